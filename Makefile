@@ -1,0 +1,47 @@
+# The two quick-start commands: `make run` starts the desk, `make test` runs every test.
+BUILD      := build
+ASAN_BUILD := build/asan
+PREFIX     ?= /usr/local
+JOBS       ?= $(shell nproc)
+T          ?=
+
+.PHONY: all deps build build-asan run test unit e2e bench install format clean
+
+all: build
+
+deps:
+	@tools/ensure-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEM_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+run: build
+	@mkdir -p desk
+	@cd desk && ../$(BUILD)/zem
+
+# Unit and screen tests run under AddressSanitizer and UndefinedBehaviorSanitizer; the end-to-end
+# tests drive the real binaries in tmux. T=pattern narrows both to matching test names.
+test: unit e2e
+
+unit: build-asan
+	@$(ASAN_BUILD)/zem_tests --gtest_brief=1 $(if $(T),--gtest_filter='*$(T)*')
+
+e2e: build
+	@$(BUILD)/zem_e2e_tests --gtest_brief=1 $(if $(T),--gtest_filter='*$(T)*')
+
+bench: build
+	@$(BUILD)/zem_bench
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+format:
+	@clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	@rm -rf $(BUILD)

@@ -1,0 +1,62 @@
+// The address book's three files: "ZEMADRS.FIL" (file 3, 201-byte address records),
+// "ZEMSORT.FIL" (file 2, 10-byte index entries) and "ZEMCOMMT.FIL" (file 1, 185-byte comment
+// records), with the name order, the allocation of records, the index and the sort-code match.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace adrs {
+
+inline constexpr int comment_file_number = 1;
+inline constexpr int index_file_number = 2;
+inline constexpr int address_file_number = 3;
+inline constexpr int address_record_length = 201;
+inline constexpr int index_entry_length = 10;
+inline constexpr int comment_record_length = 185;
+
+// The twelve fields of an address_record, in record order (the form shows them in another).
+enum AddressField : int {
+  first_name = 0,   // 10
+  last_name = 1,    // 10
+  address_1 = 2,    // 35
+  address_2 = 3,    // 35
+  work_phone = 4,   // 10
+  home_phone = 5,   // 10
+  fax = 6,          // 10
+  company = 7,      // 20
+  birth_date = 8,   // 6, MMDDYY
+  title = 9,        // 20
+  comment = 10,     // 30
+  sort_code = 11,   // 5
+};
+
+enum IndexField : int { record_ref = 0, entry_spare = 1 };  // 5 and 5
+
+enum CommentField : int {
+  comment_line_1 = 0,  // 60
+  comment_line_2 = 1,  // 60
+  comment_line_3 = 2,  // 60
+  comment_spare = 3,   // 5
+};
+
+// Opening with the field declarations (a missing file is created empty).
+void open_address_file();
+void open_index_file();
+void open_comment_file();
+
+// The record number at an index position; 0 for an empty_entry, for a position past the end and
+// for any entry that does not name a record of the address file.
+std::int64_t entry_at(std::int64_t position);
+// Positions in the index file (its whole entries).
+std::int64_t index_length();
+// entry_count: the highest position whose entry is not empty; 0 when there is none.
+std::int64_t entry_count();
+// Records in the address file.
+std::int64_t address_count();
+
+// The person's sort code begins with the filter (byte for byte; the empty filter matches all).
+bool matches_sort_code(std::string_view sort_code_field, std::string_view filter);
+
+}  // namespace adrs

@@ -1,0 +1,191 @@
+// Start, reset and end of a program: the host's clock and exec, clearing state, the hand-off to
+// another program, termination signals and the error ending.
+#include "console/lifecycle.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <vector>
+
+#include "console/console.h"
+#include "console/error.h"
+#include "console/printer.h"
+#include "console/record_file.h"
+
+namespace console {
+namespace {
+
+struct LifecycleState {
+  std::string module_name;
+  Host host;
+};
+
+LifecycleState& state() {
+  static LifecycleState lifecycle_state;
+  return lifecycle_state;
+}
+
+volatile std::sig_atomic_t pending_signal = 0;
+
+bool is_executable_file(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Where a program name leads: the name itself or with ".EXE" in the current directory, else the
+// suite's own program of that name in lower case beside the running one.
+std::filesystem::path find_program(std::string_view name) {
+  std::string file(name);
+  std::vector<std::filesystem::path> candidates{file};
+  if (file.find('.') == std::string::npos) candidates.emplace_back(file + ".EXE");
+  for (const auto& candidate : candidates) {
+    if (is_executable_file(candidate)) return std::filesystem::absolute(candidate);
+  }
+  std::string lower;
+  for (char ch : file) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+  return state().host.program_dir / lower;
+}
+
+void close_everything() {
+  close_all();
+  close_printer();
+}
+
+// Closing on the way out must not fail a second time: a printer that fails now has nothing left
+// to tell the ending that is already under way.
+void close_quietly() {
+  try {
+    close_everything();
+  } catch (const Error&) {
+    close_all();
+  }
+}
+
+[[noreturn]] void hand_over(const std::filesystem::path& path) {
+  if (!is_executable_file(path)) raise(ErrorCode::file_not_found);
+  close_everything();
+  terminal().release();
+  state().host.exec(path.string());
+  const int failure = errno;
+  terminal().resume();
+  raise(failure == EACCES ? ErrorCode::path_file_access_error : ErrorCode::file_not_found);
+}
+
+std::string module_field() {
+  std::string name = state().module_name;
+  name.resize(8, ' ');
+  return name;
+}
+
+// Writes the ending's text at the cursor, closes the files, waits for a key on an interactive
+// console and gives the terminal back; returns the line for standard error.
+std::string error_ending(const Error& error) {
+  Screen& screen = mutable_screen();
+  std::string line;
+  if (error.code() == ErrorCode::break_key) {
+    flush_keyboard();
+    line = std::string(error.message());
+    screen.write_chars(line);
+  } else {
+    if (error.code() == ErrorCode::stop) screen.newline();
+    line = std::string(error.message()) + " in module " + module_field() + " at address " +
+           error.address();
+    screen.newline();
+    screen.write_chars(line);
+    screen.newline();
+  }
+  close_quietly();
+  if (terminal().interactive()) {
+    screen.newline();
+    screen.write_chars("Hit any key to return to system");
+    flush_keyboard();
+    present();
+    terminal().wait_key();
+    screen.newline();
+  }
+  present();
+  return line;
+}
+
+}  // namespace
+
+Host system_host() {
+  Host host;
+  host.today = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  };
+  std::error_code ignored;
+  host.program_dir = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+  host.exec = [](const std::string& path) {
+    char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    ::execv(path.c_str(), argv);
+  };
+  host.report = [](const std::string& line) { std::cerr << line << '\n'; };
+  return host;
+}
+
+void attach(std::string_view module_name, Terminal& terminal, const Host& host) {
+  attach_terminal(terminal);
+  state().module_name = std::string(module_name);
+  state().host = host;
+  pending_signal = 0;
+}
+
+int run_program(std::string_view module_name, Terminal& terminal, const Host& host,
+                const std::function<void()>& body) {
+  attach(module_name, terminal, host);
+  int status = 0;
+  std::string error_line;
+  try {
+    body();
+    close_everything();
+  } catch (const Error& error) {
+    error_line = error_ending(error);
+    status = 1;
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  close_quietly();
+  terminal.release();
+  if (!error_line.empty() && state().host.report) state().host.report(error_line);
+  return status;
+}
+
+std::string clock_date() {
+  const Date date = state().host.today();
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100,
+                date.year % 10000);
+  return text;
+}
+
+void set_printer_width(std::string_view /*device*/, int width) { set_printer_line_width(width); }
+
+void clear_all_state() {
+  close_everything();
+  clear_key_state();
+}
+
+void start_program(std::string_view name) { hand_over(find_program(name)); }
+
+void start_program_beside(std::string_view file_name) {
+  hand_over(state().host.program_dir / std::string(file_name));
+}
+
+void stop_program() { raise(ErrorCode::stop); }
+
+void request_termination(int signal_number) { pending_signal = signal_number; }
+
+void check_for_termination() {
+  if (pending_signal != 0) throw ProgramEnd{128 + pending_signal};
+}
+
+}  // namespace console

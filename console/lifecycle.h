@@ -1,0 +1,70 @@
+// How a program starts, resets and ends: the clock date, the printer width, clearing all state,
+// the hand-off to the calendar program, and the error ending that every failure leads to.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/terminal.h"
+
+namespace console {
+
+// How every screen function of the programs finishes.
+enum class Next { menu, restart, leave };
+
+struct Date {
+  int year = 1991;
+  int month = 1;
+  int day = 1;
+};
+
+// The outside world a program meets besides the terminal and its files: the clock, the folder of
+// the suite's programs, the replacement of the process by another program, and the place where
+// the error ending's line stays visible once the terminal is given back.
+struct Host {
+  std::function<Date()> today;
+  std::filesystem::path program_dir;
+  // Replaces the running program by the one at the path; returns only when that failed (errno).
+  std::function<void(const std::string& path)> exec;
+  std::function<void(const std::string& line)> report;
+};
+// The local date of the system clock, the folder of the running program, a real exec and
+// standard error.
+Host system_host();
+
+// Attaches the console to the terminal and the lifecycle to the host (run_program does this).
+void attach(std::string_view module_name, Terminal& terminal, const Host& host);
+
+// Runs a program body on the terminal: attaches the console, then runs the body until it hands
+// over, stops or fails. The error ending writes the message at the cursor, " in module ", the
+// module name padded to 8 characters and " at address " with the failing place; every file is
+// closed; on an interactive console "Hit any key to return to system" waits for a key. Then the
+// terminal is given back and the message line is repeated on standard error. Returns the exit
+// status (0 after a normal end, 1 after the error ending).
+int run_program(std::string_view module_name, Terminal& terminal, const Host& host,
+                const std::function<void()>& body);
+
+// "MM-DD-YYYY" of the host's local date.
+std::string clock_date();
+// Sets the printer line width, 1-255, for the device "LPT1:"; else "Illegal function call".
+void set_printer_width(std::string_view device, int width);
+// Closes all files and the printer and switches every key trap off; the screen, cursor, colours
+// and the printer width stay. The programs reset their own state alongside.
+void clear_all_state();
+// Ends this program and runs the named program in its place: "ZEM" is an executable ZEM or ZEM.EXE
+// in the current directory, else zem beside the running program. None: "File not found".
+[[noreturn]] void start_program(std::string_view name);
+// Ends this program and runs the program of that file name in the directory of the running program
+// (the calendar starts the scratch pad and the address book this way). Missing: "File not found".
+[[noreturn]] void start_program_beside(std::string_view file_name);
+// Ends the program through the error ending with "STOP".
+[[noreturn]] void stop_program();
+
+// Checked by the layer's long operations: a termination signal received ends the program with
+// the files closed and the terminal restored.
+void check_for_termination();
+void request_termination(int signal_number);
+
+}  // namespace console

@@ -1,0 +1,61 @@
+// The real terminal of the programs: the 80x25 screen model shown through curses at the top-left
+// of the terminal, and its keys delivered as the PC key texts of keys.h.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/terminal.h"
+
+namespace console {
+
+// The terminal could not be taken: not a terminal, or a terminal type without a description.
+class TerminalUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where the curses terminal talks: by default the process's own terminal of type $TERM.
+struct TerminalLine {
+  std::FILE* output = stdout;
+  std::FILE* input = stdin;
+  const char* type = nullptr;  // a terminfo name; nullptr takes $TERM
+};
+
+class NcursesTerminal : public Terminal {
+ public:
+  // Takes the terminal: raw keys (Ctrl+C is a key), no echo, colours, keypad codes. Throws
+  // TerminalUnavailable when it cannot. Only one may exist at a time.
+  explicit NcursesTerminal(const TerminalLine& line = {});
+  ~NcursesTerminal() override;
+  NcursesTerminal(const NcursesTerminal&) = delete;
+  NcursesTerminal& operator=(const NcursesTerminal&) = delete;
+
+  // Sends the cells that differ from the frame shown last and puts the cursor at the frame's
+  // cursor. A terminal smaller than 80x25 shows a request to enlarge it instead, until resized.
+  void show(const Frame& frame) override;
+  // Blocks until a key arrives. Keys pressed while the terminal is too small are dropped; a
+  // character without a code page 437 byte sounds the bell and is dropped. A termination signal
+  // ends the wait through check_for_termination.
+  std::string wait_key() override;
+  std::string poll_key() override;
+  void beep() override;
+  // Puts the terminal back as the shell had it; resume takes it again and redraws everything.
+  void release() override;
+  void resume() override;
+  bool interactive() const override;
+
+ private:
+  std::unique_ptr<class CursesDisplay> display_;
+};
+
+// Runs the program body on the process's terminal with the system clock and a real exec
+// (run_program). SIGTERM, SIGHUP and SIGINT end the program with its files closed and the terminal
+// restored. When the terminal cannot be taken, says why on standard error and returns 1.
+int run_on_terminal(std::string_view module_name, const std::function<void()>& body);
+
+}  // namespace console

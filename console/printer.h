@@ -1,0 +1,44 @@
+// The printer channel "LPT1:": items with the same rules as on the screen, but with the printer's
+// line width, and sent as bytes to the printer device. By default the bytes are appended to the
+// file LPT1.PRN in the current directory; the environment variable ZEM_PRINTER names another file,
+// or, starting with "|", a command (its words split on blanks, run without a shell) that reads them
+// on its standard input.
+//
+// Line rules: an item longer than what is left of the line starts a new line, unless the column is
+// 0. Each printable byte (code 32 and above) advances the column, and when the column reaches the
+// width a carriage return and line feed follow at once; a carriage return sets the column to 0, a
+// backspace takes one off, other control bytes (form feed, 14) leave it. A newline is a carriage
+// return and a line feed. Width 255 means no limit: no line is broken and no item moved.
+#pragma once
+
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace console {
+
+// Each opens the channel on first use ("Device fault" when the device cannot be opened or the
+// command cannot be started). The bytes are held back in blocks; a block that cannot be written
+// ends the program with "Device I/O error", the channel closed.
+void printer_text(std::string_view text, Ending ending = stay);
+// The number text and one space, as one item.
+void printer_number(double value, Ending ending = stay);
+// The formatted number (text.h) as one item.
+void printer_formatted(std::string_view format, double value, Ending ending = stay);
+// Spaces up to column ((max(n,1)-1) mod width)+1 (1-based), after a newline when the line is
+// already past it.
+void printer_tab(int column);
+// Writes what is held back now, so that it is on paper while the user reads the screen. Nothing
+// happens while the channel is closed.
+void flush_printer();
+// Sends what is still held back and closes the device, waiting for a print command to end; the
+// next item opens it again at column 0. A failed write or a command that ends with another status
+// than 0: "Device I/O error", the channel closed all the same.
+void close_printer();
+// The line width, 1-255 (255: no limit); else "Illegal function call". Kept by close_printer; 255
+// until set.
+void set_printer_line_width(int width);
+// Printable characters on the current line: 0 at the start of a line.
+int printer_column();
+
+}  // namespace console

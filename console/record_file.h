@@ -1,0 +1,69 @@
+// Files of fixed-length records in the current directory, opened under file numbers 1-3, each with
+// one record buffer described by a list of fixed-width fields. Every failure is raised as an Error.
+//
+// Common to every call with a file number: a number outside 1-3 is "Bad file name or number"; so
+// is a number that is not open, except for declare_fields ("Bad file mode"), close_file (nothing
+// to do) and file_open (false).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+inline constexpr int max_file_number = 3;
+
+// Opens (creating it empty when missing) a file for reading and writing records of the given
+// length (1-32767, else "Illegal function call"). Refused read-write access falls back to
+// write-only, then read-only; the calls the handle does not allow then fail with "Path/File access
+// error". The record buffer starts as zero bytes.
+// Errors: "File already open" (the number is in use), "Bad file name" (empty, a zero byte, a
+// wildcard, too long), "Path not found" (the directory part does not exist), "Too many files" (no
+// free handle), "Path/File access error" (a directory, access refused, a read-only medium).
+void open_record_file(std::string_view name, int file, int record_length);
+// Opens an existing file only to prove it exists: "File not found" when it does not; otherwise the
+// errors of open_record_file. Record reads, writes and field declarations on it: "Bad file mode".
+void open_for_reading(std::string_view name, int file);
+// Binds fields of the given widths, in order, to consecutive slices of the record buffer; fields
+// are then named by their 0-based place in the list, and a new declaration replaces the list.
+// Widths beyond the record length: "FIELD overflow"; a negative width: "Illegal function call".
+void declare_fields(int file, std::initializer_list<int> widths);
+// The field's current bytes, always exactly its width. An index that was not declared: "Illegal
+// function call".
+std::string field(int file, int index);
+// Copies the text into the field, padded with spaces or cut to its width.
+void set_field(int file, int index, std::string_view text);
+// The whole record buffer.
+std::string record_buffer(int file);
+
+// Reads record r (1-based) into the buffer; bytes beyond the end of the file read as zero bytes.
+// r below 1 or above 2147483647: "Bad record number". A failing read: "Path/File access error".
+// Sequential reads are served from a read-ahead window that every write_record keeps current.
+void read_record(int file, std::int64_t record);
+// Writes the buffer as record r at once (nothing is held back); the file grows as needed. r as
+// for read_record. A short write or a full medium: "Disk full"; another failure: "Path/File access
+// error".
+void write_record(int file, std::int64_t record);
+// The file's length in bytes; it counts every record written so far.
+std::int64_t file_length(int file);
+// The number of whole records in the file: its length divided by the record length.
+std::int64_t record_count(int file);
+// Forces what was written to the file onto stable storage.
+void flush_to_disk(int file);
+
+// Closes the file and discards its buffer and fields; the number is free again.
+void close_file(int file);
+// Closes every file, then the printer channel. Everything is closed even when the printer reports
+// a failure of what it still held back ("Device I/O error"), which is raised last.
+void close_all();
+bool file_open(int file);
+// Deletes every file in the current directory (or the directory part of the name) that matches
+// the name: "?" is any one character, "*" any run; directories are left alone, and names starting
+// with "." match only a name that starts with ".". No match: "File not found"; a matching file that
+// is open under a file number: "File already open", before anything is deleted; an empty name:
+// "Bad file name"; a missing directory: "Path not found".
+void delete_file(std::string_view pattern);
+
+}  // namespace console

@@ -1,0 +1,103 @@
+// Headless runs of a whole program for screen tests: a fresh temporary directory with fixture
+// files, a fixed date, a key script; afterwards the final screen, the files, the printer bytes and
+// whether the program handed over to the calendar.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "console/lifecycle.h"
+#include "console/screen.h"
+#include "console/testing/headless_terminal.h"
+
+namespace console::testing {
+
+struct RunResult {
+  Screen screen;            // the screen as the program left it
+  int status = 0;           // exit status of run_program
+  bool handed_over = false; // start_program reached its exec
+  std::string handed_to;    // the path it would have run
+  bool script_ended = false;
+  int beeps = 0;
+  std::string error_line;   // what the error ending repeated on standard error, "" if none
+
+  std::string row(int r) const { return screen.row_text(r); }
+};
+
+class Session {
+ public:
+  // A new temporary directory (removed again by the destructor) and the date 03-05-1991.
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  void set_date(int year, int month, int day) { date_ = {year, month, day}; }
+  const std::filesystem::path& dir() const { return dir_; }
+  void put_file(const std::string& name, std::string_view bytes) const;
+  std::string file(const std::string& name) const;  // "" when missing
+  bool has_file(const std::string& name) const;
+  std::string printer() const { return file("LPT1.PRN"); }
+  // Takes one of the stand-ins for the suite's programs (zem, zemjot, zemadrs) away.
+  void remove_program(const std::string& name) const;
+
+  // Runs the program body in the directory with the key script.
+  RunResult run(std::string_view module_name, const std::function<void()>& body, const Keys& keys,
+                bool interactive = false);
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path dir_;
+  std::filesystem::path program_dir_;
+  Date date_{1991, 3, 5};
+};
+
+// Sets up the layer alone on a headless terminal in a temporary directory, for tests of single
+// calls (line entry, record files, printer) without a program around them.
+class LayerFixture : public ::testing::Test {
+ protected:
+  LayerFixture();
+  ~LayerFixture() override;
+  // Queues keys for the next wait_key / read_key calls.
+  void type(const Keys& keys) { terminal_.add_keys(keys); }
+  HeadlessTerminal& terminal() { return terminal_; }
+  const std::filesystem::path& dir() const { return dir_; }
+  void put_file(const std::string& name, std::string_view bytes) const;
+  std::string file(const std::string& name) const;
+
+ private:
+  HeadlessTerminal terminal_;
+  std::filesystem::path dir_;
+  std::filesystem::path old_dir_;
+};
+
+// The screen rows in the expectation format: one line per row, UTF-8 glyphs, closed by "|".
+std::string dump(const Screen& screen, int first_row = 1, int last_row = Screen::rows);
+
+// Colour legend for expectations: a letter names an attribute, written as {c:text} in the rows.
+using Legend = std::map<char, std::uint8_t>;
+constexpr std::uint8_t colour(int foreground, int background) {
+  return make_attribute(foreground, background);
+}
+
+// Compares rows first_row.. with the expected text, written without indentation: a leading and a
+// trailing line break are ignored, then one line per row, closed by its last "|" (a shorter row
+// means blanks up to column 80). Glyphs are written in UTF-8; a run {c:text} also checks that its
+// cells have the legend's attribute c. On a mismatch both screens are shown, differing rows marked.
+::testing::AssertionResult rows_match(const Screen& screen, int first_row, std::string_view expected,
+                                      const Legend& legend = {});
+
+// Bytes compared with the first differing offset and a hex window of both on a mismatch.
+::testing::AssertionResult bytes_match(std::string_view actual, std::string_view expected);
+
+}  // namespace console::testing
+
+#define EXPECT_ROWS(screen, first_row, ...) \
+  EXPECT_TRUE(::console::testing::rows_match((screen), (first_row), __VA_ARGS__))
+#define EXPECT_BYTES(actual, expected) \
+  EXPECT_TRUE(::console::testing::bytes_match((actual), (expected)))

@@ -1,0 +1,50 @@
+// The task file "ZEM-TODO.FIL" (file 3, 128-byte records) and the events file of the year (file 2),
+// with the rules every scratch-pad function shares: the record layout, the date number, the free
+// slot and the sort-code match.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jot {
+
+inline constexpr int task_file_number = 3;
+inline constexpr int events_file_number = 2;
+inline constexpr int task_record_length = 128;
+
+// The nine fields of a task_record, in record order.
+enum TaskField : int {
+  initials = 0,       // 10: initials of the person responsible, also the sort code
+  task = 1,           // 70: the task text
+  date = 2,           // 6: due date as typed, MMDDYY; six spaces = no date
+  delete_mark = 3,    // 2: "Y" in the first byte = marked for deletion
+  subtract_mark = 4,  // 2: "Y" in the first byte = marked as completed
+  due_number = 5,     // 6: date_number of the due date as number text; spaces = no date
+  spare_a = 6,        // 2
+  spare_b = 7,        // 6
+  spare_c = 8,        // 24
+};
+
+// month x 100 + day + year x 10000 - 900000 in single precision.
+float date_number(float month, float day, float year);
+// From the clock date "MM-DD-YYYY".
+float today_number_of(std::string_view clock_date);
+// From a typed due date MMDDYY.
+float due_number_of(std::string_view typed_date);
+
+// Opens the task file as file 3 and declares its fields (creating it when missing).
+void open_task_file();
+// Opens the year's events file "ZEMEVTyy.FIL" as file 2 with its one 35-byte field.
+void open_events_file(std::string_view clock_date);
+// Whole records in the task file.
+std::int64_t task_count();
+// The first record whose task begins with three spaces, else the record after the last.
+std::int64_t find_free_slot();
+
+// The record's initials begin with the filter (byte for byte; the empty filter matches all).
+bool matches_sort_code(std::string_view initials_field, std::string_view filter);
+// Writes a record of spaces in every field as record r (erase and the move to the done-file).
+void write_blank_task(std::int64_t record);
+
+}  // namespace jot
