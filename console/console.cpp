@@ -57,10 +57,16 @@ void attach_terminal(Terminal& terminal) {
   state().terminal = &terminal;
 }
 
-Terminal& terminal() { return *state().terminal; }
-const Screen& screen() { return state().screen; }
+Terminal& terminal() {
+  return *state().terminal;
+}
+const Screen& screen() {
+  return state().screen;
+}
 
-void clear_screen() { state().screen.clear(); }
+void clear_screen() {
+  state().screen.clear();
+}
 
 void set_colour(int foreground, int background) {
   if (foreground < 0 || foreground > 31 || background < 0 || background > 15) {
@@ -76,10 +82,16 @@ void locate(int row, int column) {
   state().screen.move_to(row, column);
 }
 
-int cursor_row() { return state().screen.cursor_row(); }
-int cursor_column() { return state().screen.cursor_column(); }
+int cursor_row() {
+  return state().screen.cursor_row();
+}
+int cursor_column() {
+  return state().screen.cursor_column();
+}
 
-void print_text(std::string_view text, Ending ending) { state().screen.write_item(text, ending); }
+void print_text(std::string_view text, Ending ending) {
+  state().screen.write_item(text, ending);
+}
 
 void print_number(double value, Ending ending) {
   state().screen.write_item(text_of_number(value) + " ", ending);
@@ -89,7 +101,9 @@ void print_formatted(std::string_view format, double value, Ending ending) {
   state().screen.write_item(formatted_number(format, value), ending);
 }
 
-void tab_to(int column) { state().screen.tab_to(column); }
+void tab_to(int column) {
+  state().screen.tab_to(column);
+}
 
 std::string read_key() {
   if (!state().expansion.empty()) return next_expanded_char();
@@ -106,7 +120,9 @@ std::string wait_key() {
   }
 }
 
-void beep() { state().terminal->beep(); }
+void beep() {
+  state().terminal->beep();
+}
 
 void present() {
   check_for_termination();
@@ -124,9 +140,15 @@ void set_soft_key(int n, std::string_view text) {
   state().soft_keys[n - 1] = std::string(text.substr(0, soft_key_length));
 }
 
-void num_lock_on() { state().num_lock = true; }
-void num_lock_off() { state().num_lock = false; }
-bool num_lock_state() { return state().num_lock; }
+void num_lock_on() {
+  state().num_lock = true;
+}
+void num_lock_off() {
+  state().num_lock = false;
+}
+bool num_lock_state() {
+  return state().num_lock;
+}
 
 void clear_key_state() {
   state().traps.reset();
@@ -140,6 +162,8 @@ void flush_keyboard() {
 }
 
 // Line entry and the error ending write through the same screen; they reach it here.
-Screen& mutable_screen() { return state().screen; }
+Screen& mutable_screen() {
+  return state().screen;
+}
 
 }  // namespace console

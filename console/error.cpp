@@ -8,25 +8,44 @@ namespace console {
 
 std::string_view error_message(ErrorCode code) {
   switch (code) {
-    case ErrorCode::illegal_function_call: return "Illegal function call";
-    case ErrorCode::device_timeout: return "Device timeout";
-    case ErrorCode::device_fault: return "Device fault";
-    case ErrorCode::out_of_paper: return "Out of paper";
-    case ErrorCode::field_overflow: return "FIELD overflow";
-    case ErrorCode::bad_file_number: return "Bad file name or number";
-    case ErrorCode::file_not_found: return "File not found";
-    case ErrorCode::bad_file_mode: return "Bad file mode";
-    case ErrorCode::file_already_open: return "File already open";
-    case ErrorCode::device_io_error: return "Device I/O error";
-    case ErrorCode::disk_full: return "Disk full";
-    case ErrorCode::bad_record_number: return "Bad record number";
-    case ErrorCode::bad_file_name: return "Bad file name";
-    case ErrorCode::too_many_files: return "Too many files";
-    case ErrorCode::permission_denied: return "Permission denied";
-    case ErrorCode::path_file_access_error: return "Path/File access error";
-    case ErrorCode::path_not_found: return "Path not found";
-    case ErrorCode::break_key: return "*Break*";
-    case ErrorCode::stop: return "STOP";
+    case ErrorCode::illegal_function_call:
+      return "Illegal function call";
+    case ErrorCode::device_timeout:
+      return "Device timeout";
+    case ErrorCode::device_fault:
+      return "Device fault";
+    case ErrorCode::out_of_paper:
+      return "Out of paper";
+    case ErrorCode::field_overflow:
+      return "FIELD overflow";
+    case ErrorCode::bad_file_number:
+      return "Bad file name or number";
+    case ErrorCode::file_not_found:
+      return "File not found";
+    case ErrorCode::bad_file_mode:
+      return "Bad file mode";
+    case ErrorCode::file_already_open:
+      return "File already open";
+    case ErrorCode::device_io_error:
+      return "Device I/O error";
+    case ErrorCode::disk_full:
+      return "Disk full";
+    case ErrorCode::bad_record_number:
+      return "Bad record number";
+    case ErrorCode::bad_file_name:
+      return "Bad file name";
+    case ErrorCode::too_many_files:
+      return "Too many files";
+    case ErrorCode::permission_denied:
+      return "Permission denied";
+    case ErrorCode::path_file_access_error:
+      return "Path/File access error";
+    case ErrorCode::path_not_found:
+      return "Path not found";
+    case ErrorCode::break_key:
+      return "*Break*";
+    case ErrorCode::stop:
+      return "STOP";
   }
   return "Unprintable error";
 }
@@ -44,6 +63,8 @@ std::string Error::address() const {
   return text;
 }
 
-void raise(ErrorCode code, std::source_location where) { throw Error(code, where); }
+void raise(ErrorCode code, std::source_location where) {
+  throw Error(code, where);
+}
 
 }  // namespace console

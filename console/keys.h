@@ -6,7 +6,9 @@
 
 namespace console::key {
 
-inline constexpr std::string_view extended(const char (&two)[3]) { return {two, 2}; }
+inline constexpr std::string_view extended(const char (&two)[3]) {
+  return {two, 2};
+}
 
 inline constexpr char enter = 13;
 inline constexpr char esc = 27;

@@ -47,7 +47,8 @@ std::filesystem::path find_program(std::string_view name) {
     if (is_executable_file(candidate)) return std::filesystem::absolute(candidate);
   }
   std::string lower;
-  for (char ch : file) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
+  for (char ch : file)
+    lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(ch))));
   return state().host.program_dir / lower;
 }
 
@@ -167,22 +168,30 @@ std::string clock_date() {
   return text;
 }
 
-void set_printer_width(std::string_view /*device*/, int width) { set_printer_line_width(width); }
+void set_printer_width(std::string_view /*device*/, int width) {
+  set_printer_line_width(width);
+}
 
 void clear_all_state() {
   close_everything();
   clear_key_state();
 }
 
-void start_program(std::string_view name) { hand_over(find_program(name)); }
+void start_program(std::string_view name) {
+  hand_over(find_program(name));
+}
 
 void start_program_beside(std::string_view file_name) {
   hand_over(state().host.program_dir / std::string(file_name));
 }
 
-void stop_program() { raise(ErrorCode::stop); }
+void stop_program() {
+  raise(ErrorCode::stop);
+}
 
-void request_termination(int signal_number) { pending_signal = signal_number; }
+void request_termination(int signal_number) {
+  pending_signal = signal_number;
+}
 
 void check_for_termination() {
   if (pending_signal != 0) throw ProgramEnd{128 + pending_signal};

@@ -13,9 +13,13 @@
 namespace console {
 namespace {
 
-constexpr char ctrl(char letter) { return static_cast<char>(letter - 'A' + 1); }
+constexpr char ctrl(char letter) {
+  return static_cast<char>(letter - 'A' + 1);
+}
 
-bool is_word_char(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; }
+bool is_word_char(char ch) {
+  return std::isalnum(static_cast<unsigned char>(ch)) != 0;
+}
 
 // The line being edited and where it stands on the screen.
 class LineEditor {
@@ -43,31 +47,58 @@ class LineEditor {
     const char ch = key[0];
     switch (ch) {
       case key::esc:
-      case ctrl('U'): return erase_line();
-      case key::backspace: return backspace();
-      case key::tab: return tab();
-      case ctrl('K'): return move_to(0, true);
-      case ctrl('N'): return move_to(line_.size(), true);
-      case ctrl('B'): return move_to(previous_word(), true);
-      case ctrl('F'): return move_to(next_word(), true);
-      case ctrl('E'): return delete_to_end();
-      case ctrl('R'): insert_ = !insert_; return;
-      case ctrl('C'): raise(ErrorCode::break_key);
+      case ctrl('U'):
+        return erase_line();
+      case key::backspace:
+        return backspace();
+      case key::tab:
+        return tab();
+      case ctrl('K'):
+        return move_to(0, true);
+      case ctrl('N'):
+        return move_to(line_.size(), true);
+      case ctrl('B'):
+        return move_to(previous_word(), true);
+      case ctrl('F'):
+        return move_to(next_word(), true);
+      case ctrl('E'):
+        return delete_to_end();
+      case ctrl('R'):
+        insert_ = !insert_;
+        return;
+      case ctrl('C'):
+        raise(ErrorCode::break_key);
       case ctrl('G'):
-      case ctrl('L'): beep(); return;
-      case ctrl('J'): insert_ = false; return;
-      case ctrl('T'): return;
-      default: break;
+      case ctrl('L'):
+        beep();
+        return;
+      case ctrl('J'):
+        insert_ = false;
+        return;
+      case ctrl('T'):
+        return;
+      default:
+        break;
     }
     if (static_cast<unsigned char>(ch) >= 32 || is_storable_control(ch)) type(ch);
   }
 
   static bool is_storable_control(char ch) {
     switch (ch) {
-      case ctrl('A'): case ctrl('D'): case ctrl('O'): case ctrl('P'): case ctrl('Q'):
-      case ctrl('S'): case ctrl('V'): case ctrl('W'): case ctrl('X'): case ctrl('Y'):
-      case ctrl('Z'): return true;
-      default: return false;
+      case ctrl('A'):
+      case ctrl('D'):
+      case ctrl('O'):
+      case ctrl('P'):
+      case ctrl('Q'):
+      case ctrl('S'):
+      case ctrl('V'):
+      case ctrl('W'):
+      case ctrl('X'):
+      case ctrl('Y'):
+      case ctrl('Z'):
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -81,7 +112,10 @@ class LineEditor {
     if (is(key::ctrl_right)) return move_to(next_word(), true);
     if (is(key::ctrl_end)) return delete_to_end();
     if (is(key::del)) return delete_at(pos_);
-    if (is(key::ins)) { insert_ = !insert_; return; }
+    if (is(key::ins)) {
+      insert_ = !insert_;
+      return;
+    }
     if (is(key::f11) || is(key::f12)) return;
     if (scan >= key::scan_code(key::f1) && scan <= key::scan_code(key::f10)) return;
     beep();  // Up, Down, PgUp, PgDn, Shift+Tab, Alt keys
@@ -225,7 +259,9 @@ std::string read_line(std::string_view prompt) {
   return LineEditor().edit();
 }
 
-bool is_blank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n'; }
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '\n';
+}
 
 }  // namespace
 

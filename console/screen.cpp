@@ -58,7 +58,9 @@ void Screen::clear() {
   move_to(1, 1);
 }
 
-void Screen::put(int row, int column, std::uint8_t ch) { cell(row, column) = Cell{ch, attribute_}; }
+void Screen::put(int row, int column, std::uint8_t ch) {
+  cell(row, column) = Cell{ch, attribute_};
+}
 
 void Screen::scroll_window() {
   auto first = frame_.cells.begin();

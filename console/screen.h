@@ -37,7 +37,8 @@ class Screen {
   std::uint8_t attribute() const { return attribute_; }
   void set_attribute(std::uint8_t attribute) { attribute_ = attribute; }
 
-  // Moves the cursor (row 1-25, column 1-80; the caller checks the range) and cancels a pending wrap.
+  // Moves the cursor (row 1-25, column 1-80; the caller checks the range) and cancels a pending
+  // wrap.
   void move_to(int row, int column);
   // Writes one item: when it is longer than the rest of the row and the cursor is not at column 1,
   // a newline comes first; the characters then wrap at column 80. An empty item writes nothing.

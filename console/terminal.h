@@ -23,7 +23,9 @@ struct Frame {
   std::array<Cell, screen_rows * screen_columns> cells{};
   int cursor_row = 1;     // 1-25
   int cursor_column = 1;  // 1-80 (a pending wrap shows the cursor in column 80)
-  const Cell& at(int row, int column) const { return cells[(row - 1) * screen_columns + column - 1]; }
+  const Cell& at(int row, int column) const {
+    return cells[(row - 1) * screen_columns + column - 1];
+  }
 };
 
 class Terminal {

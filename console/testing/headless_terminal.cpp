@@ -5,7 +5,9 @@
 
 namespace console::testing {
 
-HeadlessTerminal::HeadlessTerminal(const Keys& keys) { add_keys(keys); }
+HeadlessTerminal::HeadlessTerminal(const Keys& keys) {
+  add_keys(keys);
+}
 
 void HeadlessTerminal::add_keys(const Keys& keys) {
   for (const std::string& element : keys) {
@@ -17,7 +19,9 @@ void HeadlessTerminal::add_keys(const Keys& keys) {
   }
 }
 
-void HeadlessTerminal::show(const Frame& /*frame*/) { ++frames_; }
+void HeadlessTerminal::show(const Frame& /*frame*/) {
+  ++frames_;
+}
 
 std::string HeadlessTerminal::wait_key() {
   if (keys_.empty()) {

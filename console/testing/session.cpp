@@ -121,7 +121,8 @@ std::string hex_window(std::string_view bytes, std::size_t at) {
   std::string out;
   char hex[4];
   for (std::size_t i = from; i < bytes.size() && i < from + 24; ++i) {
-    std::snprintf(hex, sizeof hex, i == at ? "[%02X" : " %02X", static_cast<unsigned char>(bytes[i]));
+    std::snprintf(hex, sizeof hex, i == at ? "[%02X" : " %02X",
+                  static_cast<unsigned char>(bytes[i]));
     out += hex;
     if (i == at) out += "]";
   }
@@ -146,7 +147,9 @@ void Session::put_file(const std::string& name, std::string_view bytes) const {
   write_bytes(dir_ / name, bytes);
 }
 
-std::string Session::file(const std::string& name) const { return read_bytes(dir_ / name); }
+std::string Session::file(const std::string& name) const {
+  return read_bytes(dir_ / name);
+}
 
 bool Session::has_file(const std::string& name) const {
   return std::filesystem::exists(dir_ / name);
@@ -190,7 +193,9 @@ void LayerFixture::put_file(const std::string& name, std::string_view bytes) con
   write_bytes(dir_ / name, bytes);
 }
 
-std::string LayerFixture::file(const std::string& name) const { return read_bytes(dir_ / name); }
+std::string LayerFixture::file(const std::string& name) const {
+  return read_bytes(dir_ / name);
+}
 
 std::string dump(const Screen& screen, int first_row, int last_row) {
   std::string out;
@@ -198,13 +203,13 @@ std::string dump(const Screen& screen, int first_row, int last_row) {
   return out;
 }
 
-::testing::AssertionResult rows_match(const Screen& screen, int first_row, std::string_view expected,
-                                      const Legend& legend) {
+::testing::AssertionResult rows_match(const Screen& screen, int first_row,
+                                      std::string_view expected, const Legend& legend) {
   const auto lines = expectation_lines(expected);
   const int last_row = first_row + static_cast<int>(lines.size()) - 1;
   if (first_row < 1 || last_row > Screen::rows) {
-    return ::testing::AssertionFailure() << "expectation covers rows " << first_row << "-"
-                                         << last_row;
+    return ::testing::AssertionFailure()
+           << "expectation covers rows " << first_row << "-" << last_row;
   }
   std::ostringstream report;
   bool ok = true;
@@ -218,7 +223,8 @@ std::string dump(const Screen& screen, int first_row, int last_row) {
       const int attr = want.attrs[c - 1];
       if (attr >= 0 && attr != screen.at(r, c).attr) {
         char fault[64];
-        std::snprintf(fault, sizeof fault, " col %d: %02X not %02X;", c, screen.at(r, c).attr, attr);
+        std::snprintf(fault, sizeof fault, " col %d: %02X not %02X;", c, screen.at(r, c).attr,
+                      attr);
         colour_faults += fault;
       }
     }

@@ -3,13 +3,13 @@
 // whether the program handed over to the calendar.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "console/lifecycle.h"
 #include "console/screen.h"
@@ -18,13 +18,13 @@
 namespace console::testing {
 
 struct RunResult {
-  Screen screen;            // the screen as the program left it
-  int status = 0;           // exit status of run_program
-  bool handed_over = false; // start_program reached its exec
-  std::string handed_to;    // the path it would have run
+  Screen screen;             // the screen as the program left it
+  int status = 0;            // exit status of run_program
+  bool handed_over = false;  // start_program reached its exec
+  std::string handed_to;     // the path it would have run
   bool script_ended = false;
   int beeps = 0;
-  std::string error_line;   // what the error ending repeated on standard error, "" if none
+  std::string error_line;  // what the error ending repeated on standard error, "" if none
 
   std::string row(int r) const { return screen.row_text(r); }
 };
@@ -89,8 +89,8 @@ constexpr std::uint8_t colour(int foreground, int background) {
 // trailing line break are ignored, then one line per row, closed by its last "|" (a shorter row
 // means blanks up to column 80). Glyphs are written in UTF-8; a run {c:text} also checks that its
 // cells have the legend's attribute c. On a mismatch both screens are shown, differing rows marked.
-::testing::AssertionResult rows_match(const Screen& screen, int first_row, std::string_view expected,
-                                      const Legend& legend = {});
+::testing::AssertionResult rows_match(const Screen& screen, int first_row,
+                                      std::string_view expected, const Legend& legend = {});
 
 // Bytes compared with the first differing offset and a hex window of both on a mismatch.
 ::testing::AssertionResult bytes_match(std::string_view actual, std::string_view expected);

@@ -1,0 +1,195 @@
+// Program lifecycle: the error ending's text and place, the hand-off to the calendar program,
+// the clock date and clearing all state.
+#include "console/lifecycle.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+
+#include "console/console.h"
+#include "console/error.h"
+#include "console/line_entry.h"
+#include "console/record_file.h"
+#include "console/testing/session.h"
+
+namespace console {
+namespace {
+
+using testing::RunResult;
+using testing::Session;
+
+RunResult run(Session& session, const std::function<void()>& body, bool interactive = false,
+              const testing::Keys& keys = {}) {
+  return session.run("ZEMJOT", body, keys, interactive);
+}
+
+TEST(ErrorEnding, WritesTheMessageAtTheCursorWithModuleAndAddress) {
+  Session session;
+  const RunResult result = run(session, [] {
+    set_colour(15, 1);
+    clear_screen();
+    locate(10, 20);
+    print_text("half a screen");
+    locate(26, 1);
+  });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(std::regex_match(result.error_line,
+                               std::regex("Illegal function call in module ZEMJOT   at address "
+                                          "[0-9A-F]{4}:[0-9A-F]{4}")))
+      << result.error_line;
+  EXPECT_EQ(result.row(10).substr(19, 13), "half a screen");
+  EXPECT_EQ(result.row(11).substr(0, result.error_line.size()), result.error_line);
+  EXPECT_EQ(result.row(12), std::string(80, ' '));
+}
+
+TEST(ErrorEnding, SamePlaceGivesTheSameAddressAndOtherPlacesDiffer) {
+  auto address_of = [](int line_offset) {
+    try {
+      if (line_offset == 0) raise(ErrorCode::disk_full);
+      raise(ErrorCode::disk_full);
+    } catch (const Error& error) {
+      return error.address();
+    }
+    return std::string();
+  };
+  EXPECT_EQ(address_of(0), address_of(0));
+  EXPECT_NE(address_of(0), address_of(1));
+}
+
+TEST(ErrorEnding, InteractiveConsoleWaitsForAKey) {
+  Session session;
+  const RunResult result = run(session, [] { raise(ErrorCode::disk_full); }, true, {"x"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_FALSE(result.script_ended);
+  EXPECT_EQ(result.row(2).substr(0, 9), "Disk full");
+  EXPECT_EQ(result.row(4).substr(0, 31), "Hit any key to return to system");
+}
+
+TEST(ErrorEnding, BreakShowsOnlyTheWordAtTheCursor) {
+  Session session;
+  const RunResult result = run(session,
+                               [] {
+                                 locate(5, 10);
+                                 input_line("NAME: ");
+                               },
+                               false, {"ab\x03"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.error_line, "*Break*");
+  EXPECT_EQ(result.row(5).substr(9, 15), "NAME: ab*Break*");
+}
+
+TEST(ErrorEnding, StopHasOneMoreLineBreak) {
+  Session session;
+  const RunResult result = run(session, [] {
+    locate(1, 1);
+    stop_program();
+  });
+  EXPECT_EQ(result.row(3).substr(0, 17), "STOP in module ZE");
+}
+
+TEST(ErrorEnding, ClosesTheFilesAndKeepsWhatWasWritten) {
+  Session session;
+  run(session, [] {
+    open_record_file("DATA.FIL", 1, 4);
+    declare_fields(1, {4});
+    set_field(1, 0, "ABCD");
+    write_record(1, 1);
+    read_record(1, 0);
+  });
+  EXPECT_EQ(session.file("DATA.FIL"), "ABCD");
+}
+
+TEST(HandOff, FindsTheCalendarInTheCurrentDirectoryFirst) {
+  struct Case {
+    const char* file;
+    bool executable;
+    std::string expected;  // the end of the path handed to
+  };
+  const std::vector<Case> cases = {
+      {"ZEM", true, "/work/ZEM"},
+      {"ZEM.EXE", true, "/work/ZEM.EXE"},
+      {"ZEM", false, "/bin/zem"},
+      {nullptr, false, "/bin/zem"},
+  };
+  for (const Case& c : cases) {
+    Session session;
+    if (c.file != nullptr) {
+      session.put_file(c.file, "#!/bin/sh\n");
+      ::chmod((session.dir() / c.file).c_str(), c.executable ? 0755 : 0644);
+    }
+    const RunResult result = run(session, [] { start_program("ZEM"); });
+    EXPECT_TRUE(result.handed_over) << (c.file ? c.file : "none");
+    EXPECT_TRUE(result.handed_to.ends_with(c.expected)) << result.handed_to;
+    EXPECT_EQ(result.status, 0);
+  }
+}
+
+TEST(HandOff, NoCalendarAnywhereIsFileNotFound) {
+  Session session;
+  session.remove_program("zem");
+  const RunResult result = run(session, [] { start_program("ZEM"); });
+  EXPECT_FALSE(result.handed_over);
+  EXPECT_TRUE(result.error_line.starts_with("File not found in module ZEMJOT   at address"));
+}
+
+TEST(HandOff, ClosesTheFilesFirst) {
+  Session session;
+  bool open_at_hand_off = true;
+  run(session, [&] {
+    open_record_file("DATA.FIL", 2, 10);
+    try {
+      start_program_beside("zemadrs");
+    } catch (const ProgramEnd&) {
+      open_at_hand_off = file_open(2);
+      throw;
+    }
+  });
+  EXPECT_FALSE(open_at_hand_off);
+}
+
+TEST(Lifecycle, ClockDateIsMonthDayYear) {
+  Session session;
+  std::string text;
+  for (auto [date, expected] :
+       std::vector<std::pair<Date, std::string>>{{{2000, 1, 1}, "01-01-2000"},
+                                                 {{1991, 3, 5}, "03-05-1991"},
+                                                 {{2026, 12, 22}, "12-22-2026"}}) {
+    session.set_date(date.year, date.month, date.day);
+    run(session, [&] { text = clock_date(); });
+    EXPECT_EQ(text, expected);
+  }
+}
+
+TEST(Lifecycle, ClearAllStateClosesFilesAndTrapsButKeepsTheScreen) {
+  Session session;
+  bool file_still_open = true;
+  const RunResult result = run(session,
+                               [&] {
+                                 set_colour(15, 1);
+                                 locate(7, 9);
+                                 print_text("kept");
+                                 set_key_trap(key::f1, true);
+                                 open_record_file("A.FIL", 1, 10);
+                                 clear_all_state();
+                                 file_still_open = file_open(1);
+                                 print_text("!");
+                                 const std::string key = wait_key();
+                                 print_text(key == key::f1 ? "F1" : "??");
+                                 wait_key();
+                               },
+                               false, {std::string(key::f1)});
+  EXPECT_FALSE(file_still_open);
+  EXPECT_EQ(result.row(7).substr(8, 7), "kept!F1");
+  EXPECT_EQ(result.screen.at(7, 9).attr, testing::colour(15, 1));
+  EXPECT_TRUE(result.script_ended);
+}
+
+TEST(Lifecycle, PrinterWidthOutsideItsRangeIsIllegal) {
+  Session session;
+  const RunResult result = run(session, [] { set_printer_width("LPT1:", 256); });
+  EXPECT_TRUE(result.error_line.starts_with("Illegal function call"));
+}
+
+}  // namespace
+}  // namespace console
