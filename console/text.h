@@ -27,15 +27,18 @@ int compare_text(std::string_view a, std::string_view b);
 int trimmed_length(std::string_view text);
 
 // The printed form of a number: "-" or a space, then at most 7 significant digits, in plain or
-// exponent form (" 5", "-5", " 12.5", " .5", " 1E+07", " 1.234568E+07").
+// exponent form (" 5", "-5", " 12.5", " .5", " 1E+07", " 1.234568E+07"). The value is taken as
+// single precision first (beyond its range: the largest single value of that sign), then rounded
+// half up.
 std::string text_of_number(double value);
 // Reads a number from the front of a text: blanks anywhere ignored, sign, digits, point, exponent
-// (E or D), or &H hexadecimal and &O (or &) octal. Never fails: no digits gives 0, reading stops
-// at the first character that does not fit. Values beyond single precision are clamped to the
-// largest single-precision value of that sign.
+// (E or D), or &H hexadecimal and &O (or &) octal, read as plain unsigned values ("&HFFFF" is
+// 65535). Never fails: no digits gives 0, reading stops at the first character that does not fit.
+// Values beyond single precision are clamped to the largest single-precision value of that sign.
 float number_of_text(std::string_view text);
-// A whole number right-aligned in a field of the format's "#" count; "%" and the whole number
-// when it needs more places.
+// The value rounded to a whole number (halves to even), right-aligned in a field of the format's
+// "#" count, a minus sign taking one place; "%" and the whole number when it needs more places. A
+// format without "#": "Illegal function call".
 std::string formatted_number(std::string_view format, double value);
 
 }  // namespace console

@@ -1,0 +1,220 @@
+// The printer channel: the item, column and line-width rules of the printed lines, and the device
+// behind them (the file LPT1.PRN, another file, or the input of a print command), with the bytes
+// held back in memory until a block is full, the console waits for a key, or the channel closes.
+#include "console/printer.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/error.h"
+#include "console/text.h"
+
+extern char** environ;
+
+namespace console {
+
+namespace {
+
+constexpr int no_limit = 255;
+constexpr std::size_t block_size = 4096;
+
+struct Channel {
+  bool open = false;
+  int fd = -1;
+  pid_t command = -1;  // the print command reading the bytes; -1 for a file
+  struct sigaction saved_sigpipe {};
+  std::string held;  // bytes not yet written to the device
+  int column = 0;    // printable characters on the current line
+  int width = no_limit;
+};
+
+Channel channel;
+
+std::vector<std::string> split_on_blanks(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t pos = 0;
+  while ((pos = line.find_first_not_of(" \t", pos)) != line.npos) {
+    const std::size_t end = std::min(line.find_first_of(" \t", pos), line.size());
+    words.emplace_back(line.substr(pos, end - pos));
+    pos = end;
+  }
+  return words;
+}
+
+// Runs the command, without a shell, with its standard input on a pipe from this program; its
+// output and error output are discarded so that they never disturb the screen.
+int start_command(std::string_view line) {
+  std::vector<std::string> words = split_on_blanks(line);
+  if (words.empty()) return -1;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int pipe_ends[2];
+  if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // The command gets the ordinary SIGPIPE behaviour that this program sets aside while printing.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigaddset(&signals, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  const int failure =
+      ::posix_spawnp(&channel.command, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(pipe_ends[0]);
+  if (failure != 0) {
+    channel.command = -1;
+    ::close(pipe_ends[1]);
+    return -1;
+  }
+  return pipe_ends[1];
+}
+
+// The device named by ZEM_PRINTER, else LPT1.PRN. A write to a command that has ended must come
+// back as an error rather than end this program, so SIGPIPE is ignored while the channel is open.
+void open_channel() {
+  if (channel.open) return;
+  const char* setting = std::getenv("ZEM_PRINTER");
+  const std::string target = setting != nullptr && *setting != '\0' ? setting : "LPT1.PRN";
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &channel.saved_sigpipe);
+  channel.fd = target.front() == '|'
+                   ? start_command(std::string_view(target).substr(1))
+                   : ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (channel.fd < 0) {
+    ::sigaction(SIGPIPE, &channel.saved_sigpipe, nullptr);
+    raise(ErrorCode::device_fault);
+  }
+  channel.open = true;
+  channel.column = 0;
+}
+
+bool write_held_bytes() {
+  std::string_view rest = channel.held;
+  while (!rest.empty()) {
+    const ssize_t put = ::write(channel.fd, rest.data(), rest.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    rest.remove_prefix(static_cast<std::size_t>(put));
+  }
+  channel.held.clear();
+  return true;
+}
+
+// Closes the device and waits for the command; false when it did not end with status 0. After a
+// failed write the command is stopped first, as what it printed is incomplete anyway.
+bool shut_down(bool stop_command) {
+  bool ok = ::close(channel.fd) == 0 || errno == EINTR;
+  if (channel.command > 0) {
+    if (stop_command) ::kill(channel.command, SIGTERM);
+    int status = 0;
+    while (::waitpid(channel.command, &status, 0) < 0 && errno == EINTR) {
+    }
+    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  ::sigaction(SIGPIPE, &channel.saved_sigpipe, nullptr);
+  const int width = channel.width;
+  channel = Channel{};
+  channel.width = width;
+  return ok;
+}
+
+void write_or_fail() {
+  if (write_held_bytes()) return;
+  shut_down(true);
+  raise(ErrorCode::device_io_error);
+}
+
+void hold(std::string_view bytes) {
+  channel.held += bytes;
+  if (channel.held.size() >= block_size) write_or_fail();
+}
+
+void send_newline() {
+  hold("\r\n");
+  channel.column = 0;
+}
+
+void send_byte(char byte) {
+  hold(std::string_view(&byte, 1));
+  const auto code = static_cast<unsigned char>(byte);
+  if (code >= 32) {
+    ++channel.column;
+    if (channel.width != no_limit && channel.column >= channel.width) send_newline();
+  } else if (code == '\r') {
+    channel.column = 0;
+  } else if (code == '\b') {
+    channel.column = std::max(0, channel.column - 1);
+  }
+}
+
+void send_item(std::string_view text, Ending ending) {
+  open_channel();
+  const bool too_long = static_cast<std::int64_t>(text.size()) > channel.width - channel.column;
+  if (channel.width != no_limit && channel.column != 0 && too_long) send_newline();
+  for (char byte : text) send_byte(byte);
+  if (ending == newline) send_newline();
+}
+
+}  // namespace
+
+void printer_text(std::string_view text, Ending ending) {
+  send_item(text, ending);
+}
+
+void printer_number(double value, Ending ending) {
+  send_item(text_of_number(value) + " ", ending);
+}
+
+void printer_formatted(std::string_view format, double value, Ending ending) {
+  send_item(formatted_number(format, value), ending);
+}
+
+void printer_tab(int column) {
+  open_channel();
+  const int target = (std::max(column, 1) - 1) % channel.width + 1;
+  if (channel.column > target - 1) send_newline();
+  while (channel.column < target - 1) send_byte(' ');
+}
+
+void flush_printer() {
+  if (channel.open) write_or_fail();
+}
+
+void close_printer() {
+  if (!channel.open) return;
+  const bool written = write_held_bytes();
+  const bool ended_well = shut_down(!written);
+  if (!written || !ended_well) raise(ErrorCode::device_io_error);
+}
+
+void set_printer_line_width(int width) {
+  if (width < 1 || width > no_limit) raise(ErrorCode::illegal_function_call);
+  channel.width = width;
+}
+
+int printer_column() {
+  return channel.column;
+}
+
+}  // namespace console

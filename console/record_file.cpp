@@ -1,0 +1,410 @@
+// The open-file table of the record files: opening with its fallbacks, the field slices of each
+// record buffer, record reads through a read-ahead window and record writes that reach the file at
+// once, and deleting by wildcard name.
+#include "console/record_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "console/error.h"
+#include "console/printer.h"
+
+namespace console {
+
+namespace {
+
+enum class Mode { record, read_only };
+
+struct Field {
+  std::size_t offset = 0;
+  std::size_t width = 0;
+};
+
+// File bytes read ahead in one call, so that a scan record by record costs one system call per
+// window instead of one per record. Kept equal to the file through every write of this layer.
+struct ReadWindow {
+  static constexpr std::size_t capacity = 64 * 1024;
+  std::vector<char> bytes;
+  std::int64_t start = 0;
+  std::size_t valid = 0;  // bytes read; fewer than the capacity at the end of the file
+
+  bool holds(std::int64_t offset, std::size_t length) const {
+    return offset >= start &&
+           offset + static_cast<std::int64_t>(length) <= start + static_cast<std::int64_t>(valid);
+  }
+};
+
+struct OpenFile {
+  bool open = false;
+  Mode mode = Mode::record;
+  std::size_t record_length = 0;
+  std::string buffer;
+  std::vector<Field> fields;
+  int fd = -1;
+  dev_t device = 0;
+  ino_t inode = 0;
+  ReadWindow window;
+};
+
+constexpr int max_record_length = 32767;
+constexpr std::int64_t max_record_number = 2147483647;
+
+std::array<OpenFile, max_file_number> open_files;
+
+OpenFile& entry(int file) {
+  if (file < 1 || file > max_file_number) raise(ErrorCode::bad_file_number);
+  return open_files[static_cast<std::size_t>(file - 1)];
+}
+
+OpenFile& open_entry(int file) {
+  OpenFile& entry_of_file = entry(file);
+  if (!entry_of_file.open) raise(ErrorCode::bad_file_number);
+  return entry_of_file;
+}
+
+OpenFile& record_entry(int file) {
+  OpenFile& entry_of_file = open_entry(file);
+  if (entry_of_file.mode != Mode::record) raise(ErrorCode::bad_file_mode);
+  return entry_of_file;
+}
+
+const Field& field_of(int file, int index) {
+  const OpenFile& entry_of_file = open_entry(file);
+  if (index < 0 || static_cast<std::size_t>(index) >= entry_of_file.fields.size()) {
+    raise(ErrorCode::illegal_function_call);
+  }
+  return entry_of_file.fields[static_cast<std::size_t>(index)];
+}
+
+std::int64_t record_offset(const OpenFile& entry_of_file, std::int64_t record) {
+  if (record < 1 || record > max_record_number) raise(ErrorCode::bad_record_number);
+  return (record - 1) * static_cast<std::int64_t>(entry_of_file.record_length);
+}
+
+bool has_wildcard(std::string_view name) {
+  return name.find_first_of("?*") != name.npos;
+}
+
+void check_name(std::string_view name, bool wildcards_allowed) {
+  if (name.empty() || name.find('\0') != name.npos || (!wildcards_allowed && has_wildcard(name))) {
+    raise(ErrorCode::bad_file_name);
+  }
+}
+
+// The directory part of a name, "." when it has none.
+std::string directory_of(const std::string& name) {
+  const auto slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+bool is_directory(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The error for a failed open; `missing` is the code of a name whose directory exists but which
+// itself does not.
+[[noreturn]] void raise_open_failure(int error, const std::string& name, ErrorCode missing) {
+  switch (error) {
+    case EMFILE:
+    case ENFILE:
+      raise(ErrorCode::too_many_files);
+    case ENAMETOOLONG:
+      raise(ErrorCode::bad_file_name);
+    case ENOTDIR:
+      raise(ErrorCode::path_not_found);
+    case ENOENT:
+      raise(is_directory(directory_of(name)) ? missing : ErrorCode::path_not_found);
+    default:
+      raise(ErrorCode::path_file_access_error);
+  }
+}
+
+bool is_refusal(int error) {
+  return error == EACCES || error == EPERM || error == EROFS;
+}
+
+// Read-write access, creating the file when missing; when that is refused, write-only and then
+// read-only access to an existing file. Returns -1 with errno of the first refusal.
+int open_with_fallback(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0 || !is_refusal(errno)) return fd;
+  const int refusal = errno;
+  for (int access : {O_WRONLY, O_RDONLY}) {
+    fd = ::open(name.c_str(), access | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    if (errno == EMFILE || errno == ENFILE) return -1;
+  }
+  errno = refusal;
+  return -1;
+}
+
+// Takes an opened handle into the table; a directory is refused.
+void enter_file(OpenFile& entry_of_file, int fd, Mode mode, std::size_t record_length) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    raise(ErrorCode::path_file_access_error);
+  }
+  entry_of_file = OpenFile{};
+  entry_of_file.open = true;
+  entry_of_file.mode = mode;
+  entry_of_file.record_length = record_length;
+  entry_of_file.buffer.assign(record_length, '\0');
+  entry_of_file.fd = fd;
+  entry_of_file.device = status.st_dev;
+  entry_of_file.inode = status.st_ino;
+}
+
+OpenFile& free_entry(std::string_view name, int file) {
+  OpenFile& entry_of_file = entry(file);
+  if (entry_of_file.open) raise(ErrorCode::file_already_open);
+  check_name(name, false);
+  return entry_of_file;
+}
+
+// Fills the window around the record at offset: forward from it, or, when the reads move towards
+// the front of the file, ending with it.
+void fill_window(OpenFile& entry_of_file, std::int64_t offset) {
+  ReadWindow& window = entry_of_file.window;
+  window.bytes.resize(ReadWindow::capacity);
+  std::int64_t start = offset;
+  if (window.valid > 0 && offset < window.start) {
+    const auto span = static_cast<std::int64_t>(ReadWindow::capacity - entry_of_file.record_length);
+    start = std::max<std::int64_t>(0, offset - span);
+  }
+  window.valid = 0;
+  ssize_t got;
+  do {
+    got = ::pread(entry_of_file.fd, window.bytes.data(), ReadWindow::capacity, start);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) raise(ErrorCode::path_file_access_error);
+  window.start = start;
+  window.valid = static_cast<std::size_t>(got);
+}
+
+// Copies what the window holds of the record into the buffer; the rest reads as zero bytes.
+void copy_from_window(OpenFile& entry_of_file, std::int64_t offset) {
+  const ReadWindow& window = entry_of_file.window;
+  std::size_t available = 0;
+  if (offset >= window.start && offset < window.start + static_cast<std::int64_t>(window.valid)) {
+    const auto skip = static_cast<std::size_t>(offset - window.start);
+    available = std::min(entry_of_file.record_length, window.valid - skip);
+    std::memcpy(entry_of_file.buffer.data(), window.bytes.data() + skip, available);
+  }
+  std::fill(entry_of_file.buffer.begin() + static_cast<std::ptrdiff_t>(available),
+            entry_of_file.buffer.end(), '\0');
+}
+
+void write_fully(int fd, std::string_view bytes, std::int64_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    if (put < 0 && errno == EINTR) continue;
+    if (put == 0 || (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))) {
+      raise(ErrorCode::disk_full);
+    }
+    if (put < 0) raise(ErrorCode::path_file_access_error);
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+    offset += put;
+  }
+}
+
+// Brings the read windows of every open entry of the same file up to date with written bytes.
+void update_windows(const OpenFile& writer, std::string_view bytes, std::int64_t offset) {
+  for (OpenFile& other : open_files) {
+    if (!other.open || other.device != writer.device || other.inode != writer.inode) continue;
+    ReadWindow& window = other.window;
+    const std::int64_t from = std::max(offset, window.start);
+    const std::int64_t to = std::min(offset + static_cast<std::int64_t>(bytes.size()),
+                                     window.start + static_cast<std::int64_t>(window.valid));
+    if (from >= to) continue;
+    std::memcpy(window.bytes.data() + (from - window.start), bytes.data() + (from - offset),
+                static_cast<std::size_t>(to - from));
+  }
+}
+
+// A simple wildcard match: "?" is any one character, "*" any run of characters.
+bool matches(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool is_open_file(const struct stat& status) {
+  return std::any_of(open_files.begin(), open_files.end(), [&](const OpenFile& entry_of_file) {
+    return entry_of_file.open && entry_of_file.device == status.st_dev &&
+           entry_of_file.inode == status.st_ino;
+  });
+}
+
+// The paths in the directory that match the pattern: files, not directories; names starting with
+// "." only when the pattern does. One that is open under a file number: "File already open".
+std::vector<std::string> matching_files(const std::string& directory, std::string_view pattern) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) {
+    raise(errno == ENOENT || errno == ENOTDIR ? ErrorCode::path_not_found
+                                              : ErrorCode::path_file_access_error);
+  }
+  std::vector<std::string> paths;
+  while (const dirent* item = ::readdir(listing)) {
+    const std::string_view name = item->d_name;
+    if (name.front() == '.' && pattern.front() != '.') continue;
+    if (!matches(pattern, name)) continue;
+    std::string path = directory + "/" + std::string(name);
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
+    if (is_open_file(status)) {
+      ::closedir(listing);
+      raise(ErrorCode::file_already_open);
+    }
+    paths.push_back(std::move(path));
+  }
+  ::closedir(listing);
+  return paths;
+}
+
+}  // namespace
+
+void open_record_file(std::string_view name, int file, int record_length) {
+  OpenFile& entry_of_file = free_entry(name, file);
+  if (record_length < 1 || record_length > max_record_length) {
+    raise(ErrorCode::illegal_function_call);
+  }
+  const std::string path(name);
+  const int fd = open_with_fallback(path);
+  if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
+  enter_file(entry_of_file, fd, Mode::record, static_cast<std::size_t>(record_length));
+}
+
+void open_for_reading(std::string_view name, int file) {
+  OpenFile& entry_of_file = free_entry(name, file);
+  const std::string path(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) raise_open_failure(errno, path, ErrorCode::file_not_found);
+  enter_file(entry_of_file, fd, Mode::read_only, 0);
+}
+
+void declare_fields(int file, std::initializer_list<int> widths) {
+  OpenFile& entry_of_file = entry(file);
+  if (!entry_of_file.open || entry_of_file.mode != Mode::record) raise(ErrorCode::bad_file_mode);
+  std::vector<Field> fields;
+  std::size_t offset = 0;
+  for (int width : widths) {
+    if (width < 0) raise(ErrorCode::illegal_function_call);
+    fields.push_back({offset, static_cast<std::size_t>(width)});
+    offset += static_cast<std::size_t>(width);
+  }
+  if (offset > entry_of_file.record_length) raise(ErrorCode::field_overflow);
+  entry_of_file.fields = std::move(fields);
+}
+
+std::string field(int file, int index) {
+  const Field& slice = field_of(file, index);
+  return open_entry(file).buffer.substr(slice.offset, slice.width);
+}
+
+void set_field(int file, int index, std::string_view text) {
+  const Field& slice = field_of(file, index);
+  const std::size_t copied = std::min(text.size(), slice.width);
+  std::string& buffer = open_entry(file).buffer;
+  buffer.replace(slice.offset, copied, text.substr(0, copied));
+  std::fill_n(buffer.begin() + static_cast<std::ptrdiff_t>(slice.offset + copied),
+              slice.width - copied, ' ');
+}
+
+std::string record_buffer(int file) {
+  return open_entry(file).buffer;
+}
+
+void read_record(int file, std::int64_t record) {
+  OpenFile& entry_of_file = record_entry(file);
+  const std::int64_t offset = record_offset(entry_of_file, record);
+  if (!entry_of_file.window.holds(offset, entry_of_file.record_length)) {
+    fill_window(entry_of_file, offset);
+  }
+  copy_from_window(entry_of_file, offset);
+}
+
+void write_record(int file, std::int64_t record) {
+  OpenFile& entry_of_file = record_entry(file);
+  const std::int64_t offset = record_offset(entry_of_file, record);
+  write_fully(entry_of_file.fd, entry_of_file.buffer, offset);
+  update_windows(entry_of_file, entry_of_file.buffer, offset);
+}
+
+std::int64_t file_length(int file) {
+  struct stat status {};
+  if (::fstat(open_entry(file).fd, &status) != 0) raise(ErrorCode::path_file_access_error);
+  return status.st_size;
+}
+
+std::int64_t record_count(int file) {
+  const OpenFile& entry_of_file = record_entry(file);
+  return file_length(file) / static_cast<std::int64_t>(entry_of_file.record_length);
+}
+
+void flush_to_disk(int file) {
+  const int fd = open_entry(file).fd;
+  while (::fdatasync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL || errno == EROFS) return;  // the medium keeps no cache to flush
+    raise(errno == ENOSPC || errno == EDQUOT ? ErrorCode::disk_full
+                                             : ErrorCode::path_file_access_error);
+  }
+}
+
+void close_file(int file) {
+  OpenFile& entry_of_file = entry(file);
+  if (!entry_of_file.open) return;
+  // Every write has already reached the file, so closing has nothing left to report.
+  ::close(entry_of_file.fd);
+  entry_of_file = OpenFile{};
+}
+
+void close_all() {
+  for (int file = 1; file <= max_file_number; ++file) close_file(file);
+  close_printer();
+}
+
+bool file_open(int file) {
+  return file >= 1 && file <= max_file_number &&
+         open_files[static_cast<std::size_t>(file - 1)].open;
+}
+
+void delete_file(std::string_view pattern) {
+  check_name(pattern, true);
+  const std::string name(pattern);
+  const auto slash = name.rfind('/');
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (base.empty()) raise(ErrorCode::bad_file_name);
+  const std::vector<std::string> paths = matching_files(directory_of(name), base);
+  if (paths.empty()) raise(ErrorCode::file_not_found);
+  for (const std::string& path : paths) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) raise(ErrorCode::path_file_access_error);
+  }
+}
+
+}  // namespace console
