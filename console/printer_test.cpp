@@ -1,0 +1,246 @@
+// The printer channel: the fit rule and the automatic line break at the width, column counting of
+// control bytes, the printer tab, and the devices behind it (LPT1.PRN, a file or a command named by
+// ZEM_PRINTER) with their failures.
+#include "console/printer.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/error.h"
+#include "console/testing/session.h"
+
+namespace console {
+namespace {
+
+// The number of the error the call raises, -1 when it raises none.
+int error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Error& error) {
+    return static_cast<int>(error.code());
+  }
+  return -1;
+}
+
+constexpr int code(ErrorCode error) {
+  return static_cast<int>(error);
+}
+
+const std::string crlf = "\r\n";
+std::string run(char c, int n) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
+
+// The channel at the programs' width of 100, writing LPT1.PRN unless a test names another device.
+class PrinterTest : public testing::LayerFixture {
+ protected:
+  PrinterTest() {
+    if (const char* setting = std::getenv("ZEM_PRINTER")) saved_setting_ = setting;
+    ::unsetenv("ZEM_PRINTER");
+    set_printer_line_width(100);
+  }
+  ~PrinterTest() override {
+    try {
+      close_printer();
+    } catch (const Error&) {
+    }
+    set_printer_line_width(255);
+    if (saved_setting_)
+      ::setenv("ZEM_PRINTER", saved_setting_->c_str(), 1);
+    else
+      ::unsetenv("ZEM_PRINTER");
+  }
+  void use_printer(const std::string& setting) { ::setenv("ZEM_PRINTER", setting.c_str(), 1); }
+  // Everything sent so far, the channel closed.
+  std::string printed(const std::string& name = "LPT1.PRN") {
+    close_printer();
+    return file(name);
+  }
+  void start_over() {
+    close_printer();
+    std::filesystem::remove(dir() / "LPT1.PRN");
+  }
+
+ private:
+  std::optional<std::string> saved_setting_;
+};
+
+TEST_F(PrinterTest, AnItemThatDoesNotFitStartsANewLine) {
+  printer_text(run('a', 60));
+  printer_text(run('b', 50), newline);
+  EXPECT_BYTES(printed(), run('a', 60) + crlf + run('b', 50) + crlf);
+
+  start_over();
+  printer_text(run('a', 60));
+  printer_text(run('b', 40));  // fits exactly, then the line is full
+  printer_text("c", newline);
+  EXPECT_BYTES(printed(), run('a', 60) + run('b', 40) + crlf + "c" + crlf);
+}
+
+TEST_F(PrinterTest, ALongItemBreaksAtTheWidth) {
+  printer_text(run('x', 120), newline);
+  EXPECT_BYTES(printed(), run('x', 100) + crlf + run('x', 20) + crlf);
+
+  start_over();
+  printer_text(run('y', 100), newline);  // the break at the width, then the newline
+  EXPECT_BYTES(printed(), run('y', 100) + crlf + crlf);
+}
+
+TEST_F(PrinterTest, ControlBytesAndTheColumn) {
+  struct Case {
+    std::string_view text;
+    int column;
+  } cases[] = {
+      {"ABC\rDE", 2}, {"ABC\b", 2}, {"\b\b", 0},         {"AB\f", 2},
+      {"AB\x0e", 2},  {"AB\nC", 3}, {"\x80\xC4\xFF", 3}, {"", 0},
+  };
+  for (const Case& c : cases) {
+    start_over();
+    printer_text(c.text);
+    EXPECT_EQ(printer_column(), c.column) << "after " << ::testing::PrintToString(c.text);
+    EXPECT_BYTES(printed(), std::string(c.text));
+  }
+
+  // The column after a carriage return decides the fit of the next item.
+  start_over();
+  printer_text(run('a', 90) + "\r");
+  printer_text(run('b', 50));
+  printer_text("\f", newline);
+  printer_text("\x0e", newline);
+  printer_text("HEADING", newline);
+  EXPECT_BYTES(printed(),
+               run('a', 90) + "\r" + run('b', 50) + "\f" + crlf + "\x0e" + crlf + "HEADING" + crlf);
+}
+
+TEST_F(PrinterTest, TabMovesToTheColumnWithinTheWidth) {
+  struct Case {
+    int column_before;
+    int tab;
+    std::string sent;
+  } cases[] = {
+      {0, 10, run(' ', 9)},
+      {29, 27, crlf + run(' ', 26)},
+      {26, 27, ""},
+      {0, 0, ""},
+      {0, 1, ""},
+      {0, -3, ""},
+      {5, 1, crlf},
+      {5, 101, crlf},
+      {0, 105, run(' ', 4)},
+      {99, 100, ""},
+      {98, 100, " "},
+  };
+  for (const Case& c : cases) {
+    start_over();
+    printer_text(run('.', c.column_before));
+    printer_tab(c.tab);
+    EXPECT_BYTES(printed(), run('.', c.column_before) + c.sent)
+        << "tab " << c.tab << " from column " << c.column_before;
+  }
+}
+
+TEST_F(PrinterTest, NumbersAreOneItem) {
+  printer_number(5);
+  printer_number(-5, newline);
+  printer_formatted("###", 1234);
+  printer_formatted("####", 7, newline);
+  printer_text(run('a', 97));
+  printer_number(12);  // " 12 " does not fit in the last 3 columns
+  EXPECT_BYTES(printed(), " 5 -5 " + crlf + "%1234   7" + crlf + run('a', 97) + crlf + " 12 ");
+}
+
+TEST_F(PrinterTest, TheWidthIsKeptAnd255HasNoLimit) {
+  EXPECT_EQ(error_of([] { set_printer_line_width(0); }), code(ErrorCode::illegal_function_call));
+  EXPECT_EQ(error_of([] { set_printer_line_width(256); }), code(ErrorCode::illegal_function_call));
+
+  set_printer_line_width(20);
+  printer_text("12345");
+  close_printer();
+  EXPECT_EQ(printer_column(), 0);
+  printer_text(run('z', 25));  // a fresh line after the close, still 20 wide
+  EXPECT_BYTES(printed(), "12345" + run('z', 20) + crlf + run('z', 5));
+
+  start_over();
+  set_printer_line_width(255);
+  printer_text(run('w', 200));
+  printer_text(run('v', 200));
+  printer_tab(10);
+  EXPECT_BYTES(printed(), run('w', 200) + run('v', 200) + crlf + run(' ', 9));
+}
+
+TEST_F(PrinterTest, BytesAreAppendedAndFlushedOnRequest) {
+  put_file("LPT1.PRN", "EARLIER" + crlf);
+  printer_text("NOW", newline);
+  flush_printer();
+  EXPECT_BYTES(file("LPT1.PRN"), "EARLIER" + crlf + "NOW" + crlf);
+  const std::string many = run('m', 99) + crlf;
+  for (int line = 0; line < 100; ++line) printer_text(run('m', 99), newline);
+  std::string expected = "EARLIER" + crlf + "NOW" + crlf;
+  for (int line = 0; line < 100; ++line) expected += many;
+  EXPECT_BYTES(printed(), expected);
+}
+
+TEST_F(PrinterTest, ZemPrinterNamesAFile) {
+  use_printer("OUT.PRN");
+  printer_text("TO THE FILE", newline);
+  EXPECT_BYTES(printed("OUT.PRN"), "TO THE FILE" + crlf);
+  EXPECT_FALSE(std::filesystem::exists(dir() / "LPT1.PRN"));
+
+  use_printer("");  // empty: the default device
+  printer_text("DEFAULT");
+  EXPECT_BYTES(printed(), "DEFAULT");
+}
+
+TEST_F(PrinterTest, ZemPrinterRunsACommandWithoutAShell) {
+  struct sigaction before {};
+  ::sigaction(SIGPIPE, nullptr, &before);
+  use_printer("|tee COPY.PRN >NOT-A-REDIRECTION");
+  std::string expected;
+  for (int line = 0; line < 2000; ++line) {  // far more than a pipe holds
+    printer_text(run('p', 99), newline);
+    expected += run('p', 99) + crlf;
+  }
+  close_printer();
+  EXPECT_BYTES(file("COPY.PRN"), expected);
+  EXPECT_BYTES(file(">NOT-A-REDIRECTION"), expected);
+
+  struct sigaction after {};
+  ::sigaction(SIGPIPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(PrinterTest, DeviceFailures) {
+  const std::string big_report = run('r', 99);
+  struct Case {
+    std::string setting;
+    int lines;
+    ErrorCode expected;
+  } cases[] = {
+      {"|true", 3000, ErrorCode::device_io_error},   // the command does not read
+      {"|false", 1, ErrorCode::device_io_error},     // it ends with status 1
+      {"/dev/full", 1, ErrorCode::device_io_error},  // no space
+      {"NODIR/OUT.PRN", 1, ErrorCode::device_fault},
+      {"|no-such-print-command", 1, ErrorCode::device_fault},
+      {"|", 1, ErrorCode::device_fault},
+      {"| ", 1, ErrorCode::device_fault},
+  };
+  for (const Case& c : cases) {
+    use_printer(c.setting);
+    EXPECT_EQ(error_of([&] {
+                for (int line = 0; line < c.lines; ++line) printer_text(big_report, newline);
+                close_printer();
+              }),
+              code(c.expected))
+        << c.setting;
+    EXPECT_NO_THROW(close_printer()) << "the channel is closed after " << c.setting;
+  }
+}
+
+}  // namespace
+}  // namespace console

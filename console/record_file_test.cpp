@@ -1,0 +1,368 @@
+// Record files: fields over the buffer, reads past the end, growth and length, the read-ahead
+// window against the layer's own writes, the access fallbacks, deleting by wildcard, and the
+// errors of each call.
+#include "console/record_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "console/error.h"
+#include "console/testing/session.h"
+
+namespace console {
+namespace {
+
+using RecordFileTest = testing::LayerFixture;
+
+// The number of the error the call raises, -1 when it raises none.
+int error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Error& error) {
+    return static_cast<int>(error.code());
+  }
+  return -1;
+}
+
+constexpr int code(ErrorCode error) {
+  return static_cast<int>(error);
+}
+
+// Ends a death-test child with the result of the checks: 0 when all held.
+[[noreturn]] void exit_with(const std::function<int()>& checks) {
+  int result = 99;
+  try {
+    result = checks();
+  } catch (...) {
+  }
+  std::_Exit(result);
+}
+
+// Gives up the privileges of root in a death-test child, so that file permissions apply.
+void become_unprivileged(const std::filesystem::path& dir) {
+  if (::geteuid() != 0) return;
+  ::chmod(dir.c_str(), 0777);
+  if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(98);
+}
+
+TEST_F(RecordFileTest, NewFileIsEmptyAndReadsAsZeroBytes) {
+  open_record_file("NEW.FIL", 1, 128);
+  EXPECT_TRUE(std::filesystem::exists(dir() / "NEW.FIL"));
+  EXPECT_TRUE(file_open(1));
+  EXPECT_EQ(file_length(1), 0);
+  EXPECT_EQ(record_buffer(1), std::string(128, '\0'));  // before any read
+
+  declare_fields(1, {10, 118});
+  set_field(1, 0, "SOMETHING");
+  read_record(1, 1);
+  EXPECT_EQ(field(1, 0), std::string(10, '\0'));
+  EXPECT_EQ(field(1, 1), std::string(118, '\0'));
+  EXPECT_EQ(file_length(1), 0);
+}
+
+TEST_F(RecordFileTest, SetFieldPadsWithSpacesOrCuts) {
+  open_record_file("F.FIL", 1, 20);
+  declare_fields(1, {10, 4, 6});
+  set_field(1, 1, "WXYZ");
+  struct Case {
+    std::string_view text;
+    std::string expected;
+  } cases[] = {
+      {"AB", "AB        "},
+      {"ABCDEFGHIJKL", "ABCDEFGHIJ"},
+      {"ABCDEFGHIJ", "ABCDEFGHIJ"},
+      {"", "          "},
+      {std::string_view("A\0B", 3), std::string("A\0B       ", 10)},
+  };
+  for (const Case& c : cases) {
+    set_field(1, 0, c.text);
+    EXPECT_EQ(field(1, 0), c.expected) << "text " << c.text;
+    EXPECT_EQ(field(1, 1), "WXYZ") << "neighbour after " << c.text;
+  }
+  EXPECT_EQ(record_buffer(1).substr(14), std::string(6, '\0'));
+}
+
+TEST_F(RecordFileTest, WritesReachTheFileAtOnce) {
+  open_record_file("TODO.FIL", 1, 128);
+  declare_fields(1, {128});
+  set_field(1, 0, "FIRST");
+  write_record(1, 1);
+  EXPECT_EQ(file_length(1), 128);
+  set_field(1, 0, "SECOND");
+  write_record(1, 2);
+  EXPECT_EQ(file_length(1), 256);
+  EXPECT_EQ(record_count(1), 2);
+  EXPECT_BYTES(file("TODO.FIL"),
+               "FIRST" + std::string(123, ' ') + "SECOND" + std::string(122, ' '));
+
+  write_record(1, 5);
+  EXPECT_EQ(file_length(1), 640);
+  read_record(1, 1);
+  EXPECT_EQ(field(1, 0).substr(0, 6), "FIRST ");
+}
+
+TEST_F(RecordFileTest, OpeningKeepsContentsAndRecordCountIgnoresAPartialTail) {
+  put_file("OLD.FIL", "AAAABBBBC");
+  open_record_file("OLD.FIL", 1, 4);
+  EXPECT_EQ(file_length(1), 9);
+  EXPECT_EQ(record_count(1), 2);
+  declare_fields(1, {1, 3});
+  read_record(1, 2);
+  EXPECT_EQ(field(1, 0), "B");
+  read_record(1, 3);
+  EXPECT_EQ(record_buffer(1), std::string("C\0\0\0", 4));
+  read_record(1, 4);
+  EXPECT_EQ(record_buffer(1), std::string(4, '\0'));
+  close_file(1);
+  EXPECT_BYTES(file("OLD.FIL"), "AAAABBBBC");
+}
+
+// "R000042" for record 42.
+std::string record_label(int record) {
+  char label[16];
+  std::snprintf(label, sizeof label, "R%06d", record);
+  return label;
+}
+
+// A file of numbered records of 128 bytes, each starting with its label.
+std::string numbered_records(int count) {
+  std::string bytes;
+  for (int r = 1; r <= count; ++r) bytes += record_label(r) + std::string(121, '.');
+  return bytes;
+}
+
+TEST_F(RecordFileTest, ScansForwardAndBackwardSeeEveryRecord) {
+  put_file("BIG.FIL", numbered_records(2000));
+  open_record_file("BIG.FIL", 1, 128);
+  declare_fields(1, {7, 121});
+  for (int r : {1, 2, 511, 512, 513, 1999, 2000, 700, 699, 1, 2000}) {
+    read_record(1, r);
+    EXPECT_EQ(record_label(r), field(1, 0)) << "record " << r;
+  }
+  for (int r = 2000; r >= 1; --r) {
+    read_record(1, r);
+    ASSERT_EQ(record_label(r), field(1, 0)) << "backward, record " << r;
+  }
+  for (int r = 1; r <= 2000; ++r) {
+    read_record(1, r);
+    ASSERT_EQ(record_label(r), field(1, 0)) << "forward, record " << r;
+  }
+}
+
+TEST_F(RecordFileTest, ReadsSeeTheLayersOwnWrites) {
+  put_file("BIG.FIL", numbered_records(1000));
+  open_record_file("BIG.FIL", 1, 128);
+  open_record_file("BIG.FIL", 2, 128);  // the same file under a second number
+  declare_fields(1, {7, 121});
+  declare_fields(2, {7, 121});
+
+  read_record(1, 1);
+  read_record(2, 1);
+  for (int r = 1; r <= 1000; ++r) {  // rewrite every record while scanning
+    read_record(1, r);
+    set_field(1, 0, "NEW" + field(1, 0).substr(4));
+    write_record(1, r);
+  }
+  for (int r : {1, 2, 999, 1000}) {
+    read_record(1, r);
+    EXPECT_EQ(field(1, 0).substr(0, 3), "NEW") << "file 1, record " << r;
+    read_record(2, r);
+    EXPECT_EQ(field(2, 0).substr(0, 3), "NEW") << "file 2, record " << r;
+  }
+
+  // A record appended after the window reached the end of the file.
+  set_field(1, 0, "APPENDED");
+  write_record(1, 1001);
+  read_record(2, 1001);
+  EXPECT_EQ(field(2, 0), "APPENDE");
+  EXPECT_EQ(record_count(2), 1001);
+}
+
+TEST_F(RecordFileTest, CloseFreesTheNumberAndForgetsTheFields) {
+  open_record_file("A.FIL", 1, 10);
+  declare_fields(1, {10});
+  close_file(1);
+  EXPECT_FALSE(file_open(1));
+  close_file(1);  // closing a free number does nothing
+  open_record_file("B.FIL", 1, 10);
+  EXPECT_EQ(error_of([] { field(1, 0); }), code(ErrorCode::illegal_function_call));
+  open_record_file("C.FIL", 2, 10);
+  open_record_file("D.FIL", 3, 10);
+  close_all();
+  for (int file = 1; file <= 3; ++file) EXPECT_FALSE(file_open(file));
+  EXPECT_FALSE(file_open(0));
+  EXPECT_FALSE(file_open(4));
+}
+
+TEST_F(RecordFileTest, EachErrorOfTheCalls) {
+  put_file("DATA.FIL", numbered_records(2));
+  put_file("PLAIN", "x");
+  std::filesystem::create_directory(dir() / "SUBDIR");
+  open_record_file("DATA.FIL", 1, 128);
+  declare_fields(1, {7, 121});
+  open_for_reading("DATA.FIL", 2);
+
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    ErrorCode expected;
+  } cases[] = {
+      {"file number 0", [] { open_record_file("X.FIL", 0, 10); }, ErrorCode::bad_file_number},
+      {"file number 4", [] { open_for_reading("DATA.FIL", 4); }, ErrorCode::bad_file_number},
+      {"read from a free number", [] { read_record(3, 1); }, ErrorCode::bad_file_number},
+      {"write to a free number", [] { write_record(3, 1); }, ErrorCode::bad_file_number},
+      {"length of a free number", [] { file_length(3); }, ErrorCode::bad_file_number},
+      {"count of a free number", [] { record_count(3); }, ErrorCode::bad_file_number},
+      {"field of a free number", [] { field(3, 0); }, ErrorCode::bad_file_number},
+      {"flush of a free number", [] { flush_to_disk(3); }, ErrorCode::bad_file_number},
+      {"close number 7", [] { close_file(7); }, ErrorCode::bad_file_number},
+      {"fields on a free number", [] { declare_fields(3, {1}); }, ErrorCode::bad_file_mode},
+      {"read on a test-only file", [] { read_record(2, 1); }, ErrorCode::bad_file_mode},
+      {"write on a test-only file", [] { write_record(2, 1); }, ErrorCode::bad_file_mode},
+      {"fields on a test-only file", [] { declare_fields(2, {1}); }, ErrorCode::bad_file_mode},
+      {"fields too wide",
+       [] {
+         declare_fields(1, {100, 29});
+       },
+       ErrorCode::field_overflow},
+      {"negative width", [] { declare_fields(1, {-1}); }, ErrorCode::illegal_function_call},
+      {"undeclared field", [] { field(1, 2); }, ErrorCode::illegal_function_call},
+      {"read record 0", [] { read_record(1, 0); }, ErrorCode::bad_record_number},
+      {"read record -1", [] { read_record(1, -1); }, ErrorCode::bad_record_number},
+      {"write record 0", [] { write_record(1, 0); }, ErrorCode::bad_record_number},
+      {"record past 2^31-1", [] { read_record(1, 2147483648LL); }, ErrorCode::bad_record_number},
+      {"number in use", [] { open_record_file("Y.FIL", 1, 10); }, ErrorCode::file_already_open},
+      {"length 0", [] { open_record_file("Y.FIL", 3, 0); }, ErrorCode::illegal_function_call},
+      {"length 32768", [] { open_record_file("Y.FIL", 3, 32768); },
+       ErrorCode::illegal_function_call},
+      {"missing file", [] { open_for_reading("NONE.FIL", 3); }, ErrorCode::file_not_found},
+      {"delete missing", [] { delete_file("NONE.FIL"); }, ErrorCode::file_not_found},
+      {"empty name", [] { open_record_file("", 3, 10); }, ErrorCode::bad_file_name},
+      {"zero byte", [] { open_record_file(std::string_view("A\0B", 3), 3, 10); },
+       ErrorCode::bad_file_name},
+      {"wildcard *", [] { open_record_file("A*.FIL", 3, 10); }, ErrorCode::bad_file_name},
+      {"wildcard ?", [] { open_for_reading("DATA.FI?", 3); }, ErrorCode::bad_file_name},
+      {"name too long", [] { open_record_file(std::string(300, 'N'), 3, 10); },
+       ErrorCode::bad_file_name},
+      {"delete empty", [] { delete_file(""); }, ErrorCode::bad_file_name},
+      {"missing directory", [] { open_record_file("NODIR/X.FIL", 3, 10); },
+       ErrorCode::path_not_found},
+      {"missing directory, reading", [] { open_for_reading("NODIR/X.FIL", 3); },
+       ErrorCode::path_not_found},
+      {"file as directory", [] { open_record_file("PLAIN/X.FIL", 3, 10); },
+       ErrorCode::path_not_found},
+      {"delete in missing directory", [] { delete_file("NODIR/*"); }, ErrorCode::path_not_found},
+      {"directory", [] { open_record_file("SUBDIR", 3, 10); }, ErrorCode::path_file_access_error},
+      {"directory, reading", [] { open_for_reading("SUBDIR", 3); },
+       ErrorCode::path_file_access_error},
+      {"full medium",
+       [] {
+         open_record_file("/dev/full", 3, 10);
+         write_record(3, 1);
+       },
+       ErrorCode::disk_full},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(error_of(c.call), code(c.expected)) << c.name;
+    close_file(3);
+  }
+  read_record(1, 2);  // the files in use are unharmed
+  EXPECT_EQ(field(1, 0), "R000002");
+  flush_to_disk(1);
+  EXPECT_EQ(file_length(2), 256);
+}
+
+TEST_F(RecordFileTest, AShortWriteIsDiskFull) {
+  open_record_file("LIMIT.FIL", 1, 128);
+  EXPECT_EXIT(exit_with([] {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{200, 200};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                write_record(1, 1);
+                return error_of([] { write_record(1, 2); });
+              }),
+              ::testing::ExitedWithCode(code(ErrorCode::disk_full)), "");
+}
+
+TEST_F(RecordFileTest, NoFreeHandleIsTooManyFiles) {
+  EXPECT_EXIT(exit_with([] {
+                const rlimit limit{32, 32};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+                while (::dup(0) >= 0) {
+                }
+                return error_of([] { open_record_file("X.FIL", 1, 10); });
+              }),
+              ::testing::ExitedWithCode(code(ErrorCode::too_many_files)), "");
+}
+
+TEST_F(RecordFileTest, RefusedReadWriteAccessFallsBack) {
+  put_file("READONLY.FIL", "ABCD");
+  put_file("WRITEONLY.FIL", "ABCD");
+  ::chmod((dir() / "READONLY.FIL").c_str(), 0444);
+  ::chmod((dir() / "WRITEONLY.FIL").c_str(), 0222);
+  std::filesystem::create_directory(dir() / "LOCKED");
+  ::chmod((dir() / "LOCKED").c_str(), 0555);
+  const auto where = dir();
+  EXPECT_EXIT(exit_with([&where] {
+                become_unprivileged(where);
+                open_record_file("READONLY.FIL", 1, 4);
+                read_record(1, 1);
+                if (record_buffer(1) != "ABCD") return 1;
+                if (error_of([] { write_record(1, 1); }) != code(ErrorCode::path_file_access_error))
+                  return 2;
+                open_record_file("WRITEONLY.FIL", 2, 4);
+                declare_fields(2, {4});
+                set_field(2, 0, "WXYZ");
+                write_record(2, 2);
+                if (file_length(2) != 8) return 3;
+                if (error_of([] { read_record(2, 1); }) != code(ErrorCode::path_file_access_error))
+                  return 4;
+                if (error_of([] { open_record_file("LOCKED/NEW.FIL", 3, 4); }) !=
+                    code(ErrorCode::path_file_access_error))
+                  return 5;
+                return 0;
+              }),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(RecordFileTest, DeleteMatchesWildcardsInTheDirectory) {
+  for (const char* name : {"A1.FIL", "A2.FIL", "AB.FIL", "B1.FIL", "A1.TXT", ".A1.FIL"}) {
+    put_file(name, "x");
+  }
+  std::filesystem::create_directory(dir() / "A3.FIL");
+  delete_file("A?.FIL");
+  for (const char* gone : {"A1.FIL", "A2.FIL", "AB.FIL"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir() / gone)) << gone;
+  }
+  for (const char* kept : {"B1.FIL", "A1.TXT", ".A1.FIL", "A3.FIL"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir() / kept)) << kept;
+  }
+  EXPECT_EQ(error_of([] { delete_file("A?.FIL"); }), code(ErrorCode::file_not_found));
+  delete_file("*");
+  EXPECT_TRUE(std::filesystem::exists(dir() / ".A1.FIL"));
+  EXPECT_FALSE(std::filesystem::exists(dir() / "B1.FIL"));
+  delete_file(".A*");
+  EXPECT_FALSE(std::filesystem::exists(dir() / ".A1.FIL"));
+}
+
+TEST_F(RecordFileTest, DeleteRefusesAnOpenFileAndDeletesNothing) {
+  put_file("ZEMSORT.FIL", "x");
+  put_file("ZEMSORT.BAK", "x");
+  open_record_file("ZEMSORT.FIL", 2, 10);
+  EXPECT_EQ(error_of([] { delete_file("ZEMSORT.*"); }), code(ErrorCode::file_already_open));
+  EXPECT_TRUE(std::filesystem::exists(dir() / "ZEMSORT.BAK"));
+  close_file(2);
+  delete_file("ZEMSORT.FIL");
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMSORT.FIL"));
+}
+
+}  // namespace
+}  // namespace console
