@@ -23,6 +23,10 @@ struct Adrs {
 // Runs the address book until the user leaves to the calendar.
 void run();
 
+// Draws the main menu (page_number back to 0) and runs the function of the key pressed; Enter
+// leaves to the calendar.
+Next main_menu(Adrs& book);
+
 // The functions of the main menu. Each finishes with Next::menu (main_menu), Next::restart
 // (restart_address_book) or Next::leave (leave_to_calendar).
 Next run_search(Adrs& book);   // F1

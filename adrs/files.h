@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,5 +59,38 @@ std::int64_t address_count();
 
 // The person's sort code begins with the filter (byte for byte; the empty filter matches all).
 bool matches_sort_code(std::string_view sort_code_field, std::string_view filter);
+
+// The largest record number a record_ref holds (a space and four digits).
+inline constexpr std::int64_t max_record_number = 9999;
+
+// The first free_record (first and last name both ten spaces), reading from record 1 up; else the
+// record after the last (1 for an empty file). May exceed max_record_number: adding refuses then.
+std::int64_t allocate_record();
+// The duplicate check of adding: some person's first name begins with `first` and last name with
+// `last` (each the stored field's front, byte for byte).
+bool name_in_file(std::string_view first, std::string_view last);
+// Blanks the person's address_record (a free_record of 201 spaces), moves every index entry after
+// `position` one place up and writes the last place as an empty_entry. The comment record stays; a
+// position outside the index changes no entry.
+void delete_person(std::int64_t position, std::int64_t record);
+// Reads the comment_record of the record into the comment buffer.
+void read_comments(std::int64_t record);
+
+// The person search stops at: the first index position, in stored order, whose person's sort code
+// matches the filter and whose last name (its first name.size() bytes) compares at or after the
+// name; the person's address_record is then in the buffer. Position 0 when nobody matches.
+struct Match {
+  std::int64_t position = 0;
+  std::int64_t record = 0;
+};
+Match find_first_match(std::string_view name, std::string_view filter);
+
+// Rebuilds the index file from the address file in ascending name_key order (equal keys in record
+// order), skipping people whose last name is ten spaces. The address file must be open; the index
+// file must not be. Calls `before_record` with each record number before that record is looked
+// at. The new index is written to a file of its own and then takes the place of "ZEMSORT.FIL" in
+// one step, so an interrupted rebuild leaves the old index whole; the index file is open again
+// afterwards.
+void rebuild_index(const std::function<void(std::int64_t record)>& before_record);
 
 }  // namespace adrs

@@ -1,0 +1,143 @@
+// The address book's files: opening them with their fields, reading index entries defensively
+// (an entry that names no record of the address file is empty), allocating, deleting and the
+// selection rules that search and paging share.
+#include "adrs/files.h"
+
+#include <string>
+
+#include "console/record_file.h"
+#include "console/text.h"
+
+namespace adrs {
+namespace {
+
+constexpr std::string_view ten_spaces = "          ";
+
+bool begins_with(std::string_view text, std::string_view front) {
+  return text.substr(0, front.size()) == front;
+}
+
+bool is_free_record() {
+  return console::field(address_file_number, first_name) == ten_spaces &&
+         console::field(address_file_number, last_name) == ten_spaces;
+}
+
+// The sizes an entry is checked against; a walk over the index measures them once.
+struct Bounds {
+  std::int64_t index_entries;
+  std::int64_t address_records;
+};
+
+Bounds current_bounds() {
+  return {index_length(), address_count()};
+}
+
+std::int64_t entry_within(std::int64_t position, const Bounds& bounds) {
+  if (position < 1 || position > bounds.index_entries) return 0;
+  console::read_record(index_file_number, position);
+  const double value = console::number_of_text(console::field(index_file_number, record_ref));
+  const std::int64_t record = console::whole_number(value);
+  if (static_cast<double>(record) != value || record < 1 || record > bounds.address_records) {
+    return 0;
+  }
+  return record;
+}
+
+void copy_entry(std::int64_t from, std::int64_t to) {
+  console::read_record(index_file_number, from);
+  console::write_record(index_file_number, to);
+}
+
+}  // namespace
+
+void open_address_file() {
+  console::open_record_file("ZEMADRS.FIL", address_file_number, address_record_length);
+  console::declare_fields(address_file_number, {10, 10, 35, 35, 10, 10, 10, 20, 6, 20, 30, 5});
+}
+
+void open_index_file() {
+  console::open_record_file("ZEMSORT.FIL", index_file_number, index_entry_length);
+  console::declare_fields(index_file_number, {5, 5});
+}
+
+void open_comment_file() {
+  console::open_record_file("ZEMCOMMT.FIL", comment_file_number, comment_record_length);
+  console::declare_fields(comment_file_number, {60, 60, 60, 5});
+}
+
+std::int64_t index_length() {
+  return console::record_count(index_file_number);
+}
+
+std::int64_t address_count() {
+  return console::record_count(address_file_number);
+}
+
+std::int64_t entry_at(std::int64_t position) {
+  return entry_within(position, current_bounds());
+}
+
+std::int64_t entry_count() {
+  const Bounds bounds = current_bounds();
+  for (std::int64_t position = bounds.index_entries; position >= 1; --position) {
+    if (entry_within(position, bounds) != 0) return position;
+  }
+  return 0;
+}
+
+bool matches_sort_code(std::string_view sort_code_field, std::string_view filter) {
+  return filter.size() <= sort_code_field.size() && begins_with(sort_code_field, filter);
+}
+
+std::int64_t allocate_record() {
+  const std::int64_t count = address_count();
+  for (std::int64_t record = 1; record <= count; ++record) {
+    console::read_record(address_file_number, record);
+    if (is_free_record()) return record;
+  }
+  return count + 1;
+}
+
+bool name_in_file(std::string_view first, std::string_view last) {
+  const std::int64_t count = address_count();
+  for (std::int64_t record = 1; record <= count; ++record) {
+    console::read_record(address_file_number, record);
+    if (begins_with(console::field(address_file_number, first_name), first) &&
+        begins_with(console::field(address_file_number, last_name), last)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void delete_person(std::int64_t position, std::int64_t record) {
+  for (int field = first_name; field <= sort_code; ++field) {
+    console::set_field(address_file_number, field, "");
+  }
+  console::write_record(address_file_number, record);
+  const std::int64_t length = index_length();
+  if (position < 1 || position > length) return;
+  for (std::int64_t place = position; place < length; ++place) copy_entry(place + 1, place);
+  console::set_field(index_file_number, record_ref, "");
+  console::set_field(index_file_number, entry_spare, "");
+  console::write_record(index_file_number, length);
+}
+
+void read_comments(std::int64_t record) {
+  console::read_record(comment_file_number, record);
+}
+
+Match find_first_match(std::string_view name, std::string_view filter) {
+  const Bounds bounds = current_bounds();
+  for (std::int64_t position = 1; position <= bounds.index_entries; ++position) {
+    const std::int64_t record = entry_within(position, bounds);
+    if (record == 0) continue;
+    console::read_record(address_file_number, record);
+    const std::string last = console::field(address_file_number, last_name);
+    if (!matches_sort_code(console::field(address_file_number, sort_code), filter)) continue;
+    if (console::compare_text(last.substr(0, name.size()), name) >= 0) return {position, record};
+  }
+  return {};
+}
+
+}  // namespace adrs

@@ -1,0 +1,122 @@
+// The address book's file rules on their own: index entries that name no person, entry_count,
+// allocation of free records, deletion and the sort-code match.
+#include "adrs/files.h"
+
+#include <gtest/gtest.h>
+
+#include "adrs/adrs_testing.h"
+#include "console/record_file.h"
+
+namespace adrs {
+namespace {
+
+using testing::empty_index_entry;
+using testing::index_entry;
+using testing::PersonFixture;
+
+PersonFixture person(std::string_view first, std::string_view last) {
+  PersonFixture fixture;
+  fixture.first_name = first;
+  fixture.last_name = last;
+  return fixture;
+}
+
+class Files : public console::testing::LayerFixture {
+ protected:
+  void open_book(const std::string& addresses, const std::string& index) {
+    put_file("ZEMADRS.FIL", addresses);
+    put_file("ZEMSORT.FIL", index);
+    open_address_file();
+    open_index_file();
+  }
+  const std::string three_people =
+      person("AL", "ADAMS").bytes() + person("BO", "BAKER").bytes() + person("CY", "COLE").bytes();
+};
+
+TEST_F(Files, EntryNamesARecordOfTheAddressFileOrNothing) {
+  struct Case {
+    std::string record_ref;
+    std::int64_t record;
+  };
+  const Case cases[] = {
+      {" 2   ", 2},
+      {"3    ", 3},
+      {" 1 2 ", 0},  // blanks inside read as 12, past the end
+      {"ABCDE", 0},
+      {" 0   ", 0},
+      {"-1   ", 0},
+      {" 2.5 ", 0},
+      {" 4   ", 0},
+      {"     ", 0},
+      {std::string(5, '\0'), 0},
+  };
+  std::string index;
+  for (const Case& c : cases) index += c.record_ref + "     ";
+  open_book(three_people, index + " 1");  // a cut-short last entry is not an entry
+  ASSERT_EQ(index_length(), static_cast<std::int64_t>(std::size(cases)));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(entry_at(static_cast<std::int64_t>(k) + 1), cases[k].record)
+        << "'" << cases[k].record_ref << "'";
+  }
+  EXPECT_EQ(entry_at(0), 0);
+  EXPECT_EQ(entry_at(static_cast<std::int64_t>(std::size(cases)) + 1), 0);
+  EXPECT_EQ(entry_count(), 2);
+}
+
+TEST_F(Files, AllocationTakesTheFirstFreeRecord) {
+  struct Case {
+    const char* name;
+    std::string addresses;
+    std::int64_t record;
+  };
+  const Case cases[] = {
+      {"empty file", "", 1},
+      {"a free record in the middle",
+       person("AL", "ADAMS").bytes() + std::string(201, ' ') + person("CY", "COLE").bytes(), 2},
+      {"no free record", person("AL", "ADAMS").bytes() + person("BO", "BAKER").bytes(), 3},
+      {"a blank first name alone is not free", person("", "ADAMS").bytes(), 2},
+      {"a blank last name alone is not free", person("AL", "").bytes(), 2},
+      {"a cut-short last record", person("AL", "ADAMS").bytes() + std::string(50, ' '), 2},
+  };
+  for (const Case& c : cases) {
+    open_book(c.addresses, "");
+    EXPECT_EQ(allocate_record(), c.record) << c.name;
+    console::close_all();
+  }
+}
+
+TEST_F(Files, DeletingTheOnlyPersonLeavesAFreeRecordAndAnEmptyEntry) {
+  open_book(person("AL", "ADAMS").bytes(), index_entry(1));
+  delete_person(1, 1);
+  EXPECT_BYTES(file("ZEMADRS.FIL"), std::string(201, ' '));
+  EXPECT_BYTES(file("ZEMSORT.FIL"), empty_index_entry());
+  EXPECT_EQ(entry_count(), 0);
+  EXPECT_EQ(allocate_record(), 1);
+}
+
+TEST_F(Files, DeletingAtAPositionOutsideTheIndexMovesNoEntry) {
+  const std::string index = index_entry(1) + index_entry(2);
+  open_book(three_people, index);
+  delete_person(5, 3);
+  EXPECT_BYTES(file("ZEMSORT.FIL"), index);
+  EXPECT_BYTES(file("ZEMADRS.FIL"), three_people.substr(0, 402) + std::string(201, ' '));
+}
+
+TEST(SortCodeMatch, FilterIsTheFrontOfTheSortCode) {
+  struct Case {
+    std::string sort_code, filter;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"01A  ", "", true},     {"01A  ", "01", true},      {"01A  ", "01A  ", true},
+      {"01A  ", "1", false},   {"01A  ", "01A   ", false},  // longer than the field
+      {"abc  ", "ABC", false}, {"     ", " ", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matches_sort_code(c.sort_code, c.filter), c.matches)
+        << "'" << c.sort_code << "' / '" << c.filter << "'";
+  }
+}
+
+}  // namespace
+}  // namespace adrs

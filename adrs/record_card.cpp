@@ -1,0 +1,98 @@
+// The record card: one person on the book_frame with the key line on row 24, and its keys to
+// leave, edit, delete, page through the index under the sort-code filter, and edit the comments.
+#include <string>
+
+#include "adrs/adrs.h"
+#include "adrs/entry_form.h"
+#include "adrs/files.h"
+#include "console/console.h"
+#include "console/line_entry.h"
+#include "console/record_file.h"
+
+namespace adrs {
+namespace {
+
+enum class Step { shown, not_shown, off_the_index };
+
+void draw_key_line() {
+  console::set_colour(15, 4);
+  console::locate(24, 1);
+  console::print_text(
+      "[CR=EXIT]      [F1=EDIT]      [DEL=DELETE]     [PGUP=PREVIOUS]      [PGDN=NEXT]");
+  console::set_colour(3, 0);
+}
+
+// Moves to the next (+1) or previous (-1) position whose person matches the filter. An
+// empty_entry stops the move without showing anything; the buffer then keeps the person before.
+Step step(Adrs& book, int direction, std::int64_t count) {
+  for (;;) {
+    book.current_position += direction;
+    if (book.current_position < 1 || book.current_position > count) return Step::off_the_index;
+    const std::int64_t record = entry_at(book.current_position);
+    if (record != 0) {
+      console::read_record(address_file_number, record);
+      book.current_record = record;
+      book.mode = "EDIT";
+    }
+    const bool matches =
+        matches_sort_code(console::field(address_file_number, sort_code), book.sort_code_filter);
+    if (!matches) continue;
+    if (record == 0) return Step::not_shown;
+    console::set_colour(15, 1);
+    console::locate(3, 36);
+    console::print_formatted("####", static_cast<double>(book.current_position));
+    show_form(book);
+    return Step::shown;
+  }
+}
+
+// "CONFIRM DELETE: [Y/N] " in the card's colour; Y or y deletes the person at the position.
+void confirm_delete(const Adrs& book) {
+  console::locate(21, 28);
+  console::print_text("CONFIRM DELETE: [Y/N] ");
+  const std::string answer = console::input_field("", console::newline);
+  if (answer == "Y" || answer == "y") delete_person(book.current_position, book.current_record);
+}
+
+Next run_card_keys(Adrs& book) {
+  for (;;) {
+    draw_key_line();
+    const std::int64_t count = entry_count();
+    for (bool redraw = false; !redraw;) {
+      const std::string key = console::wait_key();
+      const unsigned char scan = console::key::scan_code(key);
+      if (key[0] == console::key::enter || key[0] == console::key::esc) return Next::menu;
+      if (scan == console::key::scan_code(console::key::f1)) {
+        book.mode = "EDIT";
+        if (!enter_person(book)) return Next::menu;
+        enter_comments(book);
+        redraw = true;
+      } else if (scan == console::key::scan_code(console::key::del)) {
+        confirm_delete(book);
+        return Next::menu;
+      } else if (scan == console::key::scan_code(console::key::page_down) ||
+                 scan == console::key::scan_code(console::key::page_up)) {
+        const int direction = scan == console::key::scan_code(console::key::page_down) ? 1 : -1;
+        const Step result = step(book, direction, count);
+        if (result == Step::off_the_index) return Next::menu;
+        redraw = result == Step::shown;
+      } else if (key == "C") {
+        book.mode = "EDIT";
+        enter_comments(book);
+        redraw = true;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Next show_record_card(Adrs& book) {
+  book.mode = "EDIT";
+  console::read_record(address_file_number, book.current_record);
+  book_frame(book);
+  show_form(book);
+  return run_card_keys(book);
+}
+
+}  // namespace adrs

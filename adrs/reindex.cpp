@@ -1,0 +1,168 @@
+// Re-indexing: the address file is read once, the people are put in name order in memory and the
+// new index replaces "ZEMSORT.FIL" in one step; the screen shows the progress bar meanwhile.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include "adrs/adrs.h"
+#include "adrs/entry_form.h"
+#include "adrs/files.h"
+#include "console/console.h"
+#include "console/error.h"
+#include "console/line_entry.h"
+#include "console/record_file.h"
+
+namespace adrs {
+namespace {
+
+constexpr const char* index_name = "ZEMSORT.FIL";
+// The index is built under this name beside the real one and renamed over it when complete.
+constexpr const char* new_index_name = "ZEMSORT.NEW";
+// Entries are written in blocks of a power of two, the largest that fits a record: a block of b
+// entries always starts at a multiple of b entries, so it is record (start / b) + 1 of a file
+// opened with b entries per record.
+constexpr std::size_t largest_block = 2048;
+
+constexpr char bar_left = '\xC3';   // ├
+constexpr char bar_mark = '\xC1';   // ┴
+constexpr char bar_right = '\xB4';  // ┤
+
+// A person's name_key as three big-endian numbers (bytes 1-8, 9-16 and 17-20), which compare in
+// the same order as the 20 bytes themselves, and the record number.
+struct Person {
+  std::uint64_t key_front, key_middle, key_back;
+  std::int64_t record;
+};
+
+std::uint64_t big_endian(const char* bytes, std::size_t count) {
+  std::uint64_t value = 0;
+  for (std::size_t k = 0; k < count; ++k) value = value << 8 | static_cast<unsigned char>(bytes[k]);
+  return value;
+}
+
+bool before(const Person& a, const Person& b) {
+  return std::tie(a.key_front, a.key_middle, a.key_back, a.record) <
+         std::tie(b.key_front, b.key_middle, b.key_back, b.record);
+}
+
+// Every indexed person of the address file, in record order.
+std::vector<Person> read_people(const std::function<void(std::int64_t)>& before_record) {
+  const std::int64_t count = address_count();
+  std::vector<Person> people;
+  people.reserve(static_cast<std::size_t>(std::min(count, max_record_number)));
+  for (std::int64_t record = 1; record <= count; ++record) {
+    before_record(record);
+    // A record number past four digits cannot be stored in an entry; such records stay unindexed.
+    if (record > max_record_number) continue;
+    console::read_record(address_file_number, record);
+    const std::string last = console::field(address_file_number, last_name);
+    if (last == "          ") continue;
+    const std::string name_key = last + console::field(address_file_number, first_name);
+    people.push_back({big_endian(name_key.data(), 8), big_endian(name_key.data() + 8, 8),
+                      big_endian(name_key.data() + 16, 4), record});
+  }
+  return people;
+}
+
+std::string entry_bytes(const std::vector<Person>& people) {
+  std::string bytes;
+  bytes.reserve(people.size() * index_entry_length);
+  for (const Person& person : people) {
+    // The number text of a whole record number of at most four digits: a space and the digits.
+    std::string entry = " " + std::to_string(person.record);
+    entry.resize(index_entry_length, ' ');
+    bytes += entry;
+  }
+  return bytes;
+}
+
+void open_new_index(std::size_t block) {
+  const int length = static_cast<int>(block) * index_entry_length;
+  console::open_record_file(new_index_name, index_file_number, length);
+  console::declare_fields(index_file_number, {length});
+}
+
+// Writes the entries to the new index file and forces them onto the disk.
+void write_new_index(const std::string& bytes) {
+  if (std::filesystem::exists(new_index_name)) console::delete_file(new_index_name);
+  const std::size_t entries = bytes.size() / index_entry_length;
+  std::size_t done = 0;
+  std::size_t open_block = 0;
+  for (std::size_t block = largest_block; block >= 1; block /= 2) {
+    if (entries - done < block) continue;
+    if (open_block != 0) console::close_file(index_file_number);
+    open_new_index(block);
+    open_block = block;
+    for (; entries - done >= block; done += block) {
+      const std::string_view entries_of_block =
+          std::string_view(bytes).substr(done * index_entry_length, block * index_entry_length);
+      console::set_field(index_file_number, 0, entries_of_block);
+      console::write_record(index_file_number, static_cast<std::int64_t>(done / block) + 1);
+    }
+  }
+  if (open_block == 0) open_new_index(1);  // an empty index is an empty file
+  console::flush_to_disk(index_file_number);
+  console::close_file(index_file_number);
+}
+
+void replace_index() {
+  std::error_code failure;
+  std::filesystem::rename(new_index_name, index_name, failure);
+  if (failure) console::raise(console::ErrorCode::path_file_access_error);
+}
+
+void draw_bar() {
+  console::locate(6, 32);
+  console::print_text("RE-INDEXING FILE", console::newline);
+  console::locate(10, 8);
+  console::print_text(bar_left + std::string(62, bar_mark) + bar_right, console::newline);
+  console::locate(11, 8);
+  console::print_text("0%" + std::string(58, ' ') + "100%", console::newline);
+}
+
+}  // namespace
+
+void rebuild_index(const std::function<void(std::int64_t record)>& before_record) {
+  std::vector<Person> people = read_people(before_record);
+  std::sort(people.begin(), people.end(), before);
+  write_new_index(entry_bytes(people));
+  replace_index();
+  open_index_file();
+}
+
+Next run_reindex(Adrs& book) {
+  console::clear_all_state();
+  book = Adrs{};
+  book.mode = "RESET";
+  book_frame(book);
+  draw_bar();
+  // The index must exist, as it did for deleting it; a missing one ends with "File not found".
+  console::open_for_reading(index_name, index_file_number);
+  console::close_file(index_file_number);
+  open_address_file();
+
+  const float step = static_cast<float>(console::file_length(address_file_number)) / 12060.0f;
+  float threshold = step;
+  console::locate(10, 9);
+  console::set_colour(0, 7);
+  rebuild_index([&](std::int64_t record) {
+    if (static_cast<float>(record) < threshold) return;
+    console::print_text(std::string(1, bar_mark));
+    console::present();
+    threshold += step;
+  });
+  console::locate(10, 10);
+  console::print_text(std::string(61, bar_mark), console::newline);
+
+  console::set_colour(15, 1);
+  console::locate(15, 32);
+  console::print_text("[CR] TO CONTINUE: ");
+  console::input_field("", console::newline);
+  return Next::restart;
+}
+
+}  // namespace adrs

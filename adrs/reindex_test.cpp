@@ -1,0 +1,255 @@
+// Re-indexing (F8, and after every addition): the screen with its progress marks, the order of
+// the new index, and how the new index takes the place of the old one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "adrs/adrs_testing.h"
+#include "adrs/files.h"
+#include "console/error.h"
+#include "console/fault_injection.h"
+#include "console/keys.h"
+#include "console/record_file.h"
+
+namespace adrs {
+namespace {
+
+using console::testing::colour;
+using console::testing::Keys;
+using console::testing::RunResult;
+using console::testing::Session;
+using testing::empty_index_entry;
+using testing::index_entry;
+using testing::PersonFixture;
+using testing::put_book;
+using testing::run_adrs;
+
+PersonFixture person(std::string_view first, std::string_view last) {
+  PersonFixture fixture;
+  fixture.first_name = first;
+  fixture.last_name = last;
+  fixture.sort_code = "";
+  return fixture;
+}
+
+std::string addresses_of(const std::vector<PersonFixture>& people) {
+  std::string bytes;
+  for (const PersonFixture& p : people) bytes += p.bytes();
+  return bytes;
+}
+
+std::string entries_of(const std::vector<std::int64_t>& records) {
+  std::string bytes;
+  for (std::int64_t record : records) bytes += index_entry(record);
+  return bytes;
+}
+
+const Keys reindex{std::string(console::key::f8), "\r"};
+
+TEST(Reindex, EmptyBookShowsTheFilledBarAndWaitsForEnter) {
+  Session session;
+  const RunResult result = run_adrs(session, {std::string(console::key::f8)});
+  EXPECT_ROWS(
+      result.screen, 1, R"(
+{g:                                                                                }|
+{g:                                                                                }|
+{g:    }{b:╔════════════════════════════════════════════════════════════════════╗}{g:      }|
+{g:    }{b:║                                                                    ║}{g:      }|
+{g:    }{b:║                                                                    ║}{g:      }|
+{g:    }{b:║                          RE-INDEXING FILE                          ║}{g:      }|
+{g:    }{b:║                                                                    ║}{g:      }|
+{g:    }{b:║                                                                    ║}{g:      }|
+{g:    }{b:║                                                                    ║}{g:      }|
+{g:    }{b:║  ├┴}{k:┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴┴}{b:┤  ║}{g:      }|
+{g:    }{b:║  0%                                                          100%  ║}{g:      }|
+{g:    }{b:║                                                                    ║}{g:      }|
+{g:    }{b:║                                                                    ║}{g:      }|
+{g:    }{b:║                                                                    ║}{g:      }|
+{g:    }{b:║                          [CR] TO CONTINUE:                         ║}{g:      }|
+{g:    }{b:║                                                                    ║}{g:      }|
+{g:    }{b:╠════════════════════════════════════════════════════════════════════╣}{g:      }|
+{g:    }{b:║}{w:                        RESETTING INDEXES                           }{b:║}{g:      }|
+{g:    }{b:╚════════════════════════════════════════════════════════════════════╝}{g:      }|
+{g:                                                                                }|
+{g:                                                                                }|
+{g:                                                                                }|
+{g:                                                                                }|
+{g:                                                                                }|
+{g:                                                                                }|
+
+)",
+      {{'g', colour(2, 0)}, {'b', colour(15, 1)}, {'k', colour(0, 7)}, {'w', colour(15, 0)}});
+  EXPECT_EQ(result.screen.cursor_row(), 15);
+  EXPECT_EQ(result.screen.cursor_column(), 50);
+  EXPECT_EQ(session.file("ZEMSORT.FIL"), "");
+
+  const RunResult restarted = run_adrs(session, reindex);
+  EXPECT_EQ(restarted.row(8).substr(48, 14), " ADDRESS BOOK ");
+}
+
+// A terminal that keeps every frame shown, so the marks can be seen as they come.
+class FrameRecorder : public console::testing::HeadlessTerminal {
+ public:
+  void show(const console::Frame& frame) override {
+    frames.push_back(frame);
+    HeadlessTerminal::show(frame);
+  }
+  std::vector<console::Frame> frames;
+};
+
+class ReindexMarks : public console::testing::LayerFixture {
+ protected:
+  // The frames shown while re-indexing the book, up to the wait at "[CR] TO CONTINUE: ".
+  std::vector<console::Frame> marks_for(int records) {
+    put_file("ZEMADRS.FIL", std::string(static_cast<std::size_t>(records) * 201, 'A'));
+    put_file("ZEMSORT.FIL", "");
+    FrameRecorder recorder;
+    console::Host host;
+    host.today = [] { return console::Date{1991, 3, 5}; };
+    host.program_dir = dir();
+    host.exec = [](const std::string&) { throw console::ProgramEnd{0}; };
+    host.report = [](const std::string&) {};
+    console::run_program("ZEMADRS", recorder, host, [] {
+      Adrs book;
+      run_reindex(book);
+    });
+    recorder.frames.pop_back();  // the frame of the wait for Enter, with the bar filled
+    return recorder.frames;
+  }
+};
+
+TEST_F(ReindexMarks, OneMarkPerRecordUpToSixtyMarks) {
+  struct Case {
+    int records;
+    int marks;
+  };
+  for (const Case c : {Case{0, 0}, Case{30, 30}, Case{59, 59}, Case{120, 60}}) {
+    const std::vector<console::Frame> frames = marks_for(c.records);
+    ASSERT_EQ(static_cast<int>(frames.size()), c.marks) << c.records << " records";
+    if (c.marks == 0) continue;
+    const console::Frame& last = frames.back();
+    for (int column = 9; column <= 70; ++column) {
+      const console::Cell expected{0xC1, column < 9 + c.marks ? colour(0, 7) : colour(15, 1)};
+      EXPECT_EQ(last.at(10, column), expected) << c.records << " records, column " << column;
+    }
+  }
+}
+
+TEST(Reindex, NameOrderSkipsBlankLastNamesAndKeepsEqualKeys) {
+  Session session;
+  const std::vector<PersonFixture> people{
+      person("BOB", "SMITH"), person("AL", "SMITHSON"), person("ZED", "smith"),
+      person("NOBODY", ""),   person("ANN", "SMITH"),   person("ZOE", "ZIMMER"),
+      person("BOB", "SMITH"), person("", ""),           person("", "ADAMS"),
+  };
+  put_book(session, people, {});
+  session.put_file("ZEMSORT.FIL", std::string(150, 'X'));  // an old index longer than the new
+  run_adrs(session, reindex);
+  EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of({9, 5, 1, 7, 2, 6, 3}));
+  EXPECT_FALSE(session.has_file("ZEMSORT.NEW"));
+  EXPECT_BYTES(session.file("ZEMADRS.FIL"), addresses_of(people));
+}
+
+TEST(Reindex, AfterTwoDeletionsTheIndexHasTwoEntriesFewer) {
+  Session session;
+  put_book(
+      session,
+      {person("AL", "ADAMS"), person("BO", "BAKER"), person("CY", "COLE"), person("DI", "DAVIS")},
+      {1, 2, 3, 4});
+  const std::string f1(console::key::f1), del(console::key::del);
+  run_adrs(session, {f1, "BAKER\r", "\r", del, "Y\r"});
+  run_adrs(session, {f1, "DAVIS\r", "\r", del, "Y\r"});
+  EXPECT_BYTES(session.file("ZEMSORT.FIL"),
+               entries_of({1, 3}) + empty_index_entry() + empty_index_entry());
+  run_adrs(session, reindex);
+  EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of({1, 3}));
+}
+
+// Thousands of people: the index is written in blocks, byte for byte the same as entry by entry.
+TEST(Reindex, LargeBookInNameOrder) {
+  Session session;
+  const int count = 5003;
+  std::vector<PersonFixture> people;
+  std::vector<std::pair<std::string, std::int64_t>> keys;
+  for (int record = 1; record <= count; ++record) {
+    const std::string last = "N" + std::to_string(100000 + (record * 7919) % count);
+    people.push_back(person("F", last));
+    keys.emplace_back(last, record);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::int64_t> order;
+  for (const auto& key : keys) order.push_back(key.second);
+  put_book(session, people, {});
+  session.put_file("ZEMSORT.NEW", std::string(100000, 'X'));  // left over from an interruption
+  run_adrs(session, reindex);
+  EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of(order));
+  EXPECT_FALSE(session.has_file("ZEMSORT.NEW"));
+}
+
+// A record number of five digits does not fit an entry, so such records get none.
+TEST(Reindex, RecordsPastFourDigitsAreNotIndexed) {
+  Session session;
+  std::vector<PersonFixture> people(9999, person("ZOE", "ZIMMER"));
+  people.push_back(person("AL", "ADAMS"));  // record 10000
+  people[0] = person("BO", "BAKER");
+  put_book(session, people, {});
+  run_adrs(session, reindex);
+  const std::string index = session.file("ZEMSORT.FIL");
+  ASSERT_EQ(index.size(), 9999u * 10);
+  EXPECT_EQ(index.substr(0, 10), index_entry(1));
+  EXPECT_EQ(index.substr(9998 * 10), index_entry(9999));
+}
+
+// A failure while the new index is written ends the program and leaves the old index whole.
+TEST(Reindex, FailureWhileWritingKeepsTheOldIndex) {
+  struct Case {
+    const char* name;
+    console::SystemCall call;
+  };
+  for (const Case& c :
+       {Case{"write", console::SystemCall::write}, Case{"flush", console::SystemCall::sync}}) {
+    Session session;
+    put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1, 2});
+    const console::ScopedFaultHook full(console::fail_calls(c.call, ENOSPC, 0, "ZEMSORT.NEW"));
+    const RunResult result = run_adrs(session, reindex);
+    EXPECT_NE(result.error_line.find("Disk full"), std::string::npos) << c.name;
+    EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of({1, 2})) << c.name;
+  }
+}
+
+TEST(Reindex, MissingIndexFileEndsWithFileNotFound) {
+  Session session;
+  session.put_file("ZEMADRS.FIL", person("AL", "ADAMS").bytes());
+  const RunResult result = session.run("ZEMADRS",
+                                       [] {
+                                         Adrs book;
+                                         run_reindex(book);
+                                       },
+                                       {"\r"});
+  EXPECT_NE(result.error_line.find("File not found"), std::string::npos) << result.error_line;
+  EXPECT_FALSE(session.has_file("ZEMSORT.FIL"));
+}
+
+class RebuildIndex : public console::testing::LayerFixture {
+ protected:
+  void SetUp() override {
+    put_file("ZEMADRS.FIL", addresses_of({person("BO", "BAKER"), person("AL", "ADAMS")}));
+    put_file("ZEMSORT.FIL", old_index);
+    open_address_file();
+  }
+  const std::string old_index = entries_of({1, 2}) + empty_index_entry();
+};
+
+// While the people are read and ordered the old index stays as it was.
+TEST_F(RebuildIndex, OldIndexStaysWholeUntilTheNewOneIsComplete) {
+  std::vector<std::string> seen;
+  rebuild_index([&](std::int64_t) { seen.push_back(file("ZEMSORT.FIL")); });
+  EXPECT_EQ(seen, std::vector<std::string>(2, old_index));
+  EXPECT_BYTES(file("ZEMSORT.FIL"), entries_of({2, 1}));
+  EXPECT_TRUE(console::file_open(index_file_number));
+  EXPECT_EQ(entry_at(1), 2);
+}
+
+}  // namespace
+}  // namespace adrs
