@@ -1,0 +1,31 @@
+// The done-file: its name per year, its record layout, and the durable append of one record.
+#include "jot/done_file.h"
+
+#include "console/lifecycle.h"
+#include "console/record_file.h"
+
+namespace jot {
+
+std::string done_file_name(std::string_view clock_date) {
+  return "ZEMDON" + std::string(clock_date.substr(clock_date.size() - 2)) + ".FIL";
+}
+
+void open_done_file(std::string_view clock_date) {
+  console::open_record_file(done_file_name(clock_date), done_file_number, done_record_length);
+  console::declare_fields(done_file_number, {10, 70, 10, 2});
+}
+
+std::int64_t done_count() {
+  return console::record_count(done_file_number);
+}
+
+void append_done_record(std::string_view initials_field, std::string_view task_field) {
+  console::set_field(done_file_number, done_initials, initials_field);
+  console::set_field(done_file_number, done_task, task_field);
+  console::set_field(done_file_number, done_date, console::clock_date());
+  console::set_field(done_file_number, done_spare, "");
+  console::write_record(done_file_number, done_count() + 1);
+  console::flush_to_disk(done_file_number);
+}
+
+}  // namespace jot

@@ -1,0 +1,34 @@
+// The year's done-file "ZEMDONyy.FIL" (file 1, 92-byte records): the completed tasks that
+// SUBTRACT moves off the scratch pad, one done_record each, only ever appended.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace jot {
+
+inline constexpr int done_file_number = 1;
+inline constexpr int done_record_length = 92;
+
+// The four fields of a done_record, in record order.
+enum DoneField : int {
+  done_initials = 0,  // 10: the task's initials, byte for byte
+  done_task = 1,      // 70: the task's text, byte for byte
+  done_date = 2,      // 10: the clock date "MM-DD-YYYY" of the transfer
+  done_spare = 3,     // 2: spaces
+};
+
+// "ZEMDON", the last two characters of the clock date (the year's last two digits), ".FIL".
+std::string done_file_name(std::string_view clock_date);
+// Opens the year's done-file as file 1 and declares its fields (creating it empty when missing).
+void open_done_file(std::string_view clock_date);
+// Whole records in the done-file; a torn tail shorter than a record is not counted.
+std::int64_t done_count();
+// Writes a done_record with the task's initials and text, the clock date as done_date and two
+// spaces, as the record after the last whole one, and forces it onto stable storage before
+// returning, so the caller may then blank the task. A torn tail left by an interrupted write is
+// overwritten; no whole record is ever changed.
+void append_done_record(std::string_view initials_field, std::string_view task_field);
+
+}  // namespace jot

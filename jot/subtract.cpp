@@ -1,0 +1,128 @@
+// SUBTRACT: the tasks of one sort code listed 16 to a page, the numbers of the completed ones
+// typed in (each mark is written at once), then every task marked as completed shown for
+// confirmation and moved into the year's done-file, its task record blanked in place.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/lifecycle.h"
+#include "console/record_file.h"
+#include "console/text.h"
+#include "jot/done_file.h"
+#include "jot/jot.h"
+#include "jot/task_file.h"
+
+namespace jot {
+namespace {
+
+constexpr int first_list_row = 6;
+constexpr int last_list_row = 21;  // 16 lines, rows 6-21, fill a page
+constexpr int last_blanked_row = 23;
+constexpr int prompt_row = 23;
+constexpr int listed_task_width = 60;
+constexpr std::string_view hidden_task = "     ";  // a task beginning so is not listed
+constexpr std::string_view numbers_prompt = "[##] TO SUBTRACT OR [CR] TO CONTINUE: ";
+constexpr std::string_view transfer_question =
+    "THE ITEMS ABOVE ARE MARKED AS COMPLETED.  TRANSFER TO DONE-FILE?  (Y/N) ";
+
+std::string task_field(int index) {
+  return console::field(task_file_number, index);
+}
+
+bool is_listed(const std::string& filter) {
+  return matches_sort_code(task_field(initials), filter) &&
+         !task_field(task).starts_with(hidden_task);
+}
+
+void write_list_line(std::int64_t record) {
+  const std::string initials_text = task_field(initials);
+  console::print_formatted("###", static_cast<double>(record));
+  console::print_text("-(");
+  console::print_text(console::left_text(initials_text, console::trimmed_length(initials_text)));
+  console::print_text(")-");
+  console::print_text(console::left_text(task_field(task), listed_task_width), console::newline);
+}
+
+// Marking as completed clears a mark for deletion.
+void mark_as_completed(std::int64_t record) {
+  console::read_record(task_file_number, record);
+  console::set_field(task_file_number, delete_mark, "  ");
+  console::set_field(task_file_number, subtract_mark, "Y ");
+  console::write_record(task_file_number, record);
+}
+
+// Each task goes into the done-file, made durable there, before its record is blanked: an
+// interruption leaves it in both files, never in neither.
+void transfer_marked_tasks() {
+  const std::int64_t count = task_count();
+  for (std::int64_t record = 1; record <= count; ++record) {
+    console::read_record(task_file_number, record);
+    if (!task_field(subtract_mark).starts_with("Y")) continue;
+    append_done_record(task_field(initials), task_field(task));
+    write_blank_task(record);
+  }
+}
+
+Next confirm_and_transfer() {
+  if (confirm_marked_tasks(subtract_mark, transfer_question) == "Y") transfer_marked_tasks();
+  return Next::restart;
+}
+
+// Answers of value 0 or less have their meaning at each prompt; one above 0 must be a record.
+std::function<bool(const std::string&)> accepts_numbers_up_to(std::int64_t count) {
+  return [count](const std::string& typed) {
+    return console::number_of_text(typed) <= 0 || is_record_number(typed, count);
+  };
+}
+
+// Marks the record of the answer, then goes on reading numbers behind a slash on the same row.
+Next mark_records(std::string answer, std::int64_t count) {
+  for (;;) {
+    mark_as_completed(record_number_of(answer));
+    console::print_text("/");
+    answer = read_answer(accepts_numbers_up_to(count));
+    if (answer.empty()) return confirm_and_transfer();
+    if (console::number_of_text(answer) <= 0) return Next::restart;
+  }
+}
+
+void blank_list_rows() {
+  blank_rows_to_column_79(first_list_row, last_blanked_row);
+  console::locate(first_list_row, 1);
+}
+
+}  // namespace
+
+Next run_subtract(Jot& /*jot*/) {
+  open_done_file(console::clock_date());
+  const std::string filter = read_sort_code_below_frame();
+  const std::int64_t count = task_count();
+  std::int64_t next_record = 1;
+  for (;;) {
+    int row = first_list_row;
+    std::int64_t last_listed = 0;
+    while (row <= last_list_row && next_record <= count) {
+      const std::int64_t record = next_record++;
+      console::read_record(task_file_number, record);
+      if (!is_listed(filter)) continue;
+      write_list_line(record);
+      last_listed = record;
+      ++row;
+    }
+    const bool page_full = row > last_list_row;
+    console::locate(prompt_row, 1);
+    console::print_text(numbers_prompt);
+    const std::string answer = read_answer(accepts_numbers_up_to(count));
+    if (console::number_of_text(answer) > 0) return mark_records(answer, count);
+    if (!page_full) {
+      blank_list_rows();
+      return confirm_and_transfer();
+    }
+    if (!answer.empty() || last_listed == count) return Next::restart;
+    blank_list_rows();
+  }
+}
+
+}  // namespace jot

@@ -1,0 +1,257 @@
+// SUBTRACT: the 16-line pages and the rules of the prompt for numbers, marking as completed, the
+// confirmation, and the transfer into the year's done-file (appended, durable, never lost).
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "console/console.h"
+#include "console/fault_injection.h"
+#include "jot/jot_testing.h"
+
+namespace jot {
+namespace {
+
+using console::testing::Keys;
+using console::testing::Session;
+using testing::a_task;
+using testing::blank_rows;
+using testing::jot_colours;
+using testing::menu_row_exit;
+using testing::padded;
+using testing::run_jot;
+using testing::task_file_of;
+using testing::TaskFixture;
+
+const std::string restarted = std::string(menu_row_exit) + blank_rows(19);
+constexpr std::string_view numbers_prompt = "[##] TO SUBTRACT OR [CR] TO CONTINUE: ";
+constexpr std::string_view question =
+    "THE ITEMS ABOVE ARE MARKED AS COMPLETED.  TRANSFER TO DONE-FILE?  (Y/N) ";
+
+TaskFixture with_marks(TaskFixture fixture, std::string delete_mark, std::string subtract_mark) {
+  fixture.delete_mark = std::move(delete_mark);
+  fixture.subtract_mark = std::move(subtract_mark);
+  return fixture;
+}
+
+TaskFixture completed(TaskFixture fixture) {
+  return with_marks(std::move(fixture), "", "Y ");
+}
+
+std::string done_record(std::string_view initials, std::string_view task, std::string_view date) {
+  return padded(initials, 10) + padded(task, 70) + padded(date, 10) + "  ";
+}
+
+// n tasks "TASK 1" ... of the initials JS.
+std::string numbered_tasks(int n) {
+  std::string bytes;
+  for (int i = 1; i <= n; ++i) bytes += a_task("JS", "TASK " + std::to_string(i)).bytes();
+  return bytes;
+}
+
+std::string list_line(int record, const std::string& initials, const std::string& task) {
+  return (record < 10 ? "  " : " ") + std::to_string(record) + "-(" + initials + ")-" + task;
+}
+
+Keys subtract_keys(const Keys& answers) {
+  Keys keys{"S"};
+  keys.insert(keys.end(), answers.begin(), answers.end());
+  return keys;
+}
+
+TEST(Subtract, ListsSixteenTasksToAPageWithThePromptOnRow23) {
+  Session s;
+  const std::string task_70 = std::string(59, 'L') + "ABCDEFGHIJK";
+  std::string tasks = a_task("JS", task_70).bytes() + a_task("AB", "OTHER").bytes() +
+                      a_task("JS", "     HIDDEN").bytes();
+  for (int i = 4; i <= 20; ++i) tasks += a_task("JS", "TASK " + std::to_string(i)).bytes();
+  s.put_file("ZEM-TODO.FIL", tasks);
+  std::string page = "{w:" + list_line(1, "JS", task_70.substr(0, 60)) + "}|\n";
+  for (int i = 4; i <= 18; ++i) page += list_line(i, "JS", "TASK " + std::to_string(i)) + "|\n";
+  auto r = run_jot(s, subtract_keys({"J\r"}));
+  EXPECT_ROWS(r.screen, 5,
+              "{g:" + std::string(29, ' ') + "}{w:SORT CODE: }{b:J         }|\n" + page + "|\n" +
+                  "{w:" + std::string(numbers_prompt) + "}|\n|\n",
+              jot_colours);
+  r = run_jot(s, subtract_keys({"J\r", "\r"}));
+  EXPECT_ROWS(r.screen, 6,
+              list_line(19, "JS", "TASK 19") + "|\n" + list_line(20, "JS", "TASK 20") + "|\n" +
+                  blank_rows(15) + std::string(numbers_prompt) + "|\n|\n");
+  EXPECT_TRUE(s.has_file("ZEMDON91.FIL"));
+  EXPECT_EQ(s.file("ZEMDON91.FIL"), "");
+}
+
+TEST(Subtract, EachAnswerAtThePromptForNumbersLeadsWhereItsRuleSays) {
+  enum Outcome { restart, empty_page, confirmation };
+  struct Case {
+    const char* name;
+    std::string tasks;
+    Keys answers;
+    Outcome outcome;
+  };
+  const std::string sixteen_and_other = numbered_tasks(16) + a_task("AB", "X").bytes();
+  const Case cases[] = {
+      {"page full with the last record, Enter", numbered_tasks(16), {"\r"}, restart},
+      {"page full earlier, no later match, Enter", sixteen_and_other, {"\r"}, empty_page},
+      {"then Enter at the empty page", sixteen_and_other, {"\r", "\r"}, confirmation},
+      {"-1 at a full page", numbered_tasks(17), {"-1\r"}, restart},
+      {"text at a full page", numbered_tasks(17), {"X\r"}, restart},
+      {"-1 after the list ended", numbered_tasks(3), {"-1\r"}, confirmation},
+      {"zero after the list ended", numbered_tasks(3), {"0\r"}, confirmation},
+      {"-1 while marking", numbered_tasks(3), {"2\r", "-1\r"}, restart},
+      {"text while marking", numbered_tasks(3), {"2\r", "X\r"}, restart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.put_file("ZEM-TODO.FIL", c.tasks);
+    Keys answers{"J\r"};
+    answers.insert(answers.end(), c.answers.begin(), c.answers.end());
+    const auto r = run_jot(s, subtract_keys(answers));
+    switch (c.outcome) {
+      case restart:
+        EXPECT_ROWS(r.screen, 5, restarted, jot_colours);
+        break;
+      case empty_page:
+        EXPECT_ROWS(r.screen, 6, blank_rows(17) + std::string(numbers_prompt) + "|\n|\n");
+        break;
+      case confirmation:
+        EXPECT_ROWS(r.screen, 6, blank_rows(17) + std::string(question) + "|\n|\n");
+        break;
+    }
+  }
+}
+
+TEST(Subtract, ANumberAboveTheCountSoundsTheBellAndIsReadAgainInPlace) {
+  Session s;
+  s.put_file("ZEM-TODO.FIL", numbered_tasks(3));
+  const auto r = run_jot(s, subtract_keys({"\r", "9\r", "0.3\r", "2\r", "4\r", "3"}));
+  EXPECT_EQ(r.beeps, 3);
+  EXPECT_ROWS(r.screen, 23, std::string(numbers_prompt) + "2/3|\n");
+  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), numbered_tasks(1) +
+                                           completed(a_task("JS", "TASK 2")).bytes() +
+                                           numbered_tasks(3).substr(256));
+}
+
+// Records 1-4: JS marked for deletion (marking as completed clears that); AB; JS; JB marked as
+// completed by an earlier SUBTRACT.
+std::string transfer_file() {
+  return task_file_of({with_marks(a_task("JS", "ORDER PAPER", "061590", " 10615"), "Y ", ""),
+                       a_task("AB", "OTHER"), a_task("JS", "CALL BOB"),
+                       completed(a_task("JB", "EARLIER", "010191", " 10101"))});
+}
+
+const Keys marking_answers = {"JS\r", "3\r", "1\r", "\r"};
+
+TEST(Subtract, TheConfirmationListsEveryCompletedTaskAndNoAnswerButYMovesThem) {
+  const std::string marked =
+      task_file_of({completed(a_task("JS", "ORDER PAPER", "061590", " 10615")),
+                    a_task("AB", "OTHER"), completed(a_task("JS", "CALL BOB")),
+                    completed(a_task("JB", "EARLIER", "010191", " 10101"))});
+  Session s;
+  s.put_file("ZEM-TODO.FIL", transfer_file());
+  auto r = run_jot(s, subtract_keys(marking_answers));
+  EXPECT_ROWS(r.screen, 6,
+              R"(
+{w:  1-(JS)-ORDER PAPER                                             [06-15-90] }|
+{w:  3-(JS)-CALL BOB                                               }|
+{w:  4-(JB)-EARLIER                                                 [01-01-91] }|
+)" + blank_rows(14) +
+                  "{w:" + std::string(question) + "}|\n|\n",
+              jot_colours);
+  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), marked);
+  for (const char* answer : {"N\r", "y\r", "\r"}) {
+    SCOPED_TRACE(answer);
+    r = run_jot(s, subtract_keys({"\r", "\r", answer}));
+    EXPECT_ROWS(r.screen, 5, restarted, jot_colours);
+    EXPECT_BYTES(s.file("ZEM-TODO.FIL"), marked);
+    EXPECT_EQ(s.file("ZEMDON91.FIL"), "");
+  }
+}
+
+TEST(Subtract, YAppendsTheTasksInRecordOrderAndBlanksThem) {
+  Session s;
+  s.put_file("ZEM-TODO.FIL", transfer_file());
+  const std::string earlier = done_record("XY", "MOVED BEFORE", "12-31-1990");
+  s.put_file("ZEMDON91.FIL", earlier);
+  Keys keys = subtract_keys(marking_answers);
+  keys.push_back("Y\r");
+  const auto r = run_jot(s, keys);
+  EXPECT_ROWS(r.screen, 5, restarted, jot_colours);
+  EXPECT_BYTES(s.file("ZEMDON91.FIL"), earlier + done_record("JS", "ORDER PAPER", "03-05-1991") +
+                                           done_record("JS", "CALL BOB", "03-05-1991") +
+                                           done_record("JB", "EARLIER", "03-05-1991"));
+  EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
+               task_file_of({TaskFixture{}, a_task("AB", "OTHER"), TaskFixture{}, TaskFixture{}}));
+}
+
+TEST(Subtract, TheDoneFileIsTheClockYearsAndATornTailIsReplaced) {
+  struct Case {
+    const char* name;
+    int year;
+    std::string before_91;
+    std::string after_91;
+    std::string after_92;
+  };
+  const std::string one = done_record("AB", "FIRST", "01-02-1991");
+  const std::string two = done_record("CD", "SECOND", "02-03-1991");
+  const std::string moved_91 = done_record("JS", "TASK 1", "03-05-1991");
+  const std::string moved_92 = done_record("JS", "TASK 1", "03-05-1992");
+  const Case cases[] = {
+      {"a new year starts a new file", 1992, one + two, one + two, moved_92},
+      {"a torn tail after two records", 1991, one + two + std::string(50, 'Z'),
+       one + two + moved_91, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.set_date(c.year, 3, 5);
+    s.put_file("ZEM-TODO.FIL", completed(a_task("JS", "TASK 1")).bytes());
+    s.put_file("ZEMDON91.FIL", c.before_91);
+    run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
+    EXPECT_BYTES(s.file("ZEMDON91.FIL"), c.after_91);
+    EXPECT_BYTES(s.file("ZEMDON92.FIL"), c.after_92);
+    EXPECT_BYTES(s.file("ZEM-TODO.FIL"), TaskFixture{}.bytes());
+  }
+}
+
+TEST(Subtract, AFailureDuringTheTransferLeavesEveryTaskInOneFileAtLeast) {
+  using console::SystemCall;
+  struct Case {
+    const char* name;
+    SystemCall call;  // failing on the done-file
+    int error;
+    int passing;  // calls that succeed first
+    const char* message;
+    int in_done_file;  // tasks that reached the done-file
+    int blanked;       // tasks blanked in the task file
+  };
+  const Case cases[] = {
+      {"disk full at the second record", SystemCall::write, ENOSPC, 1, "Disk full", 1, 1},
+      {"first flush refused", SystemCall::sync, ENOSPC, 0, "Disk full", 1, 0},
+      {"second flush fails", SystemCall::sync, EIO, 1, "Path/File access error", 2, 1},
+  };
+  const std::string earlier = done_record("AB", "EARLIER", "01-01-1991");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    std::string tasks, moved;
+    for (int i = 1; i <= 3; ++i) {
+      tasks += completed(a_task("JS", "TASK " + std::to_string(i))).bytes();
+      if (i <= c.in_done_file)
+        moved += done_record("JS", "TASK " + std::to_string(i), "03-05-1991");
+    }
+    s.put_file("ZEM-TODO.FIL", tasks);
+    s.put_file("ZEMDON91.FIL", earlier);
+    const console::ScopedFaultHook fault(
+        console::fail_calls(c.call, c.error, c.passing, "ZEMDON91.FIL"));
+    const auto r = run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
+    EXPECT_TRUE(r.error_line.starts_with(c.message)) << r.error_line;
+    EXPECT_BYTES(s.file("ZEMDON91.FIL"), earlier + moved);
+    EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
+                 std::string(static_cast<std::size_t>(c.blanked) * 128, ' ') +
+                     tasks.substr(static_cast<std::size_t>(c.blanked) * 128));
+  }
+}
+
+}  // namespace
+}  // namespace jot
