@@ -15,6 +15,7 @@
 #include "console/error.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
+#include "console/text.h"
 
 namespace adrs {
 namespace {
@@ -72,8 +73,7 @@ std::string entry_bytes(const std::vector<Person>& people) {
   std::string bytes;
   bytes.reserve(people.size() * index_entry_length);
   for (const Person& person : people) {
-    // The number text of a whole record number of at most four digits: a space and the digits.
-    std::string entry = " " + std::to_string(person.record);
+    std::string entry = console::text_of_number(static_cast<double>(person.record));
     entry.resize(index_entry_length, ' ');
     bytes += entry;
   }

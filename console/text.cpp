@@ -230,6 +230,10 @@ int trimmed_length(std::string_view text) {
 std::string text_of_number(double value) {
   const float single = to_single(value);
   if (single == 0.0f) return " 0";
+  // Whole numbers of up to seven digits (every count and record number) are just their digits.
+  if (std::fabs(single) <= 9999999.0f && single == std::trunc(single)) {
+    return (single < 0 ? "-" : " ") + std::to_string(static_cast<long>(std::fabs(single)));
+  }
   const DecimalDigits number = round_to_significant(std::fabs(single));
   const int whole_places = number.exponent + static_cast<int>(number.digits.size());
   const bool plain =
