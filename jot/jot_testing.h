@@ -2,8 +2,10 @@
 // program in a test session.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/testing/session.h"
 #include "jot/jot.h"
@@ -31,7 +33,55 @@ struct TaskFixture {
   }
 };
 
-inline std::string blank_task() { return std::string(128, ' '); }
+// A task with the given fields; the marks blank.
+inline TaskFixture a_task(std::string initials, std::string task, std::string date = "",
+                          std::string due_number = "") {
+  TaskFixture fixture;
+  fixture.initials = std::move(initials);
+  fixture.task = std::move(task);
+  fixture.date = std::move(date);
+  fixture.due_number = std::move(due_number);
+  return fixture;
+}
+
+inline std::string blank_task() {
+  return std::string(128, ' ');
+}
+
+// The colours of the scratch pad's screens: the frame, the menu bar and its highlight, the boxes
+// of the prompts, the lists and prompts.
+inline const console::testing::Legend jot_colours = {
+    {'f', console::testing::colour(15, 1)}, {'g', console::testing::colour(2, 0)},
+    {'h', console::testing::colour(0, 7)},  {'b', console::testing::colour(0, 3)},
+    {'w', console::testing::colour(15, 0)}, {'c', console::testing::colour(3, 0)},
+};
+
+// Rows 1-4 as the start-up draws them on the sessions' date, 03-05-1991.
+inline constexpr std::string_view frame_rows = R"(
+{f:╔══════════════════════════════════════════════════════════════════════════════╗}|
+{f:║SCRATCH PAD           USE FOR MEETINGS AND STAFF ASSIGNMENTS        03-05-1991║}|
+{f:║ [<-][->] MOVE   [ENTER] SELECT  [ESC] FOR CALENDAR                           ║}|
+{f:╚══════════════════════════════════════════════════════════════════════════════╝}|
+)";
+
+// Row 5 with EXIT highlighted, as the menu waits after start-up and after every return.
+inline constexpr std::string_view menu_row_exit = R"(
+{h:   EXIT    }{g:  DISPLAY      ADD     LATE LIST    ERASE      PRINT     SUBTRACT    }|
+)";
+
+// An expectation of n blank rows.
+inline std::string blank_rows(int n) {
+  std::string rows;
+  for (int i = 0; i < n; ++i) rows += "|\n";
+  return rows;
+}
+
+// The task file as a run of records.
+inline std::string task_file_of(std::initializer_list<TaskFixture> tasks) {
+  std::string bytes;
+  for (const TaskFixture& t : tasks) bytes += t.bytes();
+  return bytes;
+}
 
 inline console::testing::RunResult run_jot(console::testing::Session& session,
                                            const console::testing::Keys& keys) {

@@ -1,0 +1,77 @@
+// The task file and the events file of the year: opening them, the date numbers, the free-slot
+// search and the sort-code match that the scratch pad's functions share.
+#include "jot/task_file.h"
+
+#include "console/record_file.h"
+#include "console/text.h"
+
+namespace jot {
+namespace {
+
+constexpr int events_record_length = 35;
+constexpr char task_file_name[] = "ZEM-TODO.FIL";
+constexpr std::string_view free_slot_mark = "   ";
+
+float number_at(std::string_view text, std::int64_t start, std::int64_t length) {
+  return console::number_of_text(console::mid_text(text, start, length));
+}
+
+float last_two_as_number(std::string_view text) {
+  return console::number_of_text(console::right_text(text, 2));
+}
+
+}  // namespace
+
+float date_number(float month, float day, float year) {
+  // Evaluated step by step in single precision, as the stored numbers were made.
+  float value = month * 100.0f;
+  value += day;
+  value += year * 10000.0f;
+  value -= 900000.0f;
+  return value;
+}
+
+float today_number_of(std::string_view clock_date) {
+  return date_number(number_at(clock_date, 1, 2), number_at(clock_date, 4, 2),
+                     last_two_as_number(clock_date));
+}
+
+float due_number_of(std::string_view typed_date) {
+  return date_number(number_at(typed_date, 1, 2), number_at(typed_date, 3, 2),
+                     last_two_as_number(typed_date));
+}
+
+void open_task_file() {
+  console::open_record_file(task_file_name, task_file_number, task_record_length);
+  console::declare_fields(task_file_number, {10, 70, 6, 2, 2, 6, 2, 6, 24});
+}
+
+void open_events_file(std::string_view clock_date) {
+  const std::string name = "ZEMEVT" + console::right_text(clock_date, 2) + ".FIL";
+  console::open_record_file(name, events_file_number, events_record_length);
+  console::declare_fields(events_file_number, {events_record_length});
+}
+
+std::int64_t task_count() {
+  return console::record_count(task_file_number);
+}
+
+std::int64_t find_free_slot() {
+  const std::int64_t count = task_count();
+  for (std::int64_t record = 1; record <= count; ++record) {
+    console::read_record(task_file_number, record);
+    if (console::field(task_file_number, task).starts_with(free_slot_mark)) return record;
+  }
+  return count + 1;
+}
+
+bool matches_sort_code(std::string_view initials_field, std::string_view filter) {
+  return initials_field.substr(0, filter.size()) == filter;
+}
+
+void write_blank_task(std::int64_t record) {
+  for (int f = initials; f <= spare_c; ++f) console::set_field(task_file_number, f, "");
+  console::write_record(task_file_number, record);
+}
+
+}  // namespace jot
