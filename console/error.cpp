@@ -53,17 +53,17 @@ std::string_view error_message(ErrorCode code) {
 std::string Error::address() const {
   // The first group names the source file (a 16-bit FNV-1a hash of its base name), the second the
   // line, so the same place always shows the same address.
-  std::string_view path = where_.file_name();
+  std::string_view path = where_.file;
   if (auto slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
   std::uint32_t hash = 2166136261u;
   for (char c : path) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   char text[16];
   std::snprintf(text, sizeof text, "%04X:%04X", (hash ^ (hash >> 16)) & 0xFFFF,
-                where_.line() & 0xFFFF);
+                where_.line & 0xFFFF);
   return text;
 }
 
-void raise(ErrorCode code, std::source_location where) {
+void raise(ErrorCode code, SourcePlace where) {
   throw Error(code, where);
 }
 

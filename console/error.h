@@ -3,7 +3,6 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -36,12 +35,22 @@ enum class ErrorCode : int {
 // The message of a code, exactly as the error ending shows it.
 std::string_view error_message(ErrorCode code);
 
+// The place in the source a failure was raised from, filled in by the compiler at the call.
+struct SourcePlace {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr SourcePlace here(const char* file = __builtin_FILE(),
+                                    unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 class Error : public std::exception {
  public:
-  Error(ErrorCode code, std::source_location where) : code_(code), where_(where) {}
+  Error(ErrorCode code, SourcePlace where) : code_(code), where_(where) {}
   ErrorCode code() const { return code_; }
   std::string_view message() const { return error_message(code_); }
-  const std::source_location& where() const { return where_; }
+  const SourcePlace& where() const { return where_; }
   // The failing place as two groups of four upper-case hex digits, "1A2B:0C07": a hash of the
   // source file name and the line number.
   std::string address() const;
@@ -49,11 +58,10 @@ class Error : public std::exception {
 
  private:
   ErrorCode code_;
-  std::source_location where_;
+  SourcePlace where_;
 };
 
-[[noreturn]] void raise(ErrorCode code,
-                        std::source_location where = std::source_location::current());
+[[noreturn]] void raise(ErrorCode code, SourcePlace where = SourcePlace::here());
 
 // Thrown to end a program without the error ending: the end of a test's key script, a hand-off in
 // a test, or a termination signal. Carries the exit status.
