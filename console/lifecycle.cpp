@@ -52,24 +52,18 @@ std::filesystem::path find_program(std::string_view name) {
   return state().host.program_dir / lower;
 }
 
-void close_everything() {
-  close_all();
-  close_printer();
-}
-
 // Closing on the way out must not fail a second time: a printer that fails now has nothing left
-// to tell the ending that is already under way.
+// to tell the ending that is already under way (close_all has closed everything all the same).
 void close_quietly() {
   try {
-    close_everything();
-  } catch (const Error&) {
     close_all();
+  } catch (const Error&) {
   }
 }
 
 [[noreturn]] void hand_over(const std::filesystem::path& path) {
   if (!is_executable_file(path)) raise(ErrorCode::file_not_found);
-  close_everything();
+  close_all();
   terminal().release();
   state().host.exec(path.string());
   const int failure = errno;
@@ -147,7 +141,7 @@ int run_program(std::string_view module_name, Terminal& terminal, const Host& ho
   std::string error_line;
   try {
     body();
-    close_everything();
+    close_all();
   } catch (const Error& error) {
     error_line = error_ending(error);
     status = 1;
@@ -173,7 +167,7 @@ void set_printer_width(std::string_view /*device*/, int width) {
 }
 
 void clear_all_state() {
-  close_everything();
+  close_all();
   clear_key_state();
 }
 

@@ -65,6 +65,7 @@ void clear_all_state();
 // Checked by the layer's long operations: a termination signal received ends the program with
 // the files closed and the terminal restored.
 void check_for_termination();
+// Called from a signal handler: only records the signal (0 forgets one recorded before).
 void request_termination(int signal_number);
 
 }  // namespace console

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "console/error.h"
+#include "console/fault_injection.h"
+#include "console/lifecycle.h"
 #include "console/text.h"
 
 extern char** environ;
@@ -29,6 +31,7 @@ constexpr std::size_t block_size = 4096;
 
 struct Channel {
   bool open = false;
+  std::string device;  // the file or the command line the bytes go to
   int fd = -1;
   pid_t command = -1;  // the print command reading the bytes; -1 for a file
   struct sigaction saved_sigpipe {};
@@ -89,6 +92,13 @@ int start_command(std::string_view line) {
   return pipe_ends[1];
 }
 
+// The file, or the pipe to the print command; -1 when it cannot be opened.
+int open_device(const std::string& target) {
+  if (injected_fault(SystemCall::printer_open, target) != 0) return -1;
+  if (target.front() == '|') return start_command(std::string_view(target).substr(1));
+  return ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+}
+
 // The device named by ZEM_PRINTER, else LPT1.PRN. A write to a command that has ended must come
 // back as an error rather than end this program, so SIGPIPE is ignored while the channel is open.
 void open_channel() {
@@ -98,21 +108,28 @@ void open_channel() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &channel.saved_sigpipe);
-  channel.fd = target.front() == '|'
-                   ? start_command(std::string_view(target).substr(1))
-                   : ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  channel.fd = open_device(target);
   if (channel.fd < 0) {
     ::sigaction(SIGPIPE, &channel.saved_sigpipe, nullptr);
     raise(ErrorCode::device_fault);
   }
   channel.open = true;
+  channel.device = target;
   channel.column = 0;
+}
+
+ssize_t write_to_device(std::string_view bytes) {
+  if (const int error = injected_fault(SystemCall::printer_write, channel.device); error != 0) {
+    errno = error;
+    return -1;
+  }
+  return ::write(channel.fd, bytes.data(), bytes.size());
 }
 
 bool write_held_bytes() {
   std::string_view rest = channel.held;
   while (!rest.empty()) {
-    const ssize_t put = ::write(channel.fd, rest.data(), rest.size());
+    const ssize_t put = write_to_device(rest);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     rest.remove_prefix(static_cast<std::size_t>(put));
@@ -169,6 +186,7 @@ void send_byte(char byte) {
 }
 
 void send_item(std::string_view text, Ending ending) {
+  check_for_termination();
   open_channel();
   const bool too_long = static_cast<std::int64_t>(text.size()) > channel.width - channel.column;
   if (channel.width != no_limit && channel.column != 0 && too_long) send_newline();
@@ -191,6 +209,7 @@ void printer_formatted(std::string_view format, double value, Ending ending) {
 }
 
 void printer_tab(int column) {
+  check_for_termination();
   open_channel();
   const int target = (std::max(column, 1) - 1) % channel.width + 1;
   if (channel.column > target - 1) send_newline();

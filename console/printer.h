@@ -19,7 +19,9 @@ namespace console {
 
 // Each opens the channel on first use ("Device fault" when the device cannot be opened or the
 // command cannot be started). The bytes are held back in blocks; a block that cannot be written
-// ends the program with "Device I/O error", the channel closed.
+// ends the program with "Device I/O error", the channel closed. A termination signal received
+// before an item (lifecycle.h) ends the program there, so that a long report can be interrupted.
+// Opening the device and each block written first ask the fault hook (fault_injection.h).
 void printer_text(std::string_view text, Ending ending = stay);
 // The number text and one space, as one item.
 void printer_number(double value, Ending ending = stay);

@@ -1,6 +1,6 @@
 // The printer channel: the fit rule and the automatic line break at the width, column counting of
-// control bytes, the printer tab, and the devices behind it (LPT1.PRN, a file or a command named by
-// ZEM_PRINTER) with their failures.
+// control bytes, the printer tab, the devices behind it (LPT1.PRN, a file or a command named by
+// ZEM_PRINTER) with their failures, and a report ended by a termination signal.
 #include "console/printer.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <string>
 
 #include "console/error.h"
+#include "console/lifecycle.h"
+#include "console/record_file.h"
 #include "console/testing/session.h"
 
 namespace console {
@@ -240,6 +242,58 @@ TEST_F(PrinterTest, DeviceFailures) {
         << c.setting;
     EXPECT_NO_THROW(close_printer()) << "the channel is closed after " << c.setting;
   }
+}
+
+TEST_F(PrinterTest, ATerminationSignalEndsTheReportAtTheNextItem) {
+  printer_text("BEFORE", newline);
+  struct Case {
+    const char* name;
+    void (*item)();
+  } cases[] = {
+      {"text", [] { printer_text("AFTER", newline); }},
+      {"number", [] { printer_number(7); }},
+      {"formatted", [] { printer_formatted("###", 7); }},
+      {"tab", [] { printer_tab(40); }},
+  };
+  for (const Case& c : cases) {
+    request_termination(SIGTERM);
+    try {
+      c.item();
+      ADD_FAILURE() << c.name << ": the item was sent";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 128 + SIGTERM) << c.name;
+    }
+    request_termination(0);  // no signal pending any more
+  }
+  EXPECT_BYTES(printed(), "BEFORE" + crlf);
+}
+
+TEST(PrinterSession, AHangUpDuringALongReportEndsTheProgramWithItsFilesClosed) {
+  testing::Session session;
+  const std::string line = run('l', 99);
+  const testing::RunResult result =
+      session.run("ZEMTEST",
+                  [&line] {
+                    open_record_file("DATA.FIL", 1, 4);
+                    declare_fields(1, {4});
+                    set_field(1, 0, "KEPT");
+                    write_record(1, 1);
+                    for (int printed_lines = 0; printed_lines < 1000; ++printed_lines) {
+                      if (printed_lines == 50)
+                        request_termination(SIGHUP);  // as the signal handler does
+                      printer_text(line, newline);
+                    }
+                    write_record(1, 2);
+                  },
+                  {});
+  request_termination(0);
+  EXPECT_EQ(result.status, 128 + SIGHUP);
+  EXPECT_EQ(result.error_line, "");
+  EXPECT_FALSE(file_open(1));
+  std::string fifty_lines;
+  for (int n = 0; n < 50; ++n) fifty_lines += line + crlf;
+  EXPECT_BYTES(session.printer(), fifty_lines);
+  EXPECT_BYTES(session.file("DATA.FIL"), "KEPT");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The open-file table of the record files: opening with its fallbacks, the field slices of each
-// record buffer, record reads through a read-ahead window and record writes that reach the file at
-// once, and deleting by wildcard name.
+// The open-file table of the record files: opening with its fallbacks and the lock that keeps a
+// second program off a file in use, the field slices of each record buffer, record reads through a
+// read-ahead window and record writes that reach the file at once, and deleting by wildcard name.
 #include "console/record_file.h"
 
 #include <dirent.h>
@@ -12,9 +12,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "console/error.h"
+#include "console/fault_injection.h"
+#include "console/lifecycle.h"
 #include "console/printer.h"
 
 namespace console {
@@ -42,16 +45,35 @@ struct ReadWindow {
   }
 };
 
+// An operating-system handle, closed when its last owner lets go of it.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { ::close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 struct OpenFile {
   bool open = false;
   Mode mode = Mode::record;
+  std::string name;
   std::size_t record_length = 0;
   std::string buffer;
   std::vector<Field> fields;
-  int fd = -1;
+  std::shared_ptr<Descriptor> handle;
+  // The handle whose lock keeps other programs off the file; shared by every entry of the same
+  // file, so that the lock lasts until the last of them is closed. Empty when nothing is locked.
+  std::shared_ptr<Descriptor> lock_holder;
   dev_t device = 0;
   ino_t inode = 0;
   ReadWindow window;
+
+  int fd() const { return handle->fd(); }
 };
 
 constexpr int max_record_length = 32767;
@@ -133,36 +155,90 @@ bool is_refusal(int error) {
   return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Read-write access, creating the file when missing; when that is refused, write-only and then
-// read-only access to an existing file. Returns -1 with errno of the first refusal.
-int open_with_fallback(const std::string& name) {
-  int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd >= 0 || !is_refusal(errno)) return fd;
-  const int refusal = errno;
-  for (int access : {O_WRONLY, O_RDONLY}) {
-    fd = ::open(name.c_str(), access | O_CLOEXEC);
-    if (fd >= 0) return fd;
-    if (errno == EMFILE || errno == ENFILE) return -1;
-  }
-  errno = refusal;
-  return -1;
+// True, with errno set, when the fault hook fails the call instead of the system.
+bool injected(SystemCall call, std::string_view target) {
+  const int error = injected_fault(call, target);
+  if (error != 0) errno = error;
+  return error != 0;
 }
 
-// Takes an opened handle into the table; a directory is refused.
-void enter_file(OpenFile& entry_of_file, int fd, Mode mode, std::size_t record_length) {
+int open_file(const std::string& name, int flags, SystemCall call) {
+  if (injected(call, name)) return -1;
+  return ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+}
+
+struct OpenedHandle {
+  int fd = -1;
+  bool writable = false;
+};
+
+// Read-write access, creating the file when missing; when that is refused, write-only and then
+// read-only access to an existing file. fd -1 with errno of the first refusal when all fail.
+OpenedHandle open_with_fallback(const std::string& name) {
+  int fd = open_file(name, O_RDWR | O_CREAT, SystemCall::open_read_write);
+  if (fd >= 0 || !is_refusal(errno)) return {fd, true};
+  const int refusal = errno;
+  fd = open_file(name, O_WRONLY, SystemCall::open_write_only);
+  if (fd >= 0) return {fd, true};
+  if (errno == EMFILE || errno == ENFILE) return {};
+  fd = open_file(name, O_RDONLY, SystemCall::open_read_only);
+  if (fd >= 0) return {fd, false};
+  if (errno != EMFILE && errno != ENFILE) errno = refusal;
+  return {};
+}
+
+// An entry for an opened handle, not yet in the table; a directory is refused.
+OpenFile opened_file(int fd, const std::string& name, Mode mode, std::size_t record_length) {
+  OpenFile opened;
+  opened.handle = std::make_shared<Descriptor>(fd);
   struct stat status {};
   if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    ::close(fd);
     raise(ErrorCode::path_file_access_error);
   }
-  entry_of_file = OpenFile{};
-  entry_of_file.open = true;
-  entry_of_file.mode = mode;
-  entry_of_file.record_length = record_length;
-  entry_of_file.buffer.assign(record_length, '\0');
-  entry_of_file.fd = fd;
-  entry_of_file.device = status.st_dev;
-  entry_of_file.inode = status.st_ino;
+  opened.open = true;
+  opened.mode = mode;
+  opened.name = name;
+  opened.record_length = record_length;
+  opened.buffer.assign(record_length, '\0');
+  opened.device = status.st_dev;
+  opened.inode = status.st_ino;
+  return opened;
+}
+
+const OpenFile* open_for_records_already(const OpenFile& opened) {
+  for (const OpenFile& other : open_files) {
+    if (other.open && other.mode == Mode::record && other.device == opened.device &&
+        other.inode == opened.inode) {
+      return &other;
+    }
+  }
+  return nullptr;
+}
+
+// Locks the whole file for the handle's open file description: exclusive when the handle can
+// write, shared when it can only read. Such locks also reach the server of a network file system
+// that keeps them. Returns false where the file system keeps no locks.
+bool lock_whole_file(const OpenFile& opened, bool writable) {
+  struct flock whole {};
+  whole.l_type = static_cast<short>(writable ? F_WRLCK : F_RDLCK);
+  whole.l_whence = SEEK_SET;
+  if (!injected(SystemCall::lock, opened.name) && ::fcntl(opened.fd(), F_OFD_SETLK, &whole) == 0) {
+    return true;
+  }
+  if (errno == EAGAIN || errno == EACCES) raise(ErrorCode::permission_denied);
+  if (errno == ENOLCK || errno == EINVAL || errno == ENOTSUP) return false;
+  raise(ErrorCode::path_file_access_error);
+}
+
+// Keeps other programs off a file opened for records, without waiting: one that holds it already
+// gives "Permission denied" before anything is read or written. A second entry of a file that this
+// program has open shares the first one's lock, since a lock of its own would conflict with it.
+void lock_for_records(OpenFile& opened, bool writable) {
+  if (const OpenFile* first = open_for_records_already(opened)) {
+    opened.lock_holder = first->lock_holder;
+  } else if (lock_whole_file(opened, writable)) {
+    opened.lock_holder = opened.handle;
+  }
 }
 
 OpenFile& free_entry(std::string_view name, int file) {
@@ -185,7 +261,9 @@ void fill_window(OpenFile& entry_of_file, std::int64_t offset) {
   window.valid = 0;
   ssize_t got;
   do {
-    got = ::pread(entry_of_file.fd, window.bytes.data(), ReadWindow::capacity, start);
+    got = injected(SystemCall::read, entry_of_file.name)
+              ? -1
+              : ::pread(entry_of_file.fd(), window.bytes.data(), ReadWindow::capacity, start);
   } while (got < 0 && errno == EINTR);
   if (got < 0) raise(ErrorCode::path_file_access_error);
   window.start = start;
@@ -205,9 +283,11 @@ void copy_from_window(OpenFile& entry_of_file, std::int64_t offset) {
             entry_of_file.buffer.end(), '\0');
 }
 
-void write_fully(int fd, std::string_view bytes, std::int64_t offset) {
+void write_fully(const OpenFile& entry_of_file, std::string_view bytes, std::int64_t offset) {
   while (!bytes.empty()) {
-    const ssize_t put = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+    const ssize_t put = injected(SystemCall::write, entry_of_file.name)
+                            ? -1
+                            : ::pwrite(entry_of_file.fd(), bytes.data(), bytes.size(), offset);
     if (put < 0 && errno == EINTR) continue;
     if (put == 0 || (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))) {
       raise(ErrorCode::disk_full);
@@ -294,17 +374,20 @@ void open_record_file(std::string_view name, int file, int record_length) {
     raise(ErrorCode::illegal_function_call);
   }
   const std::string path(name);
-  const int fd = open_with_fallback(path);
-  if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
-  enter_file(entry_of_file, fd, Mode::record, static_cast<std::size_t>(record_length));
+  const OpenedHandle handle = open_with_fallback(path);
+  if (handle.fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
+  OpenFile opened =
+      opened_file(handle.fd, path, Mode::record, static_cast<std::size_t>(record_length));
+  lock_for_records(opened, handle.writable);
+  entry_of_file = std::move(opened);
 }
 
 void open_for_reading(std::string_view name, int file) {
   OpenFile& entry_of_file = free_entry(name, file);
   const std::string path(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open_file(path, O_RDONLY, SystemCall::open_read_only);
   if (fd < 0) raise_open_failure(errno, path, ErrorCode::file_not_found);
-  enter_file(entry_of_file, fd, Mode::read_only, 0);
+  entry_of_file = opened_file(fd, path, Mode::read_only, 0);
 }
 
 void declare_fields(int file, std::initializer_list<int> widths) {
@@ -340,6 +423,7 @@ std::string record_buffer(int file) {
 }
 
 void read_record(int file, std::int64_t record) {
+  check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
   if (!entry_of_file.window.holds(offset, entry_of_file.record_length)) {
@@ -349,15 +433,16 @@ void read_record(int file, std::int64_t record) {
 }
 
 void write_record(int file, std::int64_t record) {
+  check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
-  write_fully(entry_of_file.fd, entry_of_file.buffer, offset);
+  write_fully(entry_of_file, entry_of_file.buffer, offset);
   update_windows(entry_of_file, entry_of_file.buffer, offset);
 }
 
 std::int64_t file_length(int file) {
   struct stat status {};
-  if (::fstat(open_entry(file).fd, &status) != 0) raise(ErrorCode::path_file_access_error);
+  if (::fstat(open_entry(file).fd(), &status) != 0) raise(ErrorCode::path_file_access_error);
   return status.st_size;
 }
 
@@ -367,8 +452,8 @@ std::int64_t record_count(int file) {
 }
 
 void flush_to_disk(int file) {
-  const int fd = open_entry(file).fd;
-  while (::fdatasync(fd) != 0) {
+  const OpenFile& entry_of_file = open_entry(file);
+  while (injected(SystemCall::sync, entry_of_file.name) || ::fdatasync(entry_of_file.fd()) != 0) {
     if (errno == EINTR) continue;
     if (errno == EINVAL || errno == EROFS) return;  // the medium keeps no cache to flush
     raise(errno == ENOSPC || errno == EDQUOT ? ErrorCode::disk_full
@@ -379,8 +464,8 @@ void flush_to_disk(int file) {
 void close_file(int file) {
   OpenFile& entry_of_file = entry(file);
   if (!entry_of_file.open) return;
-  // Every write has already reached the file, so closing has nothing left to report.
-  ::close(entry_of_file.fd);
+  // Every write has already reached the file, so closing (with the last owner of the handle) has
+  // nothing left to report.
   entry_of_file = OpenFile{};
 }
 

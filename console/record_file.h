@@ -3,7 +3,8 @@
 //
 // Common to every call with a file number: a number outside 1-3 is "Bad file name or number"; so
 // is a number that is not open, except for declare_fields ("Bad file mode"), close_file (nothing
-// to do) and file_open (false).
+// to do) and file_open (false). Every system call of these files first asks the fault hook
+// (fault_injection.h).
 #pragma once
 
 #include <cstdint>
@@ -19,12 +20,18 @@ inline constexpr int max_file_number = 3;
 // length (1-32767, else "Illegal function call"). Refused read-write access falls back to
 // write-only, then read-only; the calls the handle does not allow then fail with "Path/File access
 // error". The record buffer starts as zero bytes.
+// While the file is open it is locked against other processes (exclusive, or shared for a
+// read-only handle), so that a second copy of a program cannot overwrite its records: a file that
+// another process holds is "Permission denied" at once, before anything is read or written. The
+// same file opened again under another number by this program shares the lock, which lasts until
+// the last of its numbers is closed. Where the file system keeps no locks the file stays unlocked.
 // Errors: "File already open" (the number is in use), "Bad file name" (empty, a zero byte, a
 // wildcard, too long), "Path not found" (the directory part does not exist), "Too many files" (no
 // free handle), "Path/File access error" (a directory, access refused, a read-only medium).
 void open_record_file(std::string_view name, int file, int record_length);
-// Opens an existing file only to prove it exists: "File not found" when it does not; otherwise the
-// errors of open_record_file. Record reads, writes and field declarations on it: "Bad file mode".
+// Opens an existing file only to prove it exists, without a lock: "File not found" when it does
+// not; otherwise the errors of open_record_file. Record reads, writes and field declarations on it:
+// "Bad file mode".
 void open_for_reading(std::string_view name, int file);
 // Binds fields of the given widths, in order, to consecutive slices of the record buffer; fields
 // are then named by their 0-based place in the list, and a new declaration replaces the list.
@@ -41,10 +48,11 @@ std::string record_buffer(int file);
 // Reads record r (1-based) into the buffer; bytes beyond the end of the file read as zero bytes.
 // r below 1 or above 2147483647: "Bad record number". A failing read: "Path/File access error".
 // Sequential reads are served from a read-ahead window that every write_record keeps current.
+// A termination signal received before (lifecycle.h) ends the program here, as at a key wait.
 void read_record(int file, std::int64_t record);
 // Writes the buffer as record r at once (nothing is held back); the file grows as needed. r as
 // for read_record. A short write or a full medium: "Disk full"; another failure: "Path/File access
-// error".
+// error". A termination signal received before ends the program, with nothing written.
 void write_record(int file, std::int64_t record);
 // The file's length in bytes; it counts every record written so far.
 std::int64_t file_length(int file);

@@ -1,6 +1,6 @@
 // Record files: fields over the buffer, reads past the end, growth and length, the read-ahead
-// window against the layer's own writes, the access fallbacks, deleting by wildcard, and the
-// errors of each call.
+// window against the layer's own writes, the access fallbacks, deleting by wildcard, the errors of
+// each call, and the end of a program on a termination signal at a record.
 #include "console/record_file.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "console/error.h"
+#include "console/lifecycle.h"
 #include "console/testing/session.h"
 
 namespace console {
@@ -362,6 +363,34 @@ TEST_F(RecordFileTest, DeleteRefusesAnOpenFileAndDeletesNothing) {
   close_file(2);
   delete_file("ZEMSORT.FIL");
   EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMSORT.FIL"));
+}
+
+TEST_F(RecordFileTest, ATerminationSignalEndsTheProgramAtTheNextRecord) {
+  put_file("DATA.FIL", "AAAA");
+  open_record_file("DATA.FIL", 1, 4);
+  declare_fields(1, {4});
+  set_field(1, 0, "ZZZZ");
+  struct Case {
+    const char* name;
+    int signal_number;
+    void (*call)();
+  } cases[] = {
+      {"read, SIGTERM", SIGTERM, [] { read_record(1, 1); }},
+      {"write, SIGHUP", SIGHUP, [] { write_record(1, 1); }},
+  };
+  for (const Case& c : cases) {
+    request_termination(c.signal_number);
+    try {
+      c.call();
+      ADD_FAILURE() << c.name << ": the call went on";
+    } catch (const ProgramEnd& end) {
+      EXPECT_EQ(end.status, 128 + c.signal_number) << c.name;
+    }
+    request_termination(0);  // no signal pending any more
+  }
+  EXPECT_BYTES(file("DATA.FIL"), "AAAA");
+  read_record(1, 1);
+  EXPECT_EQ(record_buffer(1), "AAAA");
 }
 
 }  // namespace
