@@ -4,6 +4,8 @@ ASAN_BUILD := build/asan
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 T          ?=
+MAKEFLAGS  += --no-print-directory
+FILTER     := $(if $(T),--gtest_filter='*$(T)*')
 
 .PHONY: all deps build build-asan run test unit e2e bench install format clean
 
@@ -29,10 +31,10 @@ run: build
 test: unit e2e
 
 unit: build-asan
-	@$(ASAN_BUILD)/zem_tests --gtest_brief=1 $(if $(T),--gtest_filter='*$(T)*')
+	@tools/run-tests unit $(ASAN_BUILD)/zem_tests --gtest_brief=1 $(FILTER)
 
 e2e: build
-	@$(BUILD)/zem_e2e_tests --gtest_brief=1 $(if $(T),--gtest_filter='*$(T)*')
+	@tools/run-tests e2e $(BUILD)/zem_e2e_tests --gtest_brief=1 $(FILTER)
 
 bench: build
 	@$(BUILD)/zem_bench

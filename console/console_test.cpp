@@ -14,15 +14,6 @@ using testing::colour;
 
 class Console : public testing::LayerFixture {};
 
-ErrorCode code_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error& error) {
-    return error.code();
-  }
-  return ErrorCode{};
-}
-
 TEST_F(Console, OutOfRangeColoursAndPositionsAreIllegal) {
   const std::vector<std::function<void()>> calls = {
       [] { set_colour(32, 0); },     [] { set_colour(-1, 0); }, [] { set_colour(0, 16); },
@@ -30,7 +21,8 @@ TEST_F(Console, OutOfRangeColoursAndPositionsAreIllegal) {
       [] { set_soft_key(11, "x"); },
   };
   for (std::size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(code_of(calls[i]), ErrorCode::illegal_function_call) << "call " << i;
+    EXPECT_EQ(testing::error_of(calls[i]), testing::code(ErrorCode::illegal_function_call))
+        << "call " << i;
   }
 }
 

@@ -21,21 +21,9 @@
 namespace console {
 namespace {
 
-constexpr int no_error = -1;
-
-constexpr int code(ErrorCode error) {
-  return static_cast<int>(error);
-}
-
-// The number of the error the call raises, no_error when it raises none.
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error& error) {
-    return static_cast<int>(error.code());
-  }
-  return no_error;
-}
+using testing::code;
+using testing::error_of;
+using testing::no_error;
 
 // Fails the calls of the listed kinds with the error.
 FaultHook fail_each(std::vector<SystemCall> calls, int error) {

@@ -19,23 +19,13 @@
 namespace console {
 namespace {
 
+using testing::code;
+using testing::error_of;
+using testing::no_error;
+
 using LockingTest = testing::LayerFixture;
 
-constexpr int opened = 0;  // what a process reports when its opens succeeded
-
-constexpr int code(ErrorCode error) {
-  return static_cast<int>(error);
-}
-
-// The number of the error the call raises, `opened` when it raises none.
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error& error) {
-    return static_cast<int>(error.code());
-  }
-  return opened;
-}
+constexpr int opened = testing::no_error;  // what a process reports when its opens succeeded
 
 // A second process in the same directory. It runs the opens with the layer, reports their
 // result through a pipe and then keeps its files open until it is let go.

@@ -20,19 +20,9 @@
 namespace console {
 namespace {
 
-// The number of the error the call raises, -1 when it raises none.
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error& error) {
-    return static_cast<int>(error.code());
-  }
-  return -1;
-}
-
-constexpr int code(ErrorCode error) {
-  return static_cast<int>(error);
-}
+using testing::code;
+using testing::error_of;
+using testing::no_error;
 
 const std::string crlf = "\r\n";
 std::string run(char c, int n) {

@@ -21,21 +21,11 @@
 namespace console {
 namespace {
 
+using testing::code;
+using testing::error_of;
+using testing::no_error;
+
 using RecordFileTest = testing::LayerFixture;
-
-// The number of the error the call raises, -1 when it raises none.
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error& error) {
-    return static_cast<int>(error.code());
-  }
-  return -1;
-}
-
-constexpr int code(ErrorCode error) {
-  return static_cast<int>(error);
-}
 
 // Ends a death-test child with the result of the checks: 0 when all held.
 [[noreturn]] void exit_with(const std::function<int()>& checks) {

@@ -10,19 +10,14 @@
 #include <limits>
 
 #include "console/error.h"
+#include "console/testing/session.h"
 
 namespace console {
 namespace {
 
-// The number of the error the call raises, -1 when it raises none.
-int error_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Error& error) {
-    return static_cast<int>(error.code());
-  }
-  return -1;
-}
+using testing::code;
+using testing::error_of;
+using testing::no_error;
 
 constexpr int illegal_function_call = static_cast<int>(ErrorCode::illegal_function_call);
 

@@ -239,6 +239,15 @@ std::string dump(const Screen& screen, int first_row, int last_row) {
                                        << dump(screen, first_row, last_row);
 }
 
+int error_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Error& error) {
+    return code(error.code());
+  }
+  return no_error;
+}
+
 ::testing::AssertionResult bytes_match(std::string_view actual, std::string_view expected) {
   if (actual == expected) return ::testing::AssertionSuccess();
   std::size_t at = 0;

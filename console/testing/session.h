@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/error.h"
 #include "console/lifecycle.h"
 #include "console/screen.h"
 #include "console/testing/headless_terminal.h"
@@ -91,6 +92,14 @@ constexpr std::uint8_t colour(int foreground, int background) {
 // cells have the legend's attribute c. On a mismatch both screens are shown, differing rows marked.
 ::testing::AssertionResult rows_match(const Screen& screen, int first_row,
                                       std::string_view expected, const Legend& legend = {});
+
+// The code of the error a call raises, as a number for tables of cases; no_error when it raises
+// none.
+inline constexpr int no_error = -1;
+constexpr int code(ErrorCode error) {
+  return static_cast<int>(error);
+}
+int error_of(const std::function<void()>& call);
 
 // Bytes compared with the first differing offset and a hex window of both on a mismatch.
 ::testing::AssertionResult bytes_match(std::string_view actual, std::string_view expected);

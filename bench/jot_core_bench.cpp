@@ -1,0 +1,144 @@
+// The scratch pad's core over a task file of 100,000 records: the free-slot search of ADD, the
+// DISPLAY list of one page and of the whole file, and the CODES count with 500 distinct codes,
+// each beside one plain read of the same file, and the memory they take on top.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "bench/bench.h"
+#include "console/error.h"
+#include "console/record_file.h"
+#include "console/testing/session.h"
+#include "jot/jot.h"
+#include "jot/task_file.h"
+
+namespace zem::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int task_records = 100'000;
+constexpr int distinct_codes = 500;
+constexpr int repeats = 5;
+constexpr int lines_per_page = 17;
+
+// Every record holds a task, so ADD searches the whole file; the initials run through 500 codes.
+void write_task_file(const std::filesystem::path& path) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  char record[jot::task_record_length + 1];
+  for (int i = 0; i < task_records; ++i) {
+    std::snprintf(record, sizeof record, "C%03d      TASK NUMBER %-58d%-6s%-42s",
+                  i % distinct_codes, i + 1, "031591", "");
+    out.write(record, jot::task_record_length);
+  }
+}
+
+double milliseconds_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The best of a few runs of the work, in milliseconds. The work may end its program run by
+// waiting for a key that its script does not hold; the time is taken before that end.
+double best_of_runs(console::testing::Session& session, const console::testing::Keys& keys,
+                    const std::function<void()>& work) {
+  double best = 1e300;
+  for (int run = 0; run < repeats; ++run) {
+    double elapsed = 0;
+    session.run(
+        "ZEMJOT",
+        [&] {
+          jot::open_task_file();
+          const auto start = Clock::now();
+          try {
+            work();
+          } catch (const console::ProgramEnd&) {
+            elapsed = milliseconds_since(start);
+            throw;
+          }
+          elapsed = milliseconds_since(start);
+        },
+        keys);
+    best = std::min(best, elapsed);
+  }
+  return best;
+}
+
+double raw_read_ms(const std::filesystem::path& path) {
+  double best = 1e300;
+  static char chunk[64 * 1024];
+  for (int run = 0; run < repeats; ++run) {
+    const auto start = Clock::now();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw std::runtime_error("cannot open the task file");
+    while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
+    }
+    std::fclose(file);
+    best = std::min(best, milliseconds_since(start));
+  }
+  return best;
+}
+
+long peak_memory_kb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+std::string against(double figure, double reference, const char* target) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%.2fx the plain read of %.2f ms; target %s", figure / reference,
+                reference, target);
+  return text;
+}
+
+ZEM_BENCHMARK(jot_core) {
+  console::testing::Session session;
+  const auto path = session.dir() / "ZEM-TODO.FIL";
+  write_task_file(path);
+  const long memory_before = peak_memory_kb();
+
+  const double raw = raw_read_ms(path);
+  report("jot plain read of 100,000 task records", raw, "ms", "the file read in 64 KB blocks");
+  const double layer_read = best_of_runs(session, {}, [] {
+    const std::int64_t count = jot::task_count();
+    for (std::int64_t r = 1; r <= count; ++r) console::read_record(jot::task_file_number, r);
+  });
+  report("jot record-by-record read of the file", layer_read, "ms", against(layer_read, raw, "-"));
+
+  const double free_slot = best_of_runs(session, {}, [] { jot::find_free_slot(); });
+  report("jot ADD free-slot search, no free slot", free_slot, "ms",
+         against(free_slot, raw, "within 10x"));
+
+  const auto display = [] {
+    jot::Jot jot;
+    jot.menu_position = jot::display_position;
+    jot::run_display(jot);
+  };
+  const double one_page = best_of_runs(session, {"\r"}, display);
+  report("jot DISPLAY list, first page", one_page, "ms", against(one_page, raw, "-"));
+
+  console::testing::Keys every_page{"\r"};
+  every_page.insert(every_page.end(), task_records / lines_per_page + 1, "\r");
+  const double whole_list = best_of_runs(session, every_page, display);
+  report("jot DISPLAY list, Enter through every page", whole_list, "ms",
+         against(whole_list, raw, "-"));
+
+  const double codes = best_of_runs(session, {}, [] {
+    jot::Jot jot;
+    jot::run_code_summary(jot);
+  });
+  report("jot CODES count and listing, 500 codes", codes, "ms", against(codes, raw, "under 50 ms"));
+
+  report("jot peak memory added by the runs above",
+         static_cast<double>(peak_memory_kb() - memory_before), "KB",
+         "target: flat, whatever the file size");
+}
+
+}  // namespace
+}  // namespace zem::bench

@@ -1,0 +1,90 @@
+// The desk as the user meets it: the calendar on a real terminal, the round trip through the two
+// programs and back, and a calendar of the user's own in the current directory.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "tests/e2e/tmux.h"
+
+namespace zem::e2e {
+namespace {
+
+class Desk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string missing = missing_tools(); !missing.empty()) FAIL() << missing;
+  }
+};
+
+TEST_F(Desk, CalendarShowsTheMonthInTheBlueFrame) {
+  TmuxRun run(built("zem"));
+  run.start();
+  ASSERT_TRUE(run.wait_for_text("MARCH 1991")) << run.screen();
+  const std::vector<std::string> rows = run.rows();
+  ASSERT_EQ(rows.size(), 25u) << run.screen();
+  EXPECT_EQ(rows[0], "╔" + repeated("═", 78) + "╗");
+  EXPECT_EQ(rows[11],
+            "║                     3     4     5     6     7     8     9                    ║");
+  EXPECT_EQ(rows[24], "╚" + repeated("═", 78) + "╝");
+  EXPECT_NE(run.screen().find("TODAY IS 03-05-1991"), std::string::npos);
+  // White on blue everywhere but today, which is white on red.
+  const std::vector<StyledRow> styled = run.styled_rows();
+  ASSERT_EQ(styled.size(), 25u);
+  for (std::size_t row = 0; row < styled.size(); ++row) {
+    ASSERT_EQ(styled[row].size(), 80u) << row;
+    for (std::size_t column = 0; column < 80; ++column) {
+      const bool today = row == 11 && column >= 32 && column < 36;
+      EXPECT_EQ(styled[row][column].foreground, 15) << row << "," << column;
+      EXPECT_EQ(styled[row][column].background, today ? 1 : 4) << row << "," << column;
+    }
+  }
+}
+
+// Waits until the program has taken over the terminal from the calendar and drawn its screen.
+void expect_program_shown(const TmuxRun& run, const std::string& program) {
+  ASSERT_TRUE(run.wait_for_program(program)) << run.program_name();
+  ASSERT_TRUE(run.wait_until([](const std::string& shown) {
+    return shown.find("ZEM DESK CALENDAR") == std::string::npos &&
+           shown.find_first_not_of(" \n") != std::string::npos;
+  })) << run.screen();
+}
+
+void expect_calendar_shown(const TmuxRun& run) {
+  ASSERT_TRUE(run.wait_for_program("zem")) << run.program_name();
+  ASSERT_TRUE(run.wait_for_text("TODAY IS 03-05-1991")) << run.screen();
+}
+
+TEST_F(Desk, TheProgramsHandBackToTheCalendar) {
+  TmuxRun run(built("zem"));
+  run.start();
+  expect_calendar_shown(run);
+  run.send_keys({"J"});
+  expect_program_shown(run, "zemjot");
+  run.send_keys({"Escape"});  // leaves the scratch pad from its menu
+  expect_calendar_shown(run);
+  run.send_keys({"a"});
+  expect_program_shown(run, "zemadrs");
+  run.send_keys({"Enter"});  // leaves the address book from its main menu
+  expect_calendar_shown(run);
+  run.send_keys({"Escape"});
+  EXPECT_EQ(run.wait_for_exit(), 0);
+  EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+}
+
+TEST_F(Desk, ACalendarInTheCurrentDirectoryIsStartedInstead) {
+  TmuxRun run(built("zemjot"));
+  const auto stand_in = run.work_dir() / "ZEM";
+  std::ofstream(stand_in) << "#!/bin/sh\nstty -a > stand-in.stty\necho STAND-IN CALENDAR\nexit 7\n";
+  ::chmod(stand_in.c_str(), 0755);
+  run.start();
+  ASSERT_TRUE(run.wait_for_text("[ESC] FOR CALENDAR")) << run.screen();
+  run.send_keys({"Escape"});
+  EXPECT_EQ(run.wait_for_exit(), 7);
+  EXPECT_NE(run.screen().find("STAND-IN CALENDAR"), std::string::npos) << run.screen();
+  std::ifstream settings(run.work_dir() / "stand-in.stty");
+  EXPECT_TRUE(in_line_mode(std::string(std::istreambuf_iterator<char>(settings), {})));
+}
+
+}  // namespace
+}  // namespace zem::e2e

@@ -1,0 +1,318 @@
+// A private tmux server per run: the program starts in a pane of 80x25 through a small launcher
+// script that records its process id, exit status and the terminal settings it leaves behind.
+#include "tests/e2e/tmux.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace zem::e2e {
+namespace {
+
+constexpr auto poll_interval = std::chrono::milliseconds(10);
+constexpr const char* session_name = "e2e";
+
+bool on_path(const std::string& command) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (!dir.empty() && ::access((dir + "/" + command).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// The environment for tmux: the test's own, outside any tmux it may run in, with UTF-8 text.
+std::vector<std::string> tmux_environment() {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    std::string_view entry(*variable);
+    if (entry.starts_with("TMUX=") || entry.starts_with("LANG=") || entry.starts_with("LC_ALL="))
+      continue;
+    variables.emplace_back(entry);
+  }
+  variables.emplace_back("LANG=C.UTF-8");
+  return variables;
+}
+
+// Runs a command without a shell and returns what it wrote on standard output.
+std::string run_command(const std::vector<std::string>& argv) {
+  int out[2];
+  if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+  std::vector<std::string> environment = tmux_environment();
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    std::vector<char*> args, env;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    for (std::string& variable : environment) env.push_back(variable.data());
+    args.push_back(nullptr);
+    env.push_back(nullptr);
+    ::execvpe(args[0], args.data(), env.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return output;
+}
+
+// Applies the parameters of one SGR sequence ("\x1b[...m") to the style.
+void apply_sgr(std::string_view parameters, StyledCell& style) {
+  std::vector<int> numbers;
+  std::stringstream list{std::string(parameters)};
+  for (std::string number; std::getline(list, number, ';');) {
+    numbers.push_back(number.empty() ? 0 : std::stoi(number));
+  }
+  if (numbers.empty()) numbers.push_back(0);
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const int n = numbers[i];
+    if (n == 0) style = StyledCell{};
+    if (n == 1) style.bold = true;
+    if (n == 22) style.bold = false;
+    if (n == 5) style.blink = true;
+    if (n == 25) style.blink = false;
+    if (n >= 30 && n <= 37) style.foreground = n - 30;
+    if (n >= 90 && n <= 97) style.foreground = n - 90 + 8;
+    if (n == 39) style.foreground = -1;
+    if (n >= 40 && n <= 47) style.background = n - 40;
+    if (n >= 100 && n <= 107) style.background = n - 100 + 8;
+    if (n == 49) style.background = -1;
+    if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
+      (n == 38 ? style.foreground : style.background) = numbers[i + 2];
+      i += 2;
+    }
+  }
+}
+
+// One line of capture-pane -e; the style carries on from the line before.
+StyledRow parse_styled_row(std::string_view line, StyledCell& style) {
+  StyledRow row;
+  for (std::size_t i = 0; i < line.size();) {
+    if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+      const std::size_t end = line.find_first_of("ABCDEFGHJKSTfhlmnsu", i + 2);
+      if (end == std::string_view::npos) break;
+      if (line[end] == 'm') apply_sgr(line.substr(i + 2, end - i - 2), style);
+      i = end + 1;
+      continue;
+    }
+    std::size_t length = 1;
+    const auto lead = static_cast<unsigned char>(line[i]);
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
+    StyledCell cell = style;
+    cell.glyph = std::string(line.substr(i, length));
+    row.push_back(cell);
+    i += length;
+  }
+  return row;
+}
+
+std::string quoted(const std::filesystem::path& path) {
+  return "'" + path.string() + "'";
+}
+
+}  // namespace
+
+std::filesystem::path built(const std::string& name) {
+  return std::filesystem::path(ZEM_BUILD_DIR) / name;
+}
+
+std::string repeated(std::string_view text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
+std::string missing_tools() {
+  std::string missing;
+  for (const char* tool : {"tmux", "faketime"}) {
+    if (!on_path(tool)) missing += std::string(missing.empty() ? "" : " ") + tool;
+  }
+  if (missing.empty()) return missing;
+  return "the end-to-end tests need " + missing + ": install with `sudo apt-get install " +
+         missing + "` (make test does it as root)";
+}
+
+TmuxRun::TmuxRun(const std::filesystem::path& program, const RunOptions& options)
+    : program_(program), options_(options) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zem-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  work_ = root_ / "work";
+  std::filesystem::create_directory(work_);
+}
+
+TmuxRun::~TmuxRun() {
+  if (started_) tmux({"kill-server"});
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+void TmuxRun::start() {
+  std::ofstream script(root_ / "run.sh");
+  script << "cd " << quoted(work_) << " || exit 1\n"
+         << "sh -c 'echo $$ > " << (root_ / "pid").string() << "; exec \"$@\"' launcher"
+         << " env TERM=" << options_.term << " LANG=C.UTF-8"
+         << (options_.fixed_date ? " faketime -f '@1991-03-05 12:00:00'" : "") << " "
+         << quoted(program_) << " 2>" << quoted(root_ / "stderr") << "\n"
+         << "status=$?\n"
+         << "stty -a > " << quoted(root_ / "stty") << "\n"
+         << "echo $status > " << quoted(root_ / "status.new") << "\n"
+         << "mv " << quoted(root_ / "status.new") << " " << quoted(root_ / "status") << "\n"
+         << "exec sleep 600\n";
+  script.close();
+  started_ = true;
+  tmux({"new-session", "-d", "-s", session_name, "-x", "80", "-y", "25",
+        "sh " + quoted(root_ / "run.sh")});
+}
+
+std::string TmuxRun::tmux(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv{"tmux", "-S", (root_ / "tmux.socket").string(),
+                                "-u",   "-f", "/dev/null"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return run_command(argv);
+}
+
+void TmuxRun::send_keys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> arguments{"send-keys", "-t", session_name};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  tmux(arguments);
+}
+
+void TmuxRun::type(const std::string& text) const {
+  tmux({"send-keys", "-t", session_name, "-l", text});
+}
+
+void TmuxRun::resize(int columns, int rows) const {
+  tmux({"resize-window", "-t", session_name, "-x", std::to_string(columns), "-y",
+        std::to_string(rows)});
+}
+
+std::string TmuxRun::screen() const {
+  return tmux({"capture-pane", "-p", "-t", session_name});
+}
+
+std::string TmuxRun::screen_with_colours() const {
+  return tmux({"capture-pane", "-p", "-e", "-t", session_name});
+}
+
+std::vector<std::string> TmuxRun::rows() const {
+  std::vector<std::string> lines;
+  std::stringstream text(screen());
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<StyledRow> TmuxRun::styled_rows() const {
+  std::vector<StyledRow> result;
+  std::stringstream text(screen_with_colours());
+  StyledCell style;
+  for (std::string line; std::getline(text, line);) result.push_back(parse_styled_row(line, style));
+  return result;
+}
+
+bool TmuxRun::wait_until(const std::function<bool(const std::string&)>& condition,
+                         std::chrono::milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    if (condition(screen())) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
+bool TmuxRun::wait_for_text(const std::string& text) const {
+  return wait_until(
+      [&](const std::string& shown) { return shown.find(text) != std::string::npos; });
+}
+
+int TmuxRun::wait_for_exit() const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+  while (!std::filesystem::exists(root_ / "status")) {
+    if (std::chrono::steady_clock::now() > deadline) return -1;
+    std::this_thread::sleep_for(poll_interval);
+  }
+  return std::stoi(read_file("status"));
+}
+
+std::string TmuxRun::terminal_settings_after() const {
+  return read_file("stty");
+}
+
+std::string TmuxRun::error_output() const {
+  return read_file("stderr");
+}
+
+int TmuxRun::pid() const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+  std::string text;
+  while ((text = read_file("pid")).empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(poll_interval);
+  }
+  return text.empty() ? -1 : std::stoi(text);
+}
+
+std::string TmuxRun::program_name() const {
+  auto read_proc = [](const std::string& path) {
+    std::ifstream in(path);
+    std::string word;
+    in >> word;
+    return word;
+  };
+  std::string pid_text = std::to_string(pid());
+  std::string name = read_proc("/proc/" + pid_text + "/comm");
+  if (name == "faketime") {
+    pid_text = read_proc("/proc/" + pid_text + "/task/" + pid_text + "/children");
+    name = pid_text.empty() ? "" : read_proc("/proc/" + pid_text + "/comm");
+  }
+  return name;
+}
+
+bool TmuxRun::wait_for_program(const std::string& name) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+  while (program_name() != name) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(poll_interval);
+  }
+  return true;
+}
+
+std::string TmuxRun::read_file(const std::string& name) const {
+  std::ifstream in(root_ / name);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool in_line_mode(const std::string& stty) {
+  std::stringstream words(stty);
+  std::vector<std::string> settings;
+  for (std::string word; words >> word;) settings.push_back(word);
+  for (const char* wanted : {"icanon", "echo", "isig", "icrnl"}) {
+    if (std::find(settings.begin(), settings.end(), wanted) == settings.end()) return false;
+  }
+  return true;
+}
+
+}  // namespace zem::e2e
