@@ -23,11 +23,6 @@ namespace {
 constexpr const char* index_name = "ZEMSORT.FIL";
 // The index is built under this name beside the real one and renamed over it when complete.
 constexpr const char* new_index_name = "ZEMSORT.NEW";
-// Entries are written in blocks of a power of two, the largest that fits a record: a block of b
-// entries always starts at a multiple of b entries, so it is record (start / b) + 1 of a file
-// opened with b entries per record.
-constexpr std::size_t largest_block = 2048;
-
 constexpr char bar_left = '\xC3';   // ├
 constexpr char bar_mark = '\xC1';   // ┴
 constexpr char bar_right = '\xB4';  // ┤
@@ -80,31 +75,11 @@ std::string entry_bytes(const std::vector<Person>& people) {
   return bytes;
 }
 
-void open_new_index(std::size_t block) {
-  const int length = static_cast<int>(block) * index_entry_length;
-  console::open_record_file(new_index_name, index_file_number, length);
-  console::declare_fields(index_file_number, {length});
-}
-
-// Writes the entries to the new index file and forces them onto the disk.
+// Writes the entries to the new index file at once and forces them onto the disk.
 void write_new_index(const std::string& bytes) {
   if (std::filesystem::exists(new_index_name)) console::delete_file(new_index_name);
-  const std::size_t entries = bytes.size() / index_entry_length;
-  std::size_t done = 0;
-  std::size_t open_block = 0;
-  for (std::size_t block = largest_block; block >= 1; block /= 2) {
-    if (entries - done < block) continue;
-    if (open_block != 0) console::close_file(index_file_number);
-    open_new_index(block);
-    open_block = block;
-    for (; entries - done >= block; done += block) {
-      const std::string_view entries_of_block =
-          std::string_view(bytes).substr(done * index_entry_length, block * index_entry_length);
-      console::set_field(index_file_number, 0, entries_of_block);
-      console::write_record(index_file_number, static_cast<std::int64_t>(done / block) + 1);
-    }
-  }
-  if (open_block == 0) open_new_index(1);  // an empty index is an empty file
+  console::open_record_file(new_index_name, index_file_number, index_entry_length);
+  if (!bytes.empty()) console::write_records(index_file_number, 1, bytes);
   console::flush_to_disk(index_file_number);
   console::close_file(index_file_number);
 }

@@ -440,6 +440,15 @@ void write_record(int file, std::int64_t record) {
   update_windows(entry_of_file, entry_of_file.buffer, offset);
 }
 
+void write_records(int file, std::int64_t first_record, std::string_view records) {
+  check_for_termination();
+  OpenFile& entry_of_file = record_entry(file);
+  if (records.size() % entry_of_file.record_length != 0) raise(ErrorCode::illegal_function_call);
+  const std::int64_t offset = record_offset(entry_of_file, first_record);
+  write_fully(entry_of_file, records, offset);
+  update_windows(entry_of_file, records, offset);
+}
+
 std::int64_t file_length(int file) {
   struct stat status {};
   if (::fstat(open_entry(file).fd(), &status) != 0) raise(ErrorCode::path_file_access_error);

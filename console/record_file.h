@@ -54,6 +54,10 @@ void read_record(int file, std::int64_t record);
 // for read_record. A short write or a full medium: "Disk full"; another failure: "Path/File access
 // error". A termination signal received before ends the program, with nothing written.
 void write_record(int file, std::int64_t record);
+// Writes whole records, given as their bytes one after another, from record r on in one go, as
+// write_record does for one (for building a file at once). A length that is not a whole number of
+// records: "Illegal function call".
+void write_records(int file, std::int64_t first_record, std::string_view records);
 // The file's length in bytes; it counts every record written so far.
 std::int64_t file_length(int file);
 // The number of whole records in the file: its length divided by the record length.
