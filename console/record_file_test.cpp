@@ -177,6 +177,22 @@ TEST_F(RecordFileTest, ReadsSeeTheLayersOwnWrites) {
   EXPECT_EQ(record_count(2), 1001);
 }
 
+TEST_F(RecordFileTest, SeveralRecordsAreWrittenAtOnceAndSeenByLaterReads) {
+  open_record_file("MANY.FIL", 1, 4);
+  declare_fields(1, {4});
+  read_record(1, 2);  // a window over the still empty file
+  write_records(1, 1, "AAAABBBBCCCC");
+  EXPECT_EQ(file("MANY.FIL"), "AAAABBBBCCCC");
+  read_record(1, 2);
+  EXPECT_EQ(field(1, 0), "BBBB");
+  write_records(1, 3, "DDDD");
+  read_record(1, 3);
+  EXPECT_EQ(field(1, 0), "DDDD");
+  EXPECT_EQ(error_of([] { write_records(1, 1, "EEEEE"); }), code(ErrorCode::illegal_function_call));
+  EXPECT_EQ(error_of([] { write_records(1, 0, "EEEE"); }), code(ErrorCode::bad_record_number));
+  EXPECT_EQ(file("MANY.FIL"), "AAAABBBBDDDD");
+}
+
 TEST_F(RecordFileTest, CloseFreesTheNumberAndForgetsTheFields) {
   open_record_file("A.FIL", 1, 10);
   declare_fields(1, {10});
