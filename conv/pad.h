@@ -1,0 +1,17 @@
+// The scratch pad's files of the current directory as CSV with a header row, for export.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace conv {
+
+// "record,initials,task,date,delete_mark,subtract_mark,due_number": one row per task of
+// "ZEM-TODO.FIL" in record order, leaving out the free slots (a task beginning with three spaces,
+// which the next addition overwrites). Only the header when the file is missing.
+std::string tasks_as_csv();
+// "record,initials,task,done_date": every done_record of the year's done-file ("ZEMDONyy.FIL" for
+// the two digits yy). Only the header when the file is missing.
+std::string done_as_csv(std::string_view year_digits);
+
+}  // namespace conv

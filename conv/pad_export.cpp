@@ -1,0 +1,71 @@
+// Exporting the task file and a done-file: each record read with the scratch pad's own layout,
+// its fields turned into UTF-8 without their padding.
+#include <filesystem>
+#include <initializer_list>
+
+#include "console/cp437.h"
+#include "console/record_file.h"
+#include "conv/csv.h"
+#include "conv/pad.h"
+#include "jot/done_file.h"
+#include "jot/task_file.h"
+
+namespace conv {
+namespace {
+
+std::string text_of_field(int file, int field) {
+  std::string text = console::cp437_to_utf8(console::field(file, field));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::vector<std::string> row_of(int file, std::int64_t record, std::initializer_list<int> fields) {
+  std::vector<std::string> row{std::to_string(record)};
+  for (int field : fields) row.push_back(text_of_field(file, field));
+  return row;
+}
+
+// The due number without the leading space of its number text.
+std::string due_number_text() {
+  std::string text = text_of_field(jot::task_file_number, jot::due_number);
+  if (text.starts_with(' ')) text.erase(0, text.find_first_not_of(' '));
+  return text;
+}
+
+}  // namespace
+
+std::string tasks_as_csv() {
+  std::string out = csv_record(
+      {"record", "initials", "task", "date", "delete_mark", "subtract_mark", "due_number"});
+  if (!std::filesystem::exists("ZEM-TODO.FIL")) return out;
+  jot::open_task_file();
+  const std::int64_t count = jot::task_count();
+  for (std::int64_t record = 1; record <= count; ++record) {
+    console::read_record(jot::task_file_number, record);
+    if (console::field(jot::task_file_number, jot::task).starts_with("   ")) continue;
+    std::vector<std::string> row =
+        row_of(jot::task_file_number, record,
+               {jot::initials, jot::task, jot::date, jot::delete_mark, jot::subtract_mark});
+    row.push_back(due_number_text());
+    out += csv_record(row);
+  }
+  console::close_all();
+  return out;
+}
+
+std::string done_as_csv(std::string_view year_digits) {
+  std::string out = csv_record({"record", "initials", "task", "done_date"});
+  // The done-file is named after the last two characters of a date text: the year's digits.
+  if (!std::filesystem::exists(jot::done_file_name(year_digits))) return out;
+  jot::open_done_file(year_digits);
+  const std::int64_t count = jot::done_count();
+  for (std::int64_t record = 1; record <= count; ++record) {
+    console::read_record(jot::done_file_number, record);
+    out += csv_record(row_of(jot::done_file_number, record,
+                             {jot::done_initials, jot::done_task, jot::done_date}));
+  }
+  console::close_all();
+  return out;
+}
+
+}  // namespace conv

@@ -1,0 +1,114 @@
+// The scratch pad's exports and the command line of zemconv: which records are written, how, and
+// the exit status of each way of calling it.
+#include <gtest/gtest.h>
+
+#include "console/testing/session.h"
+#include "conv/conv_testing.h"
+#include "jot/jot_testing.h"
+
+namespace conv {
+namespace {
+
+using jot::testing::a_task;
+using jot::testing::blank_task;
+using testing::zemconv;
+
+using PadExport = console::testing::LayerFixture;
+
+std::string done_record(std::string_view initials, std::string_view task, std::string_view date) {
+  return jot::testing::padded(initials, 10) + jot::testing::padded(task, 70) + std::string(date) +
+         "  ";
+}
+
+TEST_F(PadExport, TasksInRecordOrderWithoutTheFreeSlots) {
+  jot::testing::TaskFixture marked = a_task("ANN", "  indented caf\x82");
+  marked.delete_mark = "Y ";
+  jot::testing::TaskFixture negative = a_task("BO", "after 1999", "010100", "-89989");
+  negative.subtract_mark = "Y ";
+  put_file("ZEM-TODO.FIL", a_task("JS", "Call \"Bob\", then fax", "122590", " 1225").bytes() +
+                               blank_task() + a_task("X", "   looks free").bytes() +
+                               marked.bytes() + negative.bytes());
+  const testing::ConvRun run = zemconv({"export", "tasks", "csv"});
+  EXPECT_EQ(run.status, exit_success);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            "record,initials,task,date,delete_mark,subtract_mark,due_number\r\n"
+            "1,JS,\"Call \"\"Bob\"\", then fax\",122590,,,1225\r\n"
+            "4,ANN,\"  indented café\",,Y,,\r\n"
+            "5,BO,after 1999,010100,,Y,-89989\r\n");
+}
+
+TEST_F(PadExport, DoneFileOfThisYearOrTheYearNamed) {
+  put_file("ZEMDON91.FIL", done_record("JS", "Budget, \"final\"", "02-11-1991") +
+                               done_record("ANN", "Call", "03-01-1991"));
+  put_file("ZEMDON89.FIL", done_record("OLD", "Old task", "12-30-1989"));
+  const std::string header = "record,initials,task,done_date\r\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"export", "done", "csv"},
+       header + "1,JS,\"Budget, \"\"final\"\"\",02-11-1991\r\n2,ANN,Call,03-01-1991\r\n"},
+      {{"export", "done", "csv", "89"}, header + "1,OLD,Old task,12-30-1989\r\n"},
+      {{"export", "done", "csv", "90"}, header},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const testing::ConvRun run = zemconv(c.args);
+    EXPECT_EQ(run.status, exit_success);
+    EXPECT_EQ(run.out, c.out);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMDON90.FIL"));
+  EXPECT_EQ(zemconv({"export", "done", "csv"}, {2003, 1, 2}).out, header);
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMDON03.FIL"));
+}
+
+TEST_F(PadExport, MissingFilesExportOnlyTheHeaderAndAreNotCreated) {
+  EXPECT_EQ(zemconv({"export", "tasks", "csv"}).out,
+            "record,initials,task,date,delete_mark,subtract_mark,due_number\r\n");
+  EXPECT_EQ(zemconv({"export", "csv"}).out,
+            "first_name,last_name,title,company,address_1,address_2,work_phone,home_phone,fax,"
+            "birth_date,comment,sort_code,comment_line_1,comment_line_2,comment_line_3\r\n");
+  EXPECT_EQ(zemconv({"export", "vcard"}).out, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir()));
+}
+
+TEST_F(PadExport, UsageAndExitStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err_begins;  // "" when nothing is written to standard error
+  };
+  const std::vector<Case> cases = {
+      {{}, exit_failure, "zemconv: no command given\n\nUsage: zemconv export vcard|csv\n"},
+      {{"--help"}, exit_success, ""},
+      {{"convert"}, exit_failure, "zemconv: unknown command: convert\n"},
+      {{"export", "pdf"}, exit_failure, "zemconv: unknown export\n"},
+      {{"export", "done", "csv", "1991"},
+       exit_failure,
+       "zemconv: the year must be two digits: 1991\n"},
+      {{"import", "csv"},
+       exit_failure,
+       "zemconv: import needs a format (vcard or csv) and a file\n"},
+      {{"import", "ldif", "x.ldif"},
+       exit_failure,
+       "zemconv: import needs a format (vcard or csv) and a file\n"},
+      {{"import", "csv", "missing.csv"}, exit_failure, "zemconv: cannot read missing.csv\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.back());
+    const testing::ConvRun run = zemconv(c.args);
+    EXPECT_EQ(run.status, c.status);
+    if (c.err_begins.empty()) {
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(run.out.starts_with("Usage: zemconv export vcard|csv\n")) << run.out;
+    } else {
+      EXPECT_TRUE(run.err.starts_with(c.err_begins)) << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace conv

@@ -1,0 +1,45 @@
+// Reading the address book for export: the index walked in its stored order, each person's address
+// and comment records turned into UTF-8.
+#include <filesystem>
+
+#include "adrs/files.h"
+#include "console/cp437.h"
+#include "console/record_file.h"
+#include "conv/book.h"
+
+namespace conv {
+namespace {
+
+Person person_at(std::int64_t record, bool with_comments) {
+  console::read_record(adrs::address_file_number, record);
+  if (with_comments) adrs::read_comments(record);
+  Person person;
+  for (int k = 0; k < person_field_count; ++k) {
+    const bool comment_field = k >= comment_line_1;
+    if (comment_field && !with_comments) continue;
+    const int file = comment_field ? adrs::comment_file_number : adrs::address_file_number;
+    const std::string bytes = console::field(file, person_fields[k].record_field);
+    person.values[k] = trim_trailing_spaces(console::cp437_to_utf8(bytes));
+  }
+  return person;
+}
+
+}  // namespace
+
+std::vector<Person> read_book() {
+  if (!std::filesystem::exists("ZEMADRS.FIL") || !std::filesystem::exists("ZEMSORT.FIL")) return {};
+  const bool with_comments = std::filesystem::exists("ZEMCOMMT.FIL");
+  adrs::open_address_file();
+  adrs::open_index_file();
+  if (with_comments) adrs::open_comment_file();
+  std::vector<Person> people;
+  const std::int64_t positions = adrs::index_length();
+  for (std::int64_t position = 1; position <= positions; ++position) {
+    const std::int64_t record = adrs::entry_at(position);
+    if (record != 0) people.push_back(person_at(record, with_comments));
+  }
+  console::close_all();
+  return people;
+}
+
+}  // namespace conv

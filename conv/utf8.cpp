@@ -1,0 +1,75 @@
+// UTF-8 decoding with the strict rules of well-formed text, on which the code page 437 checks of
+// imported people rest.
+#include "conv/utf8.h"
+
+#include <cstdio>
+#include <string>
+
+#include "console/cp437.h"
+
+namespace conv {
+namespace {
+
+constexpr char32_t not_a_character = 0xFFFFFFFF;
+
+unsigned byte_at(std::string_view text, std::size_t i) {
+  return static_cast<unsigned char>(text[i]);
+}
+
+// Decodes the character at i and moves i past it; not_a_character for a malformed sequence, with
+// i moved past its first byte.
+char32_t next_character(std::string_view text, std::size_t& i) {
+  const unsigned lead = byte_at(text, i++);
+  if (lead < 0x80) return lead;
+  int extra;
+  char32_t ch, lowest;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1, ch = lead & 0x1F, lowest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2, ch = lead & 0x0F, lowest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3, ch = lead & 0x07, lowest = 0x10000;
+  } else {
+    return not_a_character;
+  }
+  std::size_t k = i;
+  for (int n = 0; n < extra; ++n, ++k) {
+    if (k >= text.size() || (byte_at(text, k) & 0xC0) != 0x80) return not_a_character;
+    ch = ch << 6 | (byte_at(text, k) & 0x3F);
+  }
+  if (ch < lowest || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return not_a_character;
+  i = k;
+  return ch;
+}
+
+}  // namespace
+
+Utf8Text checked_utf8(std::string_view file) {
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  const std::string_view text =
+      file.starts_with(byte_order_mark) ? file.substr(byte_order_mark.size()) : file;
+  int line = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '\n') ++line;
+    if (next_character(text, i) == not_a_character) {
+      return {{}, "line " + std::to_string(line) + ": the text is not UTF-8"};
+    }
+  }
+  return {text, {}};
+}
+
+std::optional<std::string> first_outside_cp437(std::string_view utf8) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const char32_t ch = next_character(utf8, i);
+    if (console::unicode_to_cp437(ch) >= 0) continue;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+    // Control characters are named by their code alone.
+    if (ch < 0x20 || ch == 0x7F) return std::string(code);
+    return std::string(code) + " (" + std::string(utf8.substr(start, i - start)) + ")";
+  }
+  return std::nullopt;
+}
+
+}  // namespace conv

@@ -1,0 +1,24 @@
+// UTF-8 as the exchange files hold it: checking it, and finding the characters that code page 437
+// has no byte for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace conv {
+
+// An exchange file's text without a leading byte order mark, or "line 7: the text is not UTF-8"
+// for the first byte that is not part of well-formed UTF-8 (overlong forms, surrogates and codes
+// beyond U+10FFFF included); the text is empty then.
+struct Utf8Text {
+  std::string_view text;
+  std::string error;
+};
+Utf8Text checked_utf8(std::string_view file);
+
+// A character of well-formed UTF-8 that code page 437 cannot hold, as "U+20AC (€)" ("U+0009" for
+// a control character).
+std::optional<std::string> first_outside_cp437(std::string_view utf8);
+
+}  // namespace conv
