@@ -187,6 +187,8 @@ void request_termination(int signal_number) {
   pending_signal = signal_number;
 }
 
+bool termination_requested() { return pending_signal != 0; }
+
 void check_for_termination() {
   if (pending_signal != 0) throw ProgramEnd{128 + pending_signal};
 }

@@ -65,6 +65,8 @@ void clear_all_state();
 // Checked by the layer's long operations: a termination signal received ends the program with
 // the files closed and the terminal restored.
 void check_for_termination();
+// True while a termination signal waits to end the program.
+bool termination_requested();
 // Called from a signal handler: only records the signal (0 forgets one recorded before).
 void request_termination(int signal_number);
 

@@ -126,11 +126,26 @@ ssize_t write_to_device(std::string_view bytes) {
   return ::write(channel.fd, bytes.data(), bytes.size());
 }
 
+bool shut_down(bool stop_command);
+
+// A program that a signal is ending does not wait for a printer that has stopped taking bytes:
+// what is held back is dropped and the command stopped.
+void abandon_channel() {
+  channel.held.clear();
+  shut_down(true);
+}
+
 bool write_held_bytes() {
   std::string_view rest = channel.held;
   while (!rest.empty()) {
     const ssize_t put = write_to_device(rest);
-    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EINTR) {
+      if (termination_requested()) {
+        abandon_channel();
+        check_for_termination();
+      }
+      continue;
+    }
     if (put <= 0) return false;
     rest.remove_prefix(static_cast<std::size_t>(put));
   }
@@ -194,6 +209,19 @@ void send_item(std::string_view text, Ending ending) {
   if (ending == newline) send_newline();
 }
 
+// On the way out after a termination signal: what the printer takes at once is still sent, the
+// rest dropped, so a printer that has stopped taking bytes cannot hold the program.
+void send_without_waiting() {
+  ::fcntl(channel.fd, F_SETFL, ::fcntl(channel.fd, F_GETFL) | O_NONBLOCK);
+  std::string_view rest = channel.held;
+  while (!rest.empty()) {
+    const ssize_t put = write_to_device(rest);
+    if (put <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(put));
+  }
+  abandon_channel();
+}
+
 }  // namespace
 
 void printer_text(std::string_view text, Ending ending) {
@@ -222,6 +250,7 @@ void flush_printer() {
 
 void close_printer() {
   if (!channel.open) return;
+  if (termination_requested()) return send_without_waiting();
   const bool written = write_held_bytes();
   const bool ended_well = shut_down(!written);
   if (!written || !ended_well) raise(ErrorCode::device_io_error);

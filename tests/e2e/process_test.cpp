@@ -1,0 +1,397 @@
+// The scratch pad and the address book as real processes on the headless runner: killed at
+// random moments of a SUBTRACT transfer and of a re-index, signalled in the middle of a re-index
+// and of a report, and two copies started on the same files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "tests/process/desk_files.h"
+#include "tests/process/printer_pipe.h"
+#include "tests/process/runner_process.h"
+
+namespace zem::e2e {
+namespace {
+
+using std::chrono::steady_clock;
+
+const std::string f8("\0B", 2);
+constexpr const char* task_file = "ZEM-TODO.FIL";
+constexpr const char* done_file = "ZEMDON91.FIL";
+constexpr const char* address_file = "ZEMADRS.FIL";
+constexpr const char* index_file = "ZEMSORT.FIL";
+constexpr const char* comment_file = "ZEMCOMMT.FIL";
+
+// How long a kill loop may run, besides its count of kills.
+constexpr int kills_per_loop = 40;
+constexpr auto loop_budget = 12s;
+constexpr int timed_runs = 3;
+
+// A piece of work in a copy of a program to be killed at random moments of.
+struct Work {
+  // Puts the files in place and starts a copy, held at the key wait before the work.
+  std::function<std::unique_ptr<RunnerProcess>()> start;
+  std::string keys;    // the keys that set the work going
+  std::string finish;  // shown at the key wait after the work
+};
+
+// Runs the work uninterrupted a few times, each checked by `check`; the longest time it took.
+std::chrono::microseconds longest_run(const Work& work, const std::function<void()>& check) {
+  std::chrono::microseconds longest{0};
+  for (int run = 0; run < timed_runs; ++run) {
+    std::unique_ptr<RunnerProcess> copy = work.start();
+    if (::testing::Test::HasFailure()) return longest;
+    const auto started = steady_clock::now();
+    copy->type(work.keys);
+    EXPECT_TRUE(copy->screen_with(work.finish)) << "the work did not finish";
+    longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                    steady_clock::now() - started));
+    check();
+  }
+  return longest;
+}
+
+// Starts the work again and again and kills the copy with SIGKILL after a random delay of up to
+// a quarter more than the longest run, checking after each kill; the number of kills.
+int kill_at_random_moments(const Work& work, std::chrono::microseconds longest,
+                           const std::function<void()>& check) {
+  std::mt19937 random(1991);
+  std::uniform_int_distribution<long> delay(0, longest.count() * 5 / 4);
+  const auto loop_end = steady_clock::now() + loop_budget;
+  int kills = 0;
+  for (; kills < kills_per_loop && steady_clock::now() < loop_end; ++kills) {
+    std::unique_ptr<RunnerProcess> copy = work.start();
+    if (::testing::Test::HasFailure()) break;
+    const std::chrono::microseconds kill_after(delay(random));
+    copy->type(work.keys);
+    std::this_thread::sleep_for(kill_after);
+    copy->send_signal(SIGKILL);
+    EXPECT_EQ(copy->wait_for_end(), -SIGKILL);
+    check();
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << "killed " << kill_after.count() << " us after the work began";
+      break;
+    }
+  }
+  return kills;
+}
+
+// --- The scratch pad: 300 tasks, every one marked as completed.
+
+constexpr int marked_tasks = 300;
+
+std::string initials_of(int task) {
+  static const char* const initials[] = {"JS", "MK", "AB"};
+  return initials[task % 3];
+}
+std::string text_of(int task) {
+  char text[40];
+  std::snprintf(text, sizeof text, "TASK %04d TO BE MOVED", task);
+  return text;
+}
+std::string marked_task(int task) {
+  return task_record(initials_of(task), text_of(task), "031591", true);
+}
+std::string done_record(int task) {
+  return padded(initials_of(task), 10) + padded(text_of(task), 70) + "03-05-1991  ";
+}
+
+void put_marked_tasks(const TempFolder& folder) {
+  std::string tasks;
+  for (int task = 1; task <= marked_tasks; ++task) tasks += marked_task(task);
+  put_file(folder / task_file, tasks);
+  std::filesystem::remove(folder / done_file);
+}
+
+// From the menu through SUBTRACT for every sort code: record 1 typed (it is marked already),
+// then the confirmation paged through up to its question.
+void reach_transfer_question(RunnerProcess& pad) {
+  ASSERT_TRUE(pad.screen_with("[ESC] FOR CALENDAR"));
+  pad.type("S\r");
+  ASSERT_TRUE(pad.screen_with("[##] TO SUBTRACT OR [CR] TO CONTINUE: "));
+  pad.type("1\r\r");
+  for (;;) {
+    const std::optional<ShownScreen> shown = pad.next_screen();
+    ASSERT_TRUE(shown) << "the confirmation did not come";
+    if (shown->contains("TRANSFER TO DONE-FILE?  (Y/N)")) return;
+    if (shown->contains("[CR] TO CONTINUE... ")) pad.type("\r");
+  }
+}
+
+// Checks that every task is in the task file or in the done-file, the task being moved at the
+// moment of the kill perhaps in both, and that both files hold only whole records: the done-file
+// the first tasks in order, the task file their blank records and then the tasks as they were.
+// Returns the number of tasks in the done-file.
+int expect_no_task_lost(const TempFolder& folder) {
+  const std::string tasks = file_bytes(folder / task_file);
+  const std::string done = file_bytes(folder / done_file);
+  EXPECT_EQ(tasks.size(), marked_tasks * task_length);
+  EXPECT_EQ(done.size() % done_length, 0u) << "the done-file ends in a torn record";
+  const int moved = static_cast<int>(done.size() / done_length);
+  for (int k = 1; k <= moved; ++k) {
+    EXPECT_EQ(done.substr((k - 1) * done_length, done_length), done_record(k))
+        << "done record " << k;
+  }
+  const std::string blank(task_length, ' ');
+  for (int task = 1; task <= marked_tasks && tasks.size() == marked_tasks * task_length; ++task) {
+    const std::string record = tasks.substr((task - 1) * task_length, task_length);
+    if (task < moved) {
+      EXPECT_EQ(record, blank) << "task " << task << " was moved but not blanked";
+    } else if (task == moved) {
+      EXPECT_TRUE(record == blank || record == marked_task(task)) << "task " << task << " torn";
+    } else {
+      EXPECT_EQ(record, marked_task(task)) << "task " << task << " lost";
+    }
+  }
+  return moved;
+}
+
+// A file system in memory where there is one: forcing the done-file to the disk then takes no
+// time, so the kills fall evenly on every step of the transfer instead of on the waits for the
+// disk (a SIGKILL cannot end a flush that has begun).
+std::filesystem::path memory_folder() {
+  const std::filesystem::path shared_memory = "/dev/shm";
+  return ::access(shared_memory.c_str(), W_OK) == 0 ? shared_memory
+                                                    : std::filesystem::temp_directory_path();
+}
+
+TEST(KilledInSubtract, NoTaskIsEverInNeitherFile) {
+  TempFolder folder(memory_folder());
+  const Work transfer{
+      .start =
+          [&] {
+            put_marked_tasks(folder);
+            auto pad =
+                std::make_unique<RunnerProcess>(folder.path(), std::vector<std::string>{"zemjot"});
+            reach_transfer_question(*pad);
+            return pad;
+          },
+      .keys = "Y\r",
+      .finish = "   EXIT      DISPLAY",  // the menu again after the restart
+  };
+  const auto longest = longest_run(transfer, [&] {
+    EXPECT_EQ(expect_no_task_lost(folder), marked_tasks) << "not every task was moved";
+  });
+  ASSERT_FALSE(HasFailure());
+  int in_the_middle = 0;
+  const int kills = kill_at_random_moments(transfer, longest, [&] {
+    const int moved = expect_no_task_lost(folder);
+    if (moved > 0 && moved < marked_tasks) ++in_the_middle;
+  });
+  EXPECT_GT(in_the_middle, 0) << "no kill came in the middle of a transfer";
+  if (HasFailure()) return;
+  std::printf("SUBTRACT of %d tasks: %d kills (%d in the middle of the transfer), no task lost\n",
+              marked_tasks, kills, in_the_middle);
+}
+
+// --- The address book: 3000 people, every hundredth record a free one.
+
+constexpr int people = 3000;
+
+bool is_free(int record) {
+  return record % 100 == 0;
+}
+// The last names run in an order of their own through the file: 7919 and 3000 share no factor.
+std::string last_name_of(int record) {
+  char name[16];
+  std::snprintf(name, sizeof name, "NAME%04d", record * 7919 % people);
+  return name;
+}
+
+struct Book {
+  std::string addresses, stale_index, rebuilt_index, comments;
+};
+
+// The people, an index that is usable but out of date (the first hundred people in record
+// order, and two empty entries), and the index that re-indexing makes of them.
+Book make_book() {
+  Book book;
+  std::vector<std::pair<std::string, int>> order;
+  for (int record = 1; record <= people; ++record) {
+    if (is_free(record)) {
+      book.addresses += std::string(person_length, ' ');
+    } else {
+      book.addresses += person_record("FIRST", last_name_of(record), "S1");
+      order.emplace_back(padded(last_name_of(record), 10) + padded("FIRST", 10), record);
+    }
+    book.comments += std::string(comment_length, ' ');
+  }
+  for (int record = 1; record <= 100; ++record) {
+    if (!is_free(record)) book.stale_index += index_entry(record);
+  }
+  book.stale_index += std::string(2 * entry_length, ' ');
+  std::sort(order.begin(), order.end());
+  for (const auto& [key, record] : order) book.rebuilt_index += index_entry(record);
+  return book;
+}
+
+void put_book(const TempFolder& folder, const Book& book) {
+  put_file(folder / address_file, book.addresses);
+  put_file(folder / index_file, book.stale_index);
+  put_file(folder / comment_file, book.comments);
+  std::filesystem::remove(folder / "ZEMSORT.NEW");
+}
+
+// The index can be used: whole entries, each naming a person of the address file or empty.
+void expect_usable_index(const std::string& index) {
+  ASSERT_EQ(index.size() % entry_length, 0u) << "the index ends in a torn entry";
+  for (std::size_t at = 0; at < index.size(); at += entry_length) {
+    const std::string entry = index.substr(at, entry_length);
+    if (entry == std::string(entry_length, ' ')) continue;
+    const int record = std::atoi(entry.c_str());
+    EXPECT_TRUE(record >= 1 && record <= people && !is_free(record) && entry == index_entry(record))
+        << "entry " << at / entry_length + 1 << " is \"" << entry << "\"";
+  }
+}
+
+void expect_next_start_shows_main_menu(const TempFolder& folder) {
+  RunnerProcess next(folder.path(), {"zemadrs"});
+  next.close_keyboard();
+  const std::optional<ShownScreen> shown = next.next_screen();
+  ASSERT_TRUE(shown) << next.error_output();
+  EXPECT_TRUE(shown->contains(" ADDRESS BOOK ") &&
+              shown->contains("[CR] TO RETURN TO THE CALENDAR"))
+      << shown->rows;
+  EXPECT_EQ(next.wait_for_end(), 0) << next.error_output();
+}
+
+TEST(KilledInReindex, TheAddressBookAlwaysHasAUsableIndex) {
+  const Book book = make_book();
+  TempFolder folder;
+  const Work reindex{
+      .start =
+          [&] {
+            put_book(folder, book);
+            auto adrs =
+                std::make_unique<RunnerProcess>(folder.path(), std::vector<std::string>{"zemadrs"});
+            EXPECT_TRUE(adrs->screen_with("[F10] FOR HELP"));
+            return adrs;
+          },
+      .keys = f8,
+      .finish = "[CR] TO CONTINUE: ",
+  };
+  const auto longest =
+      longest_run(reindex, [&] { EXPECT_EQ(file_bytes(folder / index_file), book.rebuilt_index); });
+  ASSERT_FALSE(HasFailure());
+  int rebuilt = 0;
+  const int kills = kill_at_random_moments(reindex, longest, [&] {
+    ASSERT_TRUE(std::filesystem::exists(folder / index_file));
+    const std::string index = file_bytes(folder / index_file);
+    expect_usable_index(index);
+    // Whole, too: the index from before or the rebuilt one, never a part of either.
+    EXPECT_TRUE(index == book.stale_index || index == book.rebuilt_index);
+    EXPECT_EQ(file_bytes(folder / address_file), book.addresses);
+    expect_next_start_shows_main_menu(folder);
+    if (index == book.rebuilt_index) ++rebuilt;
+  });
+  if (HasFailure()) return;
+  std::printf(
+      "Re-index of %d people: %d kills (%d kept the old index, %d had the new one), "
+      "usable always\n",
+      people, kills, kills - rebuilt, rebuilt);
+}
+
+TEST(SignalledInReindex, EndsWithTheFilesAsTheyWereAndTheNextStartShowsTheMenu) {
+  const Book book = make_book();
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signal_number));
+    TempFolder folder;
+    put_book(folder, book);
+    RunnerProcess adrs(folder.path(), {"zemadrs", "--hold-at", "RE-INDEXING FILE"});
+    ASSERT_TRUE(adrs.screen_with("[F10] FOR HELP"));
+    const auto before = folder_contents(folder.path());
+    adrs.type(f8);
+    const std::optional<ShownScreen> held = adrs.next_screen();
+    ASSERT_TRUE(held && held->held) << "the re-index was not held at its first progress mark";
+    EXPECT_FALSE(held->contains("[CR] TO CONTINUE"));
+    adrs.send_signal(signal_number);
+    EXPECT_EQ(adrs.wait_for_end(), 128 + signal_number);
+    EXPECT_EQ(adrs.error_output(), "");
+    EXPECT_TRUE(folder_contents(folder.path()) == before) << "a file changed";
+    expect_next_start_shows_main_menu(folder);
+  }
+}
+
+std::string many_tasks(int count) {
+  std::string tasks;
+  for (int task = 1; task <= count; ++task)
+    tasks += task_record(initials_of(task), text_of(task), "031591", false);
+  return tasks;
+}
+
+// A printer (or a print command) that has stopped taking bytes must not hold the program in its
+// write: SIGTERM and SIGHUP (as when the terminal is closed) end it at the interrupted write, and
+// what was held back for the printer is dropped, so the files are not left locked against the next
+// start. (A printer that takes bytes again lets the program end too: terminals_test.cpp.)
+TEST(SignalledInReport, EndsEvenWhenThePrinterHasStoppedTakingBytes) {
+  TempFolder folder;
+  TempFolder outside;
+  put_file(folder / task_file, many_tasks(5000));
+  PrinterPipe printer(outside / "printer");
+  RunnerProcess pad(folder.path(), {"zemjot"}, {printer.setting()});
+  ASSERT_TRUE(pad.screen_with("[ESC] FOR CALENDAR"));
+  pad.type("P1\r\r");  // PRINT, the scratch pad, every sort code
+  const auto deadline = steady_clock::now() + 5s;
+  while (printer.waiting() < 60000 && steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_GE(printer.waiting(), 60000) << "the report did not fill the printer's pipe";
+  pad.send_signal(SIGTERM);
+  EXPECT_EQ(pad.wait_for_end(3s), 128 + SIGTERM);
+}
+
+// --- Two copies on the same files.
+
+TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideBySide) {
+  TempFolder folder;
+  const std::string tasks = task_record("JS", "ORDER PAPER", "031591", false) +
+                            task_record("MK", "BOOK THE ROOM", "031891", false);
+  put_file(folder / task_file, tasks);
+  put_file(folder / address_file,
+           person_record("ANNA", "WEBER", "S1") + person_record("CARL", "ADLER", "S1"));
+  put_file(folder / index_file, index_entry(1));
+  put_file(folder / comment_file, std::string(2 * comment_length, ' '));
+
+  RunnerProcess pad(folder.path(), {"zemjot"});
+  RunnerProcess adrs(folder.path(), {"zemadrs"});
+  ASSERT_TRUE(pad.screen_with("[ESC] FOR CALENDAR")) << pad.error_output();
+  ASSERT_TRUE(adrs.screen_with("[F10] FOR HELP")) << adrs.error_output();
+  const auto before = folder_contents(folder.path());
+
+  const std::pair<const char*, const char*> programs[] = {{"zemjot", "ZEMJOT"},
+                                                          {"zemadrs", "ZEMADRS"}};
+  for (const auto& [program, module] : programs) {
+    SCOPED_TRACE(program);
+    RunnerProcess second(folder.path(), {program});
+    EXPECT_EQ(second.wait_for_end(), 1);
+    EXPECT_TRUE(
+        second.error_output().starts_with(std::string("Permission denied in module ") + module))
+        << second.error_output();
+    EXPECT_TRUE(folder_contents(folder.path()) == before) << "the second copy wrote";
+  }
+
+  // The first copies carry on: a task added, the index rebuilt, then each leaves to the calendar.
+  pad.type("AJS\rCALL THE PRINTER MAN\r031591\r\x1b");
+  adrs.type(f8 + "\r\r");
+  EXPECT_EQ(pad.wait_for_end(), 0) << pad.error_output();
+  EXPECT_EQ(adrs.wait_for_end(), 0) << adrs.error_output();
+  for (const RunnerProcess* copy : {&pad, &adrs}) {
+    ASSERT_EQ(copy->notices().size(), 1u);
+    EXPECT_TRUE(copy->notices()[0].starts_with("== hand-over to ")) << copy->notices()[0];
+  }
+  const std::string tasks_after = file_bytes(folder / task_file);
+  EXPECT_EQ(tasks_after.substr(0, tasks.size()), tasks);
+  EXPECT_EQ(tasks_after.substr(tasks.size(), 86),
+            padded("JS", 10) + padded("CALL THE PRINTER MAN", 70) + "031591");
+  EXPECT_EQ(file_bytes(folder / index_file), index_entry(2) + index_entry(1));
+}
+
+}  // namespace
+}  // namespace zem::e2e

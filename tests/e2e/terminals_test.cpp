@@ -1,0 +1,225 @@
+// The real programs in tmux on the terminals users have: the terminal types they meet, a
+// terminal closed under the program, and termination signals in the middle of a long report. After
+// each the terminal is back in its line mode and the data files are whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "tests/e2e/tmux.h"
+#include "tests/process/desk_files.h"
+#include "tests/process/printer_pipe.h"
+#include "tests/process/runner_process.h"
+
+namespace zem::e2e {
+namespace {
+
+const std::string f2 = "F2";
+constexpr const char* jot_menu_bar =
+    "   EXIT      DISPLAY      ADD     LATE LIST    ERASE      PRINT     SUBTRACT";
+
+class TmuxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::string missing = missing_tools(); !missing.empty()) FAIL() << missing;
+  }
+};
+
+// A calendar in the program's folder that ends at once, so that the launcher's terminal check
+// follows straight after the program left.
+void put_calendar_that_ends(const TmuxRun& run) {
+  const auto calendar = run.work_dir() / "ZEM";
+  std::ofstream(calendar) << "#!/bin/sh\nexit 0\n";
+  ::chmod(calendar.c_str(), 0755);
+}
+
+using TerminalTypes = TmuxTest;
+
+TEST_F(TerminalTypes, EachShowsTheScratchPadFrameAndMenuAndLeavesTheTerminalInLineMode) {
+  struct Case {
+    const char* term;
+    int bright_white;  // how PC colour 15 arrives: a colour of its own, or 7 in bold
+    bool bold;
+  };
+  const Case cases[] = {
+      {"xterm-256color", 15, false},
+      {"screen", 7, true},
+      {"linux", 7, true},
+      {"xterm-color", 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TmuxRun run(built("zemjot"), {.term = c.term});
+    put_calendar_that_ends(run);
+    run.start();
+    ASSERT_TRUE(run.wait_for_text("[ESC] FOR CALENDAR")) << run.screen();
+    const std::vector<std::string> rows = run.rows();
+    ASSERT_GE(rows.size(), 5u) << run.screen();
+    EXPECT_EQ(rows[0], "╔" + repeated("═", 78) + "╗");
+    EXPECT_EQ(rows[1],
+              "║SCRATCH PAD           USE FOR MEETINGS AND STAFF ASSIGNMENTS        03-05-1991║");
+    EXPECT_EQ(rows[3], "╚" + repeated("═", 78) + "╝");
+    EXPECT_TRUE(rows[4].starts_with(jot_menu_bar)) << rows[4];
+    const std::vector<StyledRow> styled = run.styled_rows();
+    ASSERT_GE(styled.size(), 5u);
+    ASSERT_GE(styled[4].size(), 12u);
+    const StyledCell& title = styled[1][1];
+    EXPECT_EQ(title.foreground, c.bright_white);
+    EXPECT_EQ(title.bold, c.bold);
+    EXPECT_EQ(title.background, 4);
+    EXPECT_EQ(styled[4][0].foreground, 0);  // EXIT highlighted, black on light grey
+    EXPECT_EQ(styled[4][0].background, 7);
+    EXPECT_EQ(styled[4][11].foreground, 2);  // the rest of the bar green on black
+    EXPECT_EQ(styled[4][11].background, 0);
+    run.send_keys({"Escape"});
+    EXPECT_EQ(run.wait_for_exit(), 0);
+    EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+  }
+}
+
+// The scratch pad's and the address book's files for the tests of this file.
+void put_two_tasks(const std::filesystem::path& dir) {
+  put_file(dir / "ZEM-TODO.FIL", task_record("JS", "ORDER PAPER", "031591", false) +
+                                     task_record("MK", "BOOK THE ROOM", "031891", true));
+}
+
+std::string person_name(int record) {
+  char name[16];
+  std::snprintf(name, sizeof name, "NAME%04d", record);
+  return name;
+}
+
+// People in name order, the index in the same order.
+void put_people(const std::filesystem::path& dir, int count) {
+  std::string addresses, index, comments;
+  for (int record = 1; record <= count; ++record) {
+    addresses += person_record("FIRST", person_name(record), "S1");
+    index += index_entry(record);
+    comments += std::string(comment_length, ' ');
+  }
+  put_file(dir / "ZEMADRS.FIL", addresses);
+  put_file(dir / "ZEMSORT.FIL", index);
+  put_file(dir / "ZEMCOMMT.FIL", comments);
+}
+
+// What a fresh start in the folder shows first, on the headless runner.
+std::string first_screen_of_next_start(const std::filesystem::path& dir,
+                                       const std::string& program) {
+  RunnerProcess next(dir, {program});
+  next.close_keyboard();
+  const std::optional<ShownScreen> shown = next.next_screen();
+  EXPECT_EQ(next.wait_for_end(), 0) << next.error_output();
+  return shown ? shown->rows : "";
+}
+
+// Closes the program's pane, as a terminal window closed under it; a second window keeps the
+// tmux server for the run's own clean-up.
+void close_the_terminal(const TmuxRun& run) {
+  const std::string tmux =
+      "tmux -S '" + (run.work_dir().parent_path() / "tmux.socket").string() + "' ";
+  ASSERT_EQ(std::system((tmux + "new-window -d -t e2e 'sleep 600'").c_str()), 0);
+  ASSERT_EQ(std::system((tmux + "kill-pane -t e2e:0.0").c_str()), 0);
+}
+
+using ClosedTerminal = TmuxTest;
+
+TEST_F(ClosedTerminal, EndsTheProgramInTheMiddleOfAFormWithItsFilesWhole) {
+  struct Case {
+    const char* program;
+    const char* ready;                 // shown when the program waits in its first screen
+    std::vector<std::string> to_form;  // the keys that open a form
+    const char* form;                  // shown by the form
+    const char* menu;                  // shown by the first screen of the next start
+  };
+  const Case cases[] = {
+      {"zemjot", "[ESC] FOR CALENDAR", {"A"}, "INITIALS:", jot_menu_bar},
+      {"zemadrs", "[F10] FOR HELP", {f2}, "FIRST NAME:", "[CR] TO RETURN TO THE CALENDAR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    TmuxRun run(built(c.program), {.fixed_date = false});
+    put_two_tasks(run.work_dir());
+    put_people(run.work_dir(), 2);
+    run.start();
+    ASSERT_TRUE(run.wait_for_text(c.ready)) << run.screen();
+    run.send_keys(c.to_form);
+    ASSERT_TRUE(run.wait_for_text(c.form)) << run.screen();
+    run.type("ANNA");
+    ASSERT_TRUE(run.wait_for_text("ANNA")) << run.screen();
+    const auto before = folder_contents(run.work_dir());
+    const int pid = run.pid();
+
+    ASSERT_NO_FATAL_FAILURE(close_the_terminal(run));
+    EXPECT_TRUE(wait_until_gone(pid, 3s)) << "the program outlived its terminal";
+    EXPECT_EQ(run.error_output(), "");
+    EXPECT_TRUE(folder_contents(run.work_dir()) == before) << "a file changed";
+    const std::string next = first_screen_of_next_start(run.work_dir(), c.program);
+    EXPECT_NE(next.find(c.menu), std::string::npos) << next;
+  }
+}
+
+using SignalledReport = TmuxTest;
+
+TEST_F(SignalledReport, EndsTheProgramWithTheTerminalRestoredAndTheFilesWhole) {
+  struct Case {
+    const char* program;
+    int signal_number;
+  };
+  const Case cases[] = {
+      {"zemjot", SIGTERM},
+      {"zemjot", SIGHUP},
+      {"zemadrs", SIGTERM},
+      {"zemadrs", SIGHUP},
+  };
+  for (const Case& c : cases) {
+    const bool scratch_pad = std::strcmp(c.program, "zemjot") == 0;
+    SCOPED_TRACE(std::string(c.program) + " " + sigabbrev_np(c.signal_number));
+    TmuxRun run(built(c.program), {.fixed_date = false});
+    std::string tasks;
+    for (int task = 1; task <= 5000; ++task)
+      tasks += task_record("JS", "TASK " + std::to_string(task) + " OF THE LONG LIST", "", false);
+    put_file(run.work_dir() / "ZEM-TODO.FIL", tasks);
+    put_people(run.work_dir(), 3000);
+    TempFolder outside;
+    PrinterPipe printer(outside / "printer");
+    ::setenv("ZEM_PRINTER", (outside / "printer").c_str(), 1);
+    run.start();
+    ::unsetenv("ZEM_PRINTER");
+
+    ASSERT_TRUE(run.wait_for_text(scratch_pad ? "[ESC] FOR CALENDAR" : "[F10] FOR HELP"))
+        << run.screen();
+    const auto before = folder_contents(run.work_dir());
+    if (scratch_pad) {
+      run.send_keys({"P"});
+      ASSERT_TRUE(run.wait_for_text("YOUR CHOICE:")) << run.screen();
+      run.send_keys({"1", "Enter"});
+      ASSERT_TRUE(run.wait_for_text("SORT CODE:")) << run.screen();
+      run.send_keys({"Enter"});
+    } else {
+      run.send_keys({"F4"});
+      ASSERT_TRUE(run.wait_for_text("SORT CODE OR [CR]:")) << run.screen();
+      run.send_keys({"Enter"});
+      ASSERT_TRUE(run.wait_for_text("[CR] TO PRINT, OR E[X]IT")) << run.screen();
+      run.send_keys({"Enter"});
+    }
+    ASSERT_TRUE(printer.read_at_least(16384, 5s)) << "the report did not start";
+
+    ASSERT_EQ(::kill(run.pid(), c.signal_number), 0);
+    EXPECT_TRUE(printer.read_to_end(5s)) << "the program kept the printer open";
+    EXPECT_EQ(run.wait_for_exit(), 128 + c.signal_number);
+    EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+    EXPECT_EQ(run.error_output(), "");
+    EXPECT_TRUE(folder_contents(run.work_dir()) == before) << "a file changed";
+    // Cut short: the end of the report (the ruled note lines, the last person) never came.
+    const std::string& report = printer.report();
+    EXPECT_EQ(report.find(scratch_pad ? "TASK 5000 " : "NAME3000"), std::string::npos);
+    EXPECT_EQ(report.find("_ _ _ _"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace zem::e2e

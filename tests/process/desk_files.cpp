@@ -1,0 +1,63 @@
+// Records, files and folders for the process tests.
+#include "tests/process/desk_files.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace zem::e2e {
+
+std::string padded(std::string_view text, std::size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
+std::string task_record(std::string_view initials, std::string_view task, std::string_view date,
+                        bool completed) {
+  return padded(initials, 10) + padded(task, 70) + padded(date, 6) + "  " +
+         (completed ? "Y " : "  ") + padded(" 10315", 6) + std::string(32, ' ');
+}
+
+std::string person_record(std::string_view first_name, std::string_view last_name,
+                          std::string_view sort_code) {
+  return padded(first_name, 10) + padded(last_name, 10) + std::string(176, ' ') +
+         padded(sort_code, 5);
+}
+
+std::string index_entry(std::int64_t record) {
+  return padded(" " + std::to_string(record), 5) + std::string(5, ' ');
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::map<std::string, std::string> folder_contents(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    contents[entry.path().filename().string()] = file_bytes(entry.path());
+  }
+  return contents;
+}
+
+TempFolder::TempFolder(const std::filesystem::path& parent) {
+  std::string pattern = (parent / "zem-process-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace zem::e2e

@@ -1,0 +1,10 @@
+# The process tests: a runner that puts the scratch pad or the address book on a keyboard pipe as
+# a real process, and the helpers with which the end-to-end tests drive, signal and kill it.
+add_executable(zem_headless_runner ${CMAKE_SOURCE_DIR}/tests/process/runner_main.cpp)
+target_link_libraries(zem_headless_runner PRIVATE zem_jot zem_adrs)
+set_target_properties(zem_headless_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+file(GLOB process_helpers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/process/*.cpp)
+list(FILTER process_helpers EXCLUDE REGEX "/runner_main\\.cpp$")
+target_sources(zem_e2e_tests PRIVATE ${process_helpers})
+add_dependencies(zem_e2e_tests zem_headless_runner)
