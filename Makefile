@@ -47,3 +47,31 @@ format:
 
 clean:
 	@rm -rf $(BUILD)
+
+.PHONY: package screens
+
+# The Debian package of the programs and their manual pages, left as build/zem-desk_*.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+# Draws the pictures of the README's tour again from the headless screens into docs/screens/.
+screens: build
+	@$(BUILD)/zem_screens docs/screens
+
+# Robustness runs: `make soak` sends SOAK_KEYS random keys through each program and prints the
+# keys per second and the counts; `make fuzz` builds the damaged-files fuzz targets with clang and
+# runs each for FUZZ_SECONDS.
+SOAK_KEYS    ?= 1000000
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD   := build/fuzz
+
+.PHONY: soak fuzz
+
+soak: build
+	@$(BUILD)/zem_soak --keys $(SOAK_KEYS)
+
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZEM_SANITIZE=ON -DZEM_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zem_fuzz_jot zem_fuzz_adrs
+	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

@@ -1,0 +1,261 @@
+// The record rules of the scratch pad and the address book, checked write by write and at every
+// key wait against the files as the watch saw them.
+#include "tests/robustness/record_rules.h"
+
+#include <algorithm>
+
+#include "console/text.h"
+
+namespace zem::robustness {
+namespace {
+
+enum JotFile : std::size_t { task_file = 0, events_file = 1, done_file = 2 };
+enum AdrsFile : std::size_t { address_file = 0, index_file = 1, comment_file = 2 };
+
+constexpr std::size_t task_front = 80;  // initials and task, what a done record copies
+constexpr std::size_t delete_mark_at = 86;
+constexpr std::size_t subtract_mark_at = 88;
+constexpr std::size_t task_spares_at = 96;
+constexpr std::size_t done_date_at = 80;
+constexpr std::size_t done_spare_at = 90;
+constexpr std::size_t name_width = 10;
+constexpr std::size_t address_length = 201;
+constexpr std::size_t entry_length = 10;
+constexpr std::size_t comment_spare_at = 180;
+constexpr std::int64_t largest_record_ref = 9999;
+
+bool all_spaces(std::string_view bytes) {
+  return bytes.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string record_text(std::int64_t record) {
+  return "record " + std::to_string(record);
+}
+
+// ADD's record: the first whose task begins with three spaces, else the one after the last.
+std::int64_t free_slot(const WatchedFile& tasks) {
+  for (std::int64_t r = 1; r <= tasks.count(); ++r) {
+    if (tasks.record(r).substr(name_width, 3) == "   ") return r;
+  }
+  return tasks.count() + 1;
+}
+
+// The address book's record for a new person: the first with both names blank, else the next.
+std::int64_t free_record(const WatchedFile& addresses) {
+  for (std::int64_t r = 1; r <= addresses.count(); ++r) {
+    if (all_spaces(addresses.record(r).substr(0, 2 * name_width))) return r;
+  }
+  return addresses.count() + 1;
+}
+
+// The record an index entry names, 0 for an empty entry or one outside the address file.
+std::int64_t named_record(std::string_view entry, std::int64_t address_count) {
+  const std::int64_t record = console::whole_number(console::number_of_text(entry.substr(0, 5)));
+  return record >= 1 && record <= address_count ? record : 0;
+}
+
+std::set<std::int64_t> indexed_records(const FileWatch& watch) {
+  const WatchedFile& index = watch.file(index_file);
+  const std::int64_t people = watch.file(address_file).count();
+  std::set<std::int64_t> records;
+  for (std::int64_t p = 1; p <= index.count(); ++p) {
+    if (const std::int64_t record = named_record(index.record(p), people)) records.insert(record);
+  }
+  return records;
+}
+
+// The position whose removal (the later entries moved up, an empty entry at the end) turns the
+// index before into the index now; 0 when no removal does.
+std::int64_t removed_position(std::string_view before, std::string_view now) {
+  if (before.size() != now.size()) return 0;
+  const std::size_t whole = before.size() / entry_length * entry_length;
+  if (whole == 0 || before.substr(whole) != now.substr(whole)) return 0;
+  std::size_t p = 0;
+  while (p < whole && before.substr(p, entry_length) == now.substr(p, entry_length)) {
+    p += entry_length;
+  }
+  if (p == whole) return 0;
+  const std::size_t last = whole - entry_length;
+  if (now.substr(p, last - p) != before.substr(p + entry_length, last - p)) return 0;
+  if (!all_spaces(now.substr(last, entry_length))) return 0;
+  return static_cast<std::int64_t>(p / entry_length) + 1;
+}
+
+}  // namespace
+
+void JotRules::start_run(const FileWatch& /*watch*/) {
+  moving_.clear();
+}
+
+std::string JotRules::check_write(const FileWatch& watch, const RecordWrite& write) {
+  switch (write.file) {
+    case task_file:
+      return check_task_write(watch, write);
+    case done_file:
+      return check_done_append(watch, write);
+    default:
+      return "had " + record_text(write.record) + " written; the scratch pad only opens it";
+  }
+}
+
+std::string JotRules::check_task_write(const FileWatch& watch, const RecordWrite& write) {
+  const WatchedFile& tasks = watch.file(task_file);
+  const std::int64_t slot = free_slot(tasks);
+  const bool marked_for_moving =
+      write.before.size() > subtract_mark_at && write.before[subtract_mark_at] == 'Y';
+  const bool marked_for_deletion =
+      write.before.size() > delete_mark_at && write.before[delete_mark_at] == 'Y';
+  if (all_spaces(write.after) && (marked_for_moving || marked_for_deletion)) {
+    const auto moved =
+        std::find(moving_.begin(), moving_.end(), write.before.substr(0, task_front));
+    if (moved != moving_.end()) {
+      moving_.erase(moved);
+    } else if (!marked_for_deletion && write.record != slot && !typed_.named(write.record)) {
+      return record_text(write.record) + ", marked as completed, was blanked without a done record";
+    }
+    return "";
+  }
+  if (write.record == slot) {
+    if (!all_spaces(write.after.substr(task_spares_at))) {
+      return record_text(write.record) + " was added with spare fields that are not blank";
+    }
+    return "";
+  }
+  if (write.record > tasks.count()) {
+    return record_text(write.record) + " past the end was written, but ADD's slot was " +
+           record_text(slot);
+  }
+  if (typed_.named(write.record)) return "";
+  return record_text(write.record) +
+         " was changed though no key named it, it is not ADD's slot and it was not marked";
+}
+
+std::string JotRules::check_done_append(const FileWatch& watch, const RecordWrite& write) {
+  const WatchedFile& done = watch.file(done_file);
+  if (write.record <= done.count()) {
+    return record_text(write.record) + " was rewritten; done records are only appended";
+  }
+  if (write.after.substr(done_date_at, clock_date_.size()) != clock_date_ ||
+      write.after.substr(done_spare_at) != "  ") {
+    return record_text(write.record) + " was appended without the date " + clock_date_ +
+           " and two spaces";
+  }
+  const std::string_view front = write.after.substr(0, task_front);
+  const WatchedFile& tasks = watch.file(task_file);
+  for (std::int64_t r = 1; r <= tasks.count(); ++r) {
+    const std::string_view task = tasks.record(r);
+    if (task[subtract_mark_at] == 'Y' && task.substr(0, task_front) == front) {
+      moving_.emplace_back(front);
+      return "";
+    }
+  }
+  return record_text(write.record) + " holds a task that no task record marked as completed has";
+}
+
+std::string JotRules::check_step(const FileWatch& /*watch*/) {
+  if (moving_.empty()) return "";
+  moving_.clear();
+  return "a task was appended to the done-file but its task record was not blanked";
+}
+
+void AdrsRules::start_run(const FileWatch& watch) {
+  index_before_ = watch.file(index_file).bytes;
+  written_.clear();
+  blanked_.clear();
+}
+
+std::int64_t AdrsRules::record_limit(const FileWatch& watch, std::size_t file) const {
+  switch (file) {
+    case index_file:  // a delete moves entries up and never lengthens the index
+      return watch.file(index_file).count();
+    case comment_file:  // comment records go by the number of the person's address record
+      return std::max(watch.file(comment_file).count(), watch.file(address_file).count()) + 1;
+    default:
+      return RecordRules::record_limit(watch, file);
+  }
+}
+
+std::string AdrsRules::check_write(const FileWatch& watch, const RecordWrite& write) {
+  const std::int64_t r = write.record;
+  if (write.file == index_file) {
+    const WatchedFile& index = watch.file(index_file);
+    if (all_spaces(write.after) || write.after == index.record(r + 1)) return "";
+    return "position " + std::to_string(r) + " was written with an entry that is neither the " +
+           "next one nor empty";
+  }
+  const bool indexed = indexed_records(watch).count(r) != 0;
+  if (write.file == comment_file) {
+    if (!indexed && written_.count(r) == 0) {
+      return record_text(r) + " was written for a person neither indexed nor just saved";
+    }
+    if (!all_spaces(write.after.substr(comment_spare_at))) {
+      return record_text(r) + " was written with a spare field that is not blank";
+    }
+    return "";
+  }
+  if (!indexed && r != free_record(watch.file(address_file))) {
+    return record_text(r) + " was written though the index does not name it and it is not the " +
+           "free record";
+  }
+  written_.insert(r);
+  if (all_spaces(write.after) && write.after.size() == address_length) blanked_.push_back(r);
+  return "";
+}
+
+std::string AdrsRules::check_step(const FileWatch& watch) {
+  const std::string now = watch.file(index_file).bytes;
+  std::string fault;
+  if (now != index_before_) {
+    fault = check_index_change(watch, now);
+  } else if (!blanked_.empty() && indexed_records(watch).count(blanked_.back()) != 0) {
+    fault = record_text(blanked_.back()) + " was deleted but the index still names it";
+  }
+  index_before_ = now;
+  blanked_.clear();
+  return fault;
+}
+
+std::string AdrsRules::check_index_change(const FileWatch& watch, const std::string& now) const {
+  if (now == reindexed(watch.file(address_file).bytes)) return "";
+  const std::int64_t p = removed_position(index_before_, now);
+  if (p == 0) return "the index changed in a way that neither a delete nor a re-index makes";
+  const std::int64_t removed =
+      named_record(std::string_view(index_before_)
+                       .substr(static_cast<std::size_t>(p - 1) * entry_length, entry_length),
+                   watch.file(address_file).count());
+  const std::string position = "index position " + std::to_string(p);
+  if (blanked_.empty()) return position + " was removed but no address record was blanked";
+  if (blanked_.back() != removed) {
+    return position + " (" + (removed == 0 ? "an empty entry" : record_text(removed)) +
+           ") was removed, but " + record_text(blanked_.back()) + " was blanked";
+  }
+  return "";
+}
+
+std::string reindexed(std::string_view address_file) {
+  struct Person {
+    std::string key;
+    std::int64_t record;
+  };
+  std::vector<Person> people;
+  const auto count = static_cast<std::int64_t>(address_file.size() / address_length);
+  for (std::int64_t r = 1; r <= std::min(count, largest_record_ref); ++r) {
+    const std::string_view person =
+        address_file.substr(static_cast<std::size_t>(r - 1) * address_length, address_length);
+    const std::string_view last = person.substr(name_width, name_width);
+    if (last == std::string(name_width, ' ')) continue;
+    people.push_back({std::string(last) + std::string(person.substr(0, name_width)), r});
+  }
+  std::stable_sort(people.begin(), people.end(), [](const Person& a, const Person& b) {
+    return console::compare_text(a.key, b.key) < 0;
+  });
+  std::string index;
+  for (const Person& person : people) {
+    std::string entry = console::text_of_number(static_cast<double>(person.record));
+    entry.resize(entry_length, ' ');
+    index += entry;
+  }
+  return index;
+}
+
+}  // namespace zem::robustness

@@ -1,0 +1,233 @@
+// The files a random session starts from: none, a few records, many records, records with marks,
+// odd bytes and unusual fields, and files whose lengths and entries are damaged.
+#include <string>
+#include <vector>
+
+#include "adrs/adrs_testing.h"
+#include "console/text.h"
+#include "jot/jot_testing.h"
+#include "tests/robustness/random_session.h"
+#include "tests/robustness/record_rules.h"
+
+namespace zem::robustness {
+namespace {
+
+using adrs::testing::PersonFixture;
+using jot::testing::TaskFixture;
+
+constexpr const char* task_name = "ZEM-TODO.FIL";
+constexpr const char* events_name = "ZEMEVT91.FIL";
+constexpr const char* done_name = "ZEMDON91.FIL";
+
+// The due number the form stores for a typed date MMDDYY.
+std::string due_of(const std::string& mmddyy) {
+  const int month = std::stoi(mmddyy.substr(0, 2));
+  const int day = std::stoi(mmddyy.substr(2, 2));
+  const int year = std::stoi(mmddyy.substr(4, 2));
+  return console::text_of_number(month * 100 + day + year * 10000 - 900000);
+}
+
+TaskFixture dated(std::string initials, std::string task, const std::string& mmddyy) {
+  return jot::testing::a_task(std::move(initials), std::move(task), mmddyy, due_of(mmddyy));
+}
+
+std::string done_record(const std::string& initials, const std::string& task,
+                        const std::string& done_date) {
+  return jot::testing::padded(initials, 10) + jot::testing::padded(task, 70) +
+         jot::testing::padded(done_date, 10) + "  ";
+}
+
+std::string few_tasks() {
+  return jot::testing::task_file_of({dated("JS", "ORDER PAPER", "031591"),
+                                     dated("JB", "CALL THE PRINTER", "022891"),
+                                     {},
+                                     jot::testing::a_task("AB", "BUDGET MEETING"),
+                                     dated("JS", "REVIEW \"Q1\" PLAN, WITH NOTES", "030591"),
+                                     dated("JSB", "FILE THE MINUTES", "123190")});
+}
+
+std::string many_tasks() {
+  static const std::vector<std::string> codes = {"JS", "JB", "AB", "ABC", "KL", "MN",     "PQ",
+                                                 "RS", "TU", "VW", "XY",  "Z",  "JSMITH", "01"};
+  std::string tasks;
+  for (int n = 1; n <= 400; ++n) {
+    if (n % 13 == 0) {
+      tasks += jot::testing::blank_task();
+      continue;
+    }
+    const std::string& code = codes[static_cast<std::size_t>(n) % codes.size()];
+    std::string text =
+        "TASK NUMBER " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 58), '.');
+    const std::string date = n % 4 == 0 ? "" : (n % 3 == 0 ? "021591" : "063091");
+    tasks +=
+        date.empty() ? jot::testing::a_task(code, text).bytes() : dated(code, text, date).bytes();
+  }
+  return tasks;
+}
+
+std::string odd_tasks() {
+  TaskFixture to_delete = dated("JS", "MARKED FOR DELETION", "020191");
+  to_delete.delete_mark = "Y ";
+  TaskFixture done = dated("JB", "MARKED AS COMPLETED", "022291");
+  done.subtract_mark = "Y ";
+  TaskFixture both = jot::testing::a_task("AB", "MARKED BOTH WAYS");
+  both.delete_mark = "Y ";
+  both.subtract_mark = "Y ";
+  TaskFixture lower = jot::testing::a_task("JS", "LOWER-CASE MARKS");
+  lower.delete_mark = "y ";
+  lower.subtract_mark = "y ";
+  std::string tasks = jot::testing::task_file_of(
+      {to_delete, done, both, lower, jot::testing::a_task("JSMITHSONS", std::string(70, 'W')),
+       jot::testing::a_task("JS", "   LOOKS LIKE A FREE SLOT"),
+       jot::testing::a_task("JS", "     HIDDEN FROM THE LISTS"),
+       jot::testing::a_task("\xB0\xB1", "LINE-DRAWING \xC9\xCD\xBB INITIALS", "0101", "-899899"),
+       jot::testing::a_task("Q", "DUE LONG AGO", "010190", " 101")});
+  std::string zeros(128, '\0');
+  zeros.replace(0, 2, "ZZ");
+  return tasks + zeros;
+}
+
+void put_jot(const World& world, StartState state) {
+  const auto& session = world.session();
+  switch (state) {
+    case StartState::no_files:
+      return;
+    case StartState::few_records:
+      session.put_file(task_name, few_tasks());
+      return;
+    case StartState::many_records:
+      session.put_file(task_name, many_tasks());
+      session.put_file(done_name, done_record("JS", "AN OLD TASK", "01-02-1991"));
+      return;
+    case StartState::marks_and_odd_bytes:
+      session.put_file(task_name, odd_tasks());
+      session.put_file(done_name, done_record("JB", "DONE BEFORE", "  -  -    ") +
+                                      done_record("\x01\x02", std::string(70, '\xDB'), ""));
+      session.put_file(events_name, std::string(70, 'E'));
+      return;
+    case StartState::damaged_files:
+      session.put_file(task_name, few_tasks() + std::string(50, '\x7F'));
+      session.put_file(done_name, done_record("JS", "DONE", "02-02-1991") + "PARTIAL");
+      session.put_file(events_name, "0123456789");
+      return;
+  }
+}
+
+PersonFixture person(std::string first, std::string last, std::string sort_code,
+                     std::string work_phone = "5551234") {
+  PersonFixture p;
+  p.first_name = std::move(first);
+  p.last_name = std::move(last);
+  p.address_1 = "12 HIGH STREET";
+  p.address_2 = "SPRINGFIELD";
+  p.work_phone = std::move(work_phone);
+  p.company = "ACME";
+  p.title = "MANAGER";
+  p.sort_code = std::move(sort_code);
+  return p;
+}
+
+std::string addresses_of(const std::vector<PersonFixture>& people) {
+  std::string bytes;
+  for (const PersonFixture& p : people) bytes += p.bytes();
+  return bytes;
+}
+
+std::string comments_for(std::size_t count) {
+  std::string bytes;
+  for (std::size_t n = 1; n <= count; ++n) {
+    bytes += adrs::testing::comment_record("MET IN " + std::to_string(1980 + n % 10), "", "");
+  }
+  return bytes;
+}
+
+std::vector<PersonFixture> few_people() {
+  return {person("JOHN", "SMITH", "01"), person("ANN", "ADAMS", "02", "2125551234"),
+          person("BOB", "SMITH", "01"),  person("CAROL", "SMITHSON", "03", ""),
+          person("DAVE", "YOUNG", "02"), person("EVE", "ZIMMER", "01")};
+}
+
+std::vector<PersonFixture> many_people() {
+  static const std::vector<std::string> lasts = {"ADAMS", "BAKER", "CLARK", "DAVIS", "EVANS",
+                                                 "FOX",   "GRANT", "HILL",  "IRWIN", "JONES"};
+  std::vector<PersonFixture> people;
+  for (int n = 0; n < 250; ++n) {
+    const auto k = static_cast<std::size_t>(n);
+    people.push_back(person("P" + std::to_string(n),
+                            lasts[(k * 7) % lasts.size()] + std::to_string(n % 17),
+                            std::to_string(n % 5)));
+  }
+  return people;
+}
+
+std::vector<PersonFixture> odd_people() {
+  std::vector<PersonFixture> people = few_people();
+  people.push_back(person("NOBODY", "", "09"));   // no last name: never indexed
+  people.push_back({});                           // a free record in the middle
+  people.push_back(person("jane", "doe", "01"));  // lower case sorts after every upper-case name
+  people.push_back(person("JANE", "DOE", "01"));
+  people.push_back(person("JANE", "DOE", "02"));  // an equal name key
+  PersonFixture odd = person("\xC9\xCD", "\x80\x81\x82", "\xB0");
+  odd.comment = std::string(30, '\0');
+  people.push_back(odd);
+  people.push_back(person("VAN", "VAN  DYKE", "01", "555-1234"));
+  return people;
+}
+
+void put_book(const World& world, const std::vector<PersonFixture>& people,
+              const std::string& index_tail = "") {
+  const std::string addresses = addresses_of(people);
+  world.session().put_file("ZEMADRS.FIL", addresses);
+  world.session().put_file("ZEMSORT.FIL", reindexed(addresses) + index_tail);
+  world.session().put_file("ZEMCOMMT.FIL", comments_for(people.size()));
+}
+
+void put_adrs(const World& world, StartState state) {
+  switch (state) {
+    case StartState::no_files:
+      return;
+    case StartState::few_records:
+      return put_book(world, few_people());
+    case StartState::many_records:
+      return put_book(world, many_people());
+    case StartState::marks_and_odd_bytes:
+      return put_book(world, odd_people(),
+                      adrs::testing::empty_index_entry() + adrs::testing::empty_index_entry());
+    case StartState::damaged_files: {
+      const std::string addresses = addresses_of(few_people());
+      world.session().put_file("ZEMADRS.FIL", addresses + std::string(100, 'Q'));
+      world.session().put_file("ZEMSORT.FIL", reindexed(addresses) + " 99       &H2       " +
+                                                  "-3        2.5       \xFF\xFE" + "ABCDEFG");
+      world.session().put_file("ZEMCOMMT.FIL", comments_for(3));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+const char* start_state_name(StartState state) {
+  switch (state) {
+    case StartState::no_files:
+      return "no files";
+    case StartState::few_records:
+      return "a few records";
+    case StartState::many_records:
+      return "many records";
+    case StartState::marks_and_odd_bytes:
+      return "marks and odd bytes";
+    case StartState::damaged_files:
+      return "damaged files";
+  }
+  return "";
+}
+
+void put_start_state(const World& world, Program program, StartState state) {
+  if (program == Program::jot) {
+    put_jot(world, state);
+  } else {
+    put_adrs(world, state);
+  }
+}
+
+}  // namespace zem::robustness

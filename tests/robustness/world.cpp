@@ -1,0 +1,107 @@
+// The robustness runs' world: the program bodies and their files, and one headless run in a test
+// session's directory with a host whose hand-off ends the run instead of replacing the process.
+#include "tests/robustness/world.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "adrs/adrs.h"
+#include "console/error.h"
+#include "console/record_file.h"
+#include "jot/jot.h"
+
+namespace zem::robustness {
+namespace {
+
+std::filesystem::path make_program_dir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zem-programs-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  const std::filesystem::path calendar = std::filesystem::path(pattern) / "zem";
+  std::ofstream(calendar) << "#!/bin/sh\n";
+  ::chmod(calendar.c_str(), 0755);
+  return pattern;
+}
+
+std::string two_digit_year(const console::Date& date) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "%02d", date.year % 100);
+  return digits;
+}
+
+// Changes into a directory for the lifetime of the object.
+class DirectoryScope {
+ public:
+  explicit DirectoryScope(const std::filesystem::path& dir)
+      : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir);
+  }
+  ~DirectoryScope() {
+    std::error_code ignored;
+    std::filesystem::current_path(old_, ignored);
+  }
+  DirectoryScope(const DirectoryScope&) = delete;
+  DirectoryScope& operator=(const DirectoryScope&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
+
+}  // namespace
+
+std::string_view program_name(Program program) {
+  return program == Program::jot ? "ZEMJOT" : "ZEMADRS";
+}
+
+std::vector<DataFile> data_files(Program program, const console::Date& date) {
+  if (program == Program::jot) {
+    const std::string year = two_digit_year(date);
+    return {{"ZEM-TODO.FIL", 128}, {"ZEMEVT" + year + ".FIL", 35}, {"ZEMDON" + year + ".FIL", 92}};
+  }
+  return {{"ZEMADRS.FIL", 201}, {"ZEMSORT.FIL", 10, true}, {"ZEMCOMMT.FIL", 185}};
+}
+
+World::World() : program_dir_(make_program_dir()) {
+  session_.set_date(date_.year, date_.month, date_.day);
+}
+
+World::~World() {
+  std::error_code ignored;
+  std::filesystem::remove_all(program_dir_, ignored);
+}
+
+void World::clear_files() const {
+  for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
+RunOutcome World::run(Program program, console::Terminal& terminal) const {
+  return run(program_name(program), program == Program::jot ? jot::run : adrs::run, terminal);
+}
+
+RunOutcome World::run(std::string_view module_name, const std::function<void()>& body,
+                      console::Terminal& terminal) const {
+  RunOutcome outcome;
+  console::Host host;
+  host.today = [date = date_] { return date; };
+  host.program_dir = program_dir_;
+  host.exec = [&outcome](const std::string&) {
+    outcome.handed_over = true;
+    throw console::ProgramEnd{0};
+  };
+  host.report = [&outcome](const std::string& line) { outcome.error_line = line; };
+  DirectoryScope in_world(dir());
+  try {
+    outcome.status = console::run_program(module_name, terminal, host, body);
+  } catch (...) {
+    console::close_all();
+    throw;
+  }
+  return outcome;
+}
+
+}  // namespace zem::robustness
