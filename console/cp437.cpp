@@ -38,7 +38,6 @@ const std::unordered_map<char32_t, int>& reverse_table() {
   static const auto table = [] {
     std::unordered_map<char32_t, int> map;
     for (int b = 1; b < 256; ++b) map.emplace(cp437_to_unicode(static_cast<std::uint8_t>(b)), b);
-    map[U'\u03B2'] = 0xE1;  // beta is commonly typed for the sharp s glyph
     return map;
   }();
   return table;
