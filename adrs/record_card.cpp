@@ -46,12 +46,27 @@ Step step(Adrs& book, int direction, std::int64_t count) {
   }
 }
 
-// "CONFIRM DELETE: [Y/N] " in the card's colour; Y or y deletes the person at the position.
+// The index position that names the person on the card: the card's own position, except after
+// paging onto an empty entry, which leaves the person read before it on the card. 0 when no
+// entry names the person.
+std::int64_t position_of_person(const Adrs& book) {
+  if (entry_at(book.current_position) == book.current_record) return book.current_position;
+  for (std::int64_t position = book.current_position - 1; position >= 1; --position) {
+    if (entry_at(position) == book.current_record) return position;
+  }
+  for (std::int64_t position = book.current_position + 1; position <= index_length(); ++position) {
+    if (entry_at(position) == book.current_record) return position;
+  }
+  return 0;
+}
+
+// "CONFIRM DELETE: [Y/N] " in the card's colour; Y or y deletes the person on the card and the
+// index entry that names them.
 void confirm_delete(const Adrs& book) {
   console::locate(21, 28);
   console::print_text("CONFIRM DELETE: [Y/N] ");
   const std::string answer = console::input_field("", console::newline);
-  if (answer == "Y" || answer == "y") delete_person(book.current_position, book.current_record);
+  if (answer == "Y" || answer == "y") delete_person(position_of_person(book), book.current_record);
 }
 
 Next run_card_keys(Adrs& book) {

@@ -28,9 +28,7 @@ adrs::testing::PersonFixture person(std::string first, std::string last) {
 // An index left with an empty entry between two people (an index of older files, where two equal
 // names shared a position): paging onto the empty entry leaves the card showing JOHN SMITH, and
 // deleting him there must not leave an index entry naming his blank record.
-// Disabled while it fails: the card's delete blanks the record shown but removes the index entry
-// at the paged-to position, the empty one, so position 1 goes on naming the blank record 1.
-TEST(DamagedFiles, DISABLED_DeleteAfterPagingOntoAnEmptyEntryLeavesNoEntryForTheBlankRecord) {
+TEST(DamagedFiles, DeleteAfterPagingOntoAnEmptyEntryLeavesNoEntryForTheBlankRecord) {
   Session session;
   adrs::testing::put_book(session, {person("JOHN", "SMITH"), person("ANN", "YOUNG")}, {});
   session.put_file("ZEMSORT.FIL",
