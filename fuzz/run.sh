@@ -26,7 +26,7 @@ for target in jot adrs; do
   cp -n fuzz/corpus/"$target"/* "$corpus"/ 2>/dev/null
   touch "$marker"
   "$fuzzer" "$corpus" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -max_total_time="$seconds" \
-    -max_len=8192 -timeout=30 -artifact_prefix="$artifacts/" >"$log" 2>&1
+    -max_len=12000 -timeout=30 -artifact_prefix="$artifacts/" >"$log" 2>&1
   execs=$(grep -oE '^#[0-9]+:' "$log" | tail -1 | tr -d '#:')
   kept=$(find "$artifacts" -type f -newer "$marker")
   failures=$(printf '%s' "$kept" | grep -c . || true)

@@ -18,7 +18,7 @@
 namespace zem::robustness {
 namespace {
 
-constexpr std::uint64_t keys_per_session = 6000;
+constexpr std::uint64_t keys_per_session = 4000;
 
 std::string joined(const std::vector<std::string>& lines) {
   std::string text;

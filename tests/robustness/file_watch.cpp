@@ -42,7 +42,7 @@ std::pair<std::size_t, std::size_t> differing_span(std::string_view a, std::stri
 }  // namespace
 
 std::string_view WatchedFile::record(std::int64_t r) const {
-  const auto length = static_cast<std::size_t>(spec.record_length);
+  const auto length = static_cast<std::size_t>(layout.record_length);
   const auto start = static_cast<std::size_t>(r - 1) * length;
   if (r < 1 || start >= bytes.size()) return {};
   return std::string_view(bytes).substr(start, length);
@@ -54,9 +54,9 @@ std::int64_t RecordRules::record_limit(const FileWatch& watch, std::size_t file)
 
 FileWatch::FileWatch(std::filesystem::path dir, const std::vector<DataFile>& files)
     : dir_(std::move(dir)) {
-  for (const DataFile& spec : files) {
+  for (const DataFile& layout : files) {
     WatchedFile file;
-    file.spec = spec;
+    file.layout = layout;
     files_.push_back(std::move(file));
   }
 }
@@ -64,7 +64,7 @@ FileWatch::FileWatch(std::filesystem::path dir, const std::vector<DataFile>& fil
 void FileWatch::start_session() {
   start_run();
   for (WatchedFile& file : files_) {
-    file.damaged = file.bytes.size() % static_cast<std::size_t>(file.spec.record_length) != 0;
+    file.damaged = file.bytes.size() % static_cast<std::size_t>(file.layout.record_length) != 0;
   }
 }
 
@@ -73,14 +73,14 @@ void FileWatch::start_run() {
   calls_since_key_wait_ = 0;
   for (WatchedFile& file : files_) {
     file.bytes.clear();
-    file.exists = read_whole(dir_ / file.spec.name, file.bytes);
+    file.exists = read_whole(dir_ / file.layout.name, file.bytes);
   }
   if (rules_ != nullptr) rules_->start_run(*this);
 }
 
 int FileWatch::file_of(std::string_view target) const {
   for (std::size_t i = 0; i < files_.size(); ++i) {
-    if (files_[i].spec.name == target) return static_cast<int>(i);
+    if (files_[i].layout.name == target) return static_cast<int>(i);
   }
   return -1;
 }
@@ -120,7 +120,7 @@ void FileWatch::settle_write(std::size_t i) {
   WatchedFile& file = files_[i];
   ++file.writes;
   std::string now;
-  if (!read_whole(dir_ / file.spec.name, now)) {
+  if (!read_whole(dir_ / file.layout.name, now)) {
     fail(file, "is gone right after a record write");
     return;
   }
@@ -132,7 +132,7 @@ void FileWatch::settle_write(std::size_t i) {
     file.bytes = std::move(now);
     return;
   }
-  const auto length = static_cast<std::size_t>(file.spec.record_length);
+  const auto length = static_cast<std::size_t>(file.layout.record_length);
   const auto [first, end] = differing_span(old, now);
   // A write past the old end grows the file to the end of the record written; the old bytes that
   // changed must all lie in that record.
@@ -165,8 +165,8 @@ void FileWatch::settle_write(std::size_t i) {
 void FileWatch::settle_open(std::size_t i) {
   WatchedFile& file = files_[i];
   std::string now;
-  const bool exists = read_whole(dir_ / file.spec.name, now);
-  if (!file.spec.replaced_whole) {
+  const bool exists = read_whole(dir_ / file.layout.name, now);
+  if (!file.layout.replaced_whole) {
     if (file.exists && (!exists || now != file.bytes)) fail(file, "changed when it was opened");
     if (!file.exists && exists && !now.empty()) fail(file, "was created with contents");
   }
@@ -176,19 +176,19 @@ void FileWatch::settle_open(std::size_t i) {
 
 void FileWatch::check_unwritten(std::size_t i) {
   WatchedFile& file = files_[i];
-  if (file.spec.replaced_whole) {
-    file.exists = read_whole(dir_ / file.spec.name, file.bytes);
-    if (!file.damaged && file.bytes.size() % static_cast<std::size_t>(file.spec.record_length)) {
+  if (file.layout.replaced_whole) {
+    file.exists = read_whole(dir_ / file.layout.name, file.bytes);
+    if (!file.damaged && file.bytes.size() % static_cast<std::size_t>(file.layout.record_length)) {
       fail(file, "is " + std::to_string(file.bytes.size()) + " bytes long, not a whole number " +
                      "of records");
     }
     return;
   }
   std::size_t size = 0;
-  const bool exists = size_on_disk(dir_ / file.spec.name, size);
+  const bool exists = size_on_disk(dir_ / file.layout.name, size);
   if (exists == file.exists && (!exists || size == file.bytes.size())) return;
   fail(file, "changed without a record write");
-  file.exists = read_whole(dir_ / file.spec.name, file.bytes);
+  file.exists = read_whole(dir_ / file.layout.name, file.bytes);
 }
 
 void FileWatch::at_key_wait() {
@@ -203,8 +203,8 @@ void FileWatch::end_run() {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     WatchedFile& file = files_[i];
     std::string now;
-    const bool exists = read_whole(dir_ / file.spec.name, now);
-    if (file.spec.replaced_whole) {
+    const bool exists = read_whole(dir_ / file.layout.name, now);
+    if (file.layout.replaced_whole) {
       file.exists = exists;
       file.bytes = std::move(now);
     } else if (exists != file.exists || now != file.bytes) {
@@ -220,7 +220,7 @@ void FileWatch::check_step() {
 }
 
 void FileWatch::fail(const WatchedFile& file, const std::string& what) {
-  note(file.spec.name + " " + what);
+  note(file.layout.name + " " + what);
 }
 
 void FileWatch::note(const std::string& violation) {

@@ -16,14 +16,14 @@
 namespace zem::robustness {
 
 struct WatchedFile {
-  DataFile spec;
+  DataFile layout;
   bool damaged = false;  // its length was not a whole number of records when the session began
   bool exists = false;
   std::string bytes;         // the contents as the checks last saw them
   std::uint64_t writes = 0;  // record writes seen during the session
 
   std::int64_t count() const {
-    return static_cast<std::int64_t>(bytes.size()) / spec.record_length;
+    return static_cast<std::int64_t>(bytes.size()) / layout.record_length;
   }
   // Record r (1-based) as far as the file holds it.
   std::string_view record(std::int64_t r) const;
@@ -63,7 +63,7 @@ class FileWatch {
   void start_session();
   // Takes the files as they are before a run.
   void start_run();
-  // The fault hook's part: called before every system call of the record files.
+  // The fault hook calls this before every system call of the record files.
   void before_call(console::SystemCall call, std::string_view target);
   void at_key_wait();
   void end_run();
