@@ -70,7 +70,8 @@ FUZZ_BUILD   := build/fuzz
 soak: build
 	@$(BUILD)/zem_soak --keys $(SOAK_KEYS)
 
-fuzz: deps
+fuzz:
+	@tools/ensure-deps fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZEM_SANITIZE=ON -DZEM_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zem_fuzz_jot zem_fuzz_adrs
