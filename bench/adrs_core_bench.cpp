@@ -25,15 +25,9 @@
 namespace zem::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int people = 9'999;
 constexpr int reference_people = 400;  // the n x n rebuild on a book it finishes in time
 constexpr int repeats = 5;
-
-double milliseconds_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // People L00001 ... in records 1 to count, stored in reverse name order so that the index is
 // not the record order; the index file is in name order.

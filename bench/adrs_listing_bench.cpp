@@ -21,8 +21,6 @@
 namespace zem::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int people = 9'999;
 constexpr int lines_per_double_page = 40;
 constexpr int repeats = 3;
@@ -51,10 +49,6 @@ void write_book(const console::testing::Session& session) {
   session.put_file("ZEMSORT.FIL", entries);
 }
 
-double milliseconds_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // The best of a few runs of one function of the address book, in milliseconds.
 double best_of_runs(console::testing::Session& session, const console::testing::Keys& keys,
                     const std::function<adrs::Next(adrs::Adrs&)>& function) {
@@ -81,21 +75,6 @@ double best_of_runs(console::testing::Session& session, const console::testing::
   return best;
 }
 
-double plain_read_ms(const console::testing::Session& session) {
-  static char chunk[64 * 1024];
-  double best = 1e300;
-  for (int run = 0; run < repeats; ++run) {
-    const auto start = Clock::now();
-    for (const char* name : {"ZEMADRS.FIL", "ZEMSORT.FIL"}) {
-      std::ifstream in(session.dir() / name, std::ios::binary);
-      while (in.read(chunk, sizeof chunk)) {
-      }
-    }
-    best = std::min(best, milliseconds_since(start));
-  }
-  return best;
-}
-
 std::string against(double figure, double reference) {
   char text[96];
   std::snprintf(text, sizeof text, "%.1fx the plain read of %.2f ms", figure / reference,
@@ -106,7 +85,8 @@ std::string against(double figure, double reference) {
 ZEM_BENCHMARK(adrs_listing) {
   console::testing::Session session;
   write_book(session);
-  const double plain = plain_read_ms(session);
+  const double plain =
+      plain_read_ms({session.dir() / "ZEMADRS.FIL", session.dir() / "ZEMSORT.FIL"}, repeats);
   report("adrs plain read of 9,999 address records and their index", plain, "ms",
          "the two files read in 64 KB blocks");
 

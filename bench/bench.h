@@ -2,7 +2,13 @@
 // its figures; bench/main.cpp runs every registered benchmark in the order of registration.
 #pragma once
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string_view>
+#include <vector>
+
+#include "console/testing/session.h"
 
 namespace zem::bench {
 
@@ -18,6 +24,21 @@ void report(std::string_view name, double value, std::string_view unit,
 
 // The build directory, where the programs are.
 std::string_view build_dir();
+
+using Clock = std::chrono::steady_clock;
+double milliseconds_since(Clock::time_point start);
+
+// The best of `repeats` plain reads of the files in 64 KiB blocks, in milliseconds: the reference
+// the programs' scans are set beside.
+double plain_read_ms(const std::vector<std::filesystem::path>& files, int repeats);
+
+// The time of `work` inside one headless run of a program in the session: `open_files` comes
+// first and is not timed. The work may end its run by waiting for a key its script does not hold;
+// the time is taken at that moment.
+double timed_program_run(console::testing::Session& session, std::string_view module_name,
+                         const console::testing::Keys& keys,
+                         const std::function<void()>& open_files,
+                         const std::function<void()>& work);
 
 }  // namespace zem::bench
 

@@ -21,8 +21,6 @@
 namespace zem::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int task_records = 100'000;
 constexpr int distinct_codes = 500;
 constexpr int repeats = 5;
@@ -39,47 +37,12 @@ void write_task_file(const std::filesystem::path& path) {
   }
 }
 
-double milliseconds_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The best of a few runs of the work, in milliseconds. The work may end its program run by
-// waiting for a key that its script does not hold; the time is taken before that end.
+// The best of a few runs of the work, in milliseconds, with the task file open.
 double best_of_runs(console::testing::Session& session, const console::testing::Keys& keys,
                     const std::function<void()>& work) {
   double best = 1e300;
   for (int run = 0; run < repeats; ++run) {
-    double elapsed = 0;
-    session.run(
-        "ZEMJOT",
-        [&] {
-          jot::open_task_file();
-          const auto start = Clock::now();
-          try {
-            work();
-          } catch (const console::ProgramEnd&) {
-            elapsed = milliseconds_since(start);
-            throw;
-          }
-          elapsed = milliseconds_since(start);
-        },
-        keys);
-    best = std::min(best, elapsed);
-  }
-  return best;
-}
-
-double raw_read_ms(const std::filesystem::path& path) {
-  double best = 1e300;
-  static char chunk[64 * 1024];
-  for (int run = 0; run < repeats; ++run) {
-    const auto start = Clock::now();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) throw std::runtime_error("cannot open the task file");
-    while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
-    }
-    std::fclose(file);
-    best = std::min(best, milliseconds_since(start));
+    best = std::min(best, timed_program_run(session, "ZEMJOT", keys, jot::open_task_file, work));
   }
   return best;
 }
@@ -103,7 +66,7 @@ ZEM_BENCHMARK(jot_core) {
   write_task_file(path);
   const long memory_before = peak_memory_kb();
 
-  const double raw = raw_read_ms(path);
+  const double raw = plain_read_ms({path}, repeats);
   report("jot plain read of 100,000 task records", raw, "ms", "the file read in 64 KB blocks");
   const double layer_read = best_of_runs(session, {}, [] {
     const std::int64_t count = jot::task_count();

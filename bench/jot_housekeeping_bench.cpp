@@ -24,7 +24,6 @@
 namespace zem::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using console::testing::Keys;
 using console::testing::Session;
 
@@ -44,53 +43,13 @@ void write_task_file(const std::filesystem::path& path, int records, bool comple
   }
 }
 
-double milliseconds_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The time of one program run of the work, in milliseconds, taken when the work ends or when it
-// waits for a key that the script does not hold.
-double timed_run(Session& session, const Keys& keys, const std::function<void()>& work) {
-  double elapsed = 0;
-  session.run(
-      "ZEMJOT",
-      [&] {
-        jot::open_task_file();
-        const auto start = Clock::now();
-        try {
-          work();
-        } catch (const console::ProgramEnd&) {
-          elapsed = milliseconds_since(start);
-          throw;
-        }
-        elapsed = milliseconds_since(start);
-      },
-      keys);
-  return elapsed;
-}
-
 // The best of a few runs, each after `prepare` has set up its files.
 double best_of_runs(Session& session, const Keys& keys, const std::function<void()>& prepare,
                     const std::function<void()>& work) {
   double best = 1e300;
   for (int run = 0; run < repeats; ++run) {
     prepare();
-    best = std::min(best, timed_run(session, keys, work));
-  }
-  return best;
-}
-
-double plain_read_ms(const std::filesystem::path& path) {
-  static char chunk[64 * 1024];
-  double best = 1e300;
-  for (int run = 0; run < repeats; ++run) {
-    const auto start = Clock::now();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) throw std::runtime_error("cannot open the task file");
-    while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
-    }
-    std::fclose(file);
-    best = std::min(best, milliseconds_since(start));
+    best = std::min(best, timed_program_run(session, "ZEMJOT", keys, jot::open_task_file, work));
   }
   return best;
 }
@@ -135,7 +94,7 @@ Keys through_every_page(int lines_per_page, int records) {
 void bench_lists(Session& session) {
   const auto path = session.dir() / "ZEM-TODO.FIL";
   write_task_file(path, listed_records, false);
-  const double plain = plain_read_ms(path);
+  const double plain = plain_read_ms({path}, repeats);
   report("jot plain read of 100,000 task records", plain, "ms", "the file read in 64 KB blocks");
   const auto nothing = [] {};
 

@@ -1,12 +1,15 @@
 // Runs every registered benchmark in order and prints its figures, one line each.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "bench/bench.h"
+#include "console/error.h"
 
 namespace zem::bench {
 namespace {
@@ -47,6 +50,49 @@ void report(std::string_view name, double value, std::string_view unit,
 
 std::string_view build_dir() {
   return ZEM_BUILD_DIR;
+}
+
+double milliseconds_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double plain_read_ms(const std::vector<std::filesystem::path>& files, int repeats) {
+  static char chunk[64 * 1024];
+  double best = 1e300;
+  for (int run = 0; run < repeats; ++run) {
+    const auto start = Clock::now();
+    for (const auto& path : files) {
+      std::FILE* file = std::fopen(path.c_str(), "rb");
+      if (file == nullptr) throw std::runtime_error("cannot open " + path.string());
+      while (std::fread(chunk, 1, sizeof chunk, file) == sizeof chunk) {
+      }
+      std::fclose(file);
+    }
+    best = std::min(best, milliseconds_since(start));
+  }
+  return best;
+}
+
+double timed_program_run(console::testing::Session& session, std::string_view module_name,
+                         const console::testing::Keys& keys,
+                         const std::function<void()>& open_files,
+                         const std::function<void()>& work) {
+  double elapsed = 0;
+  session.run(
+      module_name,
+      [&] {
+        open_files();
+        const auto start = Clock::now();
+        try {
+          work();
+        } catch (const console::ProgramEnd&) {
+          elapsed = milliseconds_since(start);
+          throw;
+        }
+        elapsed = milliseconds_since(start);
+      },
+      keys);
+  return elapsed;
 }
 
 }  // namespace zem::bench
