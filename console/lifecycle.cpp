@@ -154,8 +154,12 @@ int run_program(std::string_view module_name, Terminal& terminal, const Host& ho
   return status;
 }
 
+Date clock_day() {
+  return state().host.today();
+}
+
 std::string clock_date() {
-  const Date date = state().host.today();
+  const Date date = clock_day();
   char text[16];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100,
                 date.year % 10000);
@@ -187,7 +191,9 @@ void request_termination(int signal_number) {
   pending_signal = signal_number;
 }
 
-bool termination_requested() { return pending_signal != 0; }
+bool termination_requested() {
+  return pending_signal != 0;
+}
 
 void check_for_termination() {
   if (pending_signal != 0) throw ProgramEnd{128 + pending_signal};

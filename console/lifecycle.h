@@ -18,6 +18,7 @@ struct Date {
   int year = 1991;
   int month = 1;
   int day = 1;
+  friend auto operator<=>(const Date&, const Date&) = default;
 };
 
 // The outside world a program meets besides the terminal and its files: the clock, the folder of
@@ -48,6 +49,8 @@ int run_program(std::string_view module_name, Terminal& terminal, const Host& ho
 
 // "MM-DD-YYYY" of the host's local date.
 std::string clock_date();
+// The host's local date itself, read from the same clock.
+Date clock_day();
 // Sets the printer line width, 1-255, for the device "LPT1:"; else "Illegal function call".
 void set_printer_width(std::string_view device, int width);
 // Closes all files and the printer and switches every key trap off; the screen, cursor, colours

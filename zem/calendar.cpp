@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/dates.h"
 #include "console/lifecycle.h"
 
 namespace zem {
@@ -32,22 +33,6 @@ struct Calendar {
   int year;  // the month shown
   int month;
 };
-
-bool is_leap_year(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int days_in_month(int year, int month) {
-  constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && is_leap_year(year) ? 29 : days[month - 1];
-}
-
-// 0 for Sunday to 6 for Saturday, in the Gregorian calendar.
-int weekday(int year, int month, int day) {
-  constexpr std::array<int, 12> offset{0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-  if (month < 3) year -= 1;
-  return (year + year / 4 - year / 100 + year / 400 + offset[month - 1] + day) % 7;
-}
 
 // The calendar opened on the month of a "MM-DD-YYYY" date.
 Calendar calendar_of(const std::string& date) {
@@ -116,8 +101,8 @@ void draw_month(const Calendar& calendar) {
   }
   console::locate(header_row + 1, grid_column);
   console::print_text(repeated(0xC4, 7 * day_width));
-  int first = weekday(calendar.year, calendar.month, 1);
-  for (int day = 1; day <= days_in_month(calendar.year, calendar.month); ++day) {
+  int first = console::weekday({calendar.year, calendar.month, 1});
+  for (int day = 1; day <= console::days_in_month(calendar.year, calendar.month); ++day) {
     int cell = first + day - 1;
     draw_day(calendar, day, first_week_row + 2 * (cell / 7),
              grid_column + 1 + (cell % 7) * day_width);
