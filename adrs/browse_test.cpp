@@ -204,7 +204,7 @@ TEST(Browse, FortyOnePeopleFillADoublePageThenContinueOnPageThree) {
 // same. People in records 1000 to 1041 at the same index positions, the records before are free.
 TEST(Browse, FourDigitPositionsAreClearedForTheNextDoublePage) {
   Session session;
-  std::string addresses(999 * 201, ' ');
+  std::string addresses(999 * address_record_length, ' ');
   std::string entries;
   for (int i = 1; i <= 999; ++i) entries += testing::empty_index_entry();
   for (int record = 1000; record <= 1041; ++record) {
