@@ -141,7 +141,7 @@ void save_person(const Adrs& book, const std::array<std::string, form_rows>& ans
 }  // namespace
 
 void book_frame(const Adrs& book) {
-  const bool editing = book.mode == "EDIT";
+  const bool editing = book.mode == Mode::edit;
   console::set_colour(2, 0);
   console::clear_screen();
   if (editing) read_comments(book.current_record);
@@ -152,9 +152,9 @@ void book_frame(const Adrs& book) {
   }
   print_at(17, 5, double_line(double_tee_left, double_tee_right));
   int bottom_row = 22;
-  if (book.mode == "HELP") {
+  if (book.mode == Mode::help) {
     bottom_row = 18;
-  } else if (book.mode == "RESET") {
+  } else if (book.mode == Mode::reset) {
     frame_title(18, "                        RESETTING INDEXES                           ");
     bottom_row = 19;
   } else {
@@ -167,7 +167,7 @@ void book_frame(const Adrs& book) {
 }
 
 void show_form(const Adrs& book) {
-  const bool editing = book.mode == "EDIT";
+  const bool editing = book.mode == Mode::edit;
   for (std::size_t k = 0; k < form_rows; ++k) {
     const int row = first_form_row + static_cast<int>(k);
     console::set_colour(15, 1);
@@ -183,7 +183,7 @@ void show_form(const Adrs& book) {
 }
 
 bool enter_person(const Adrs& book) {
-  const bool adding = book.mode == "ADD";
+  const bool adding = book.mode == Mode::add;
   std::array<std::string, form_rows> stored;
   if (!adding) {
     for (std::size_t k = 0; k < form_rows; ++k) {
@@ -210,7 +210,7 @@ bool enter_person(const Adrs& book) {
 }
 
 void enter_comments(const Adrs& book) {
-  const bool adding = book.mode == "ADD";
+  const bool adding = book.mode == Mode::add;
   console::set_colour(15, 0);
   print_at(18, 35, "COMMENTS");
   std::array<std::string, 3> lines;
@@ -226,7 +226,7 @@ void enter_comments(const Adrs& book) {
 }
 
 Next run_add(Adrs& book) {
-  book.mode = "ADD";
+  book.mode = Mode::add;
   book_frame(book);
   book.current_record = allocate_record();
   show_form(book);

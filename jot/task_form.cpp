@@ -147,13 +147,13 @@ void write_task(std::int64_t record, const TaskAnswers& answers) {
 
 }  // namespace
 
-Next run_add(Jot& jot) {
+Next run_add(Jot& /*jot*/) {
   console::num_lock_on();
-  return run_task_form(jot, find_free_slot());
+  return run_task_form(FormMode::add, find_free_slot());
 }
 
-Next run_task_form(Jot& jot, std::int64_t record) {
-  const bool edit = jot.menu_position == edit_position;
+Next run_task_form(FormMode mode, std::int64_t record) {
+  const bool edit = mode == FormMode::edit;
   const TaskAnswers stored = stored_task();
   TaskAnswers answers;
   answers.initials = ask_initials(edit, stored);
