@@ -29,9 +29,10 @@ enum class FormMode { add, edit };
 
 // Everything the scratch pad keeps between its functions; a restart assigns a fresh value.
 struct Jot {
-  std::string today;       // the clock date "MM-DD-YYYY" read at start-up
-  float today_number = 0;  // date_number of today
-  int menu_position = 1;   // the highlighted entry; 4 while a chosen task is edited
+  std::string today;         // the clock date "MM-DD-YYYY" read at start-up
+  console::Date today_date;  // the same date, for deciding which tasks are late
+  float today_number = 0;    // date_number of today
+  int menu_position = 1;     // the highlighted entry; 4 while a chosen task is edited
 };
 
 // Runs the scratch pad until the user leaves to the calendar.

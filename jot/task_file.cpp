@@ -4,7 +4,7 @@
 
 #include "console/record_file.h"
 #include "console/text.h"
-#include "zem/event_record.h"
+#include "zem/events.h"
 
 namespace jot {
 namespace {

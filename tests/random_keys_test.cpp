@@ -17,7 +17,7 @@
 #include "tests/robustness/random_session.h"
 #include "tests/robustness/record_rules.h"
 #include "tests/robustness/typed_numbers.h"
-#include "zem/event_record.h"
+#include "zem/events.h"
 
 namespace zem::robustness {
 namespace {

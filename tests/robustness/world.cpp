@@ -16,7 +16,7 @@
 #include "jot/done_file.h"
 #include "jot/jot.h"
 #include "jot/task_file.h"
-#include "zem/event_record.h"
+#include "zem/events.h"
 
 namespace zem::robustness {
 namespace {
