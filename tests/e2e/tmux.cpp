@@ -287,6 +287,21 @@ std::string TmuxRun::terminal_settings_after() const {
   return read_file("stty");
 }
 
+std::string TmuxRun::pane_format(const std::string& format) const {
+  std::string text = tmux({"display-message", "-p", "-t", session_name, format});
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::string TmuxRun::pane_modes() const {
+  return pane_format(
+      "alternate #{alternate_on} keypad #{keypad_flag} cursor keys #{keypad_cursor_flag}");
+}
+
+std::string TmuxRun::pane_tty() const {
+  return pane_format("#{pane_tty}");
+}
+
 std::string TmuxRun::error_output() const {
   return read_file("stderr");
 }
