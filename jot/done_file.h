@@ -19,7 +19,8 @@ enum DoneField : int {
   done_spare = 3,     // 2: spaces
 };
 
-// "ZEMDON", the last two characters of the clock date (the year's last two digits), ".FIL".
+// "ZEMDON", the last two characters of the clock date (the year's last two digits), ".FIL"; the
+// two digits of the year alone name the same file.
 std::string done_file_name(std::string_view clock_date);
 // Opens the year's done-file as file 1 and declares its fields (creating it empty when missing).
 void open_done_file(std::string_view clock_date);
