@@ -17,7 +17,7 @@ class AgendaPrinter {
     console::printer_text(text, console::newline);
     if (++lines_ < lines_per_page) return;
     console::printer_text(form_feed, console::newline);
-    lines_ = 0;
+    lines_ = 1;  // the line end after the form feed is the new page's first line
   }
 
  private:
