@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view ten_spaces = "          ";
 constexpr const char* intent_name = "ZEMADRS.JNL";
+constexpr char address_file_name[] = "ZEMADRS.FIL";
 
 bool begins_with(std::string_view text, std::string_view front) {
   return text.substr(0, front.size()) == front;
@@ -53,7 +54,16 @@ void copy_entry(std::int64_t from, std::int64_t to) {
 }  // namespace
 
 void open_address_file() {
-  console::open_with_layout("ZEMADRS.FIL", address_file_number, address_layout);
+  console::open_with_layout(address_file_name, address_file_number, address_layout);
+}
+
+bool open_address_file_to_read() {
+  if (!console::open_existing_record_file(address_file_name, address_file_number,
+                                          address_record_length, true)) {
+    return false;
+  }
+  console::declare_layout(address_file_number, address_layout);
+  return true;
 }
 
 void open_index_file() {

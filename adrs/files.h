@@ -84,6 +84,9 @@ inline constexpr int comment_record_length = comment_layout.length();
 void open_address_file();
 void open_index_file();
 void open_comment_file();
+// Opens an existing address file as file 3 for reading alone, under a shared lock, with its
+// fields; false, creating nothing, when there is none (the calendar reads the birthdays this way).
+bool open_address_file_to_read();
 
 // The record number at an index position; 0 for an empty_entry, for a position past the end and
 // for any entry that does not name a record of the address file.
