@@ -27,8 +27,9 @@ enum MenuPosition : int {
 
 // Everything the scratch pad keeps between its functions; a restart assigns a fresh value.
 struct Jot {
-  std::string today;       // the clock date "MM-DD-YYYY" read at start-up
-  float today_number = 0;  // date_number of today
+  std::string today;         // the clock date "MM-DD-YYYY" read at start-up
+  console::Date today_date;  // the same date, for deciding which tasks are late
+  float today_number = 0;    // date_number of today
   int menu_position = 1;
 };
 
