@@ -12,6 +12,7 @@ namespace adrs {
 namespace {
 
 constexpr std::string_view ten_spaces = "          ";
+constexpr char address_file_name[] = "ZEMADRS.FIL";
 
 bool begins_with(std::string_view text, std::string_view front) {
   return text.substr(0, front.size()) == front;
@@ -48,11 +49,24 @@ void copy_entry(std::int64_t from, std::int64_t to) {
   console::write_record(index_file_number, to);
 }
 
+void declare_address_fields() {
+  console::declare_fields(address_file_number, {10, 10, 35, 35, 10, 10, 10, 20, 6, 20, 30, 5});
+}
+
 }  // namespace
 
 void open_address_file() {
-  console::open_record_file("ZEMADRS.FIL", address_file_number, address_record_length);
-  console::declare_fields(address_file_number, {10, 10, 35, 35, 10, 10, 10, 20, 6, 20, 30, 5});
+  console::open_record_file(address_file_name, address_file_number, address_record_length);
+  declare_address_fields();
+}
+
+bool open_address_file_to_read() {
+  if (!console::open_existing_record_file(address_file_name, address_file_number,
+                                          address_record_length, true)) {
+    return false;
+  }
+  declare_address_fields();
+  return true;
 }
 
 void open_index_file() {

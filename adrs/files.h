@@ -19,18 +19,18 @@ inline constexpr int comment_record_length = 185;
 
 // The twelve fields of an address_record, in record order (the form shows them in another).
 enum AddressField : int {
-  first_name = 0,   // 10
-  last_name = 1,    // 10
-  address_1 = 2,    // 35
-  address_2 = 3,    // 35
-  work_phone = 4,   // 10
-  home_phone = 5,   // 10
-  fax = 6,          // 10
-  company = 7,      // 20
-  birth_date = 8,   // 6, MMDDYY
-  title = 9,        // 20
-  comment = 10,     // 30
-  sort_code = 11,   // 5
+  first_name = 0,  // 10
+  last_name = 1,   // 10
+  address_1 = 2,   // 35
+  address_2 = 3,   // 35
+  work_phone = 4,  // 10
+  home_phone = 5,  // 10
+  fax = 6,         // 10
+  company = 7,     // 20
+  birth_date = 8,  // 6, MMDDYY
+  title = 9,       // 20
+  comment = 10,    // 30
+  sort_code = 11,  // 5
 };
 
 enum IndexField : int { record_ref = 0, entry_spare = 1 };  // 5 and 5
@@ -46,6 +46,9 @@ enum CommentField : int {
 void open_address_file();
 void open_index_file();
 void open_comment_file();
+// Opens an existing address file as file 3 for reading alone, under a shared lock, with its
+// fields; false, creating nothing, when there is none (the calendar reads the birthdays this way).
+bool open_address_file_to_read();
 
 // The record number at an index position; 0 for an empty_entry, for a position past the end and
 // for any entry that does not name a record of the address file.

@@ -20,6 +20,10 @@ float last_two_as_number(std::string_view text) {
   return console::number_of_text(console::right_text(text, 2));
 }
 
+void declare_task_fields() {
+  console::declare_fields(task_file_number, {10, 70, 6, 2, 2, 6, 2, 6, 24});
+}
+
 }  // namespace
 
 float date_number(float month, float day, float year) {
@@ -43,7 +47,16 @@ float due_number_of(std::string_view typed_date) {
 
 void open_task_file() {
   console::open_record_file(task_file_name, task_file_number, task_record_length);
-  console::declare_fields(task_file_number, {10, 70, 6, 2, 2, 6, 2, 6, 24});
+  declare_task_fields();
+}
+
+bool open_task_file_to_read() {
+  if (!console::open_existing_record_file(task_file_name, task_file_number, task_record_length,
+                                          true)) {
+    return false;
+  }
+  declare_task_fields();
+  return true;
 }
 
 void open_events_file(std::string_view clock_date) {
