@@ -1,0 +1,81 @@
+// The real zemconv binary in a temporary folder: exports whose output cannot be written end with
+// status 2 and the reason.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/e2e/tmux.h"
+
+namespace zem::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+  int status = -1;
+  std::string text;
+};
+
+// Runs a shell command line in the folder and returns its exit status and what it wrote on
+// standard error and, unless the command sends it elsewhere, standard output.
+Output run_in(const fs::path& folder, const std::string& command) {
+  Output output;
+  const std::string line = "cd '" + folder.string() + "' && " + command;
+  FILE* pipe = ::popen(line.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.text.append(buffer, n);
+  }
+  const int status = ::pclose(pipe);
+  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+class Zemconv : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zem-conv-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  void put(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_ / name, std::ios::binary) << bytes;
+  }
+  // Standard output goes where `output` sends it (a redirection), else with standard error.
+  Output zemconv(const std::string& arguments, const std::string& output = "") {
+    return run_in(folder_, "'" + built("zemconv").string() + "' " + arguments + " 2>&1 " + output);
+  }
+  const fs::path& folder() const { return folder_; }
+
+ private:
+  fs::path folder_;
+};
+
+TEST_F(Zemconv, AnExportThatCannotBeWrittenEndsWithStatusTwo) {
+  put("people.csv", "first_name,last_name\nJO,SMITH\nANN,LEE\n");
+  ASSERT_EQ(zemconv("import csv people.csv").status, 0);
+  put("ZEM-TODO.FIL", std::string(128, 'x'));
+  for (const std::string exported : {"export vcard", "export csv", "export tasks csv"}) {
+    SCOPED_TRACE(exported);
+    const Output full = zemconv(exported, ">/dev/full");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.text, "zemconv: cannot write standard output: No space left on device\n");
+    const Output closed = zemconv(exported, ">&-");
+    EXPECT_EQ(closed.status, 2);
+    EXPECT_EQ(closed.text, "zemconv: cannot write standard output: Bad file descriptor\n");
+    EXPECT_EQ(zemconv(exported, ">/dev/null").status, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zem::e2e
