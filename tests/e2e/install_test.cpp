@@ -53,25 +53,6 @@ class TempDir {
   fs::path path_;
 };
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-// Runs a shell command line and returns its exit status and what it wrote on standard output.
-Output shell(const std::string& command) {
-  Output output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.text.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
 std::string quoted(const fs::path& path) {
   return "'" + path.string() + "'";
 }

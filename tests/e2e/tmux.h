@@ -18,6 +18,14 @@ std::filesystem::path built(const std::string& name);
 // The text count times over.
 std::string repeated(std::string_view text, int count);
 
+// A shell command line's exit status (-1 when it did not exit) and what it wrote on standard
+// output.
+struct Output {
+  int status = -1;
+  std::string text;
+};
+Output shell(const std::string& command);
+
 // Empty when tmux and faketime are installed, else what is missing and how to get it.
 std::string missing_tools();
 

@@ -2,9 +2,7 @@
 // status 2 and the reason.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,27 +13,6 @@ namespace zem::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-// Runs a shell command line in the folder and returns its exit status and what it wrote on
-// standard error and, unless the command sends it elsewhere, standard output.
-Output run_in(const fs::path& folder, const std::string& command) {
-  Output output;
-  const std::string line = "cd '" + folder.string() + "' && " + command;
-  FILE* pipe = ::popen(line.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.text.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
 
 class Zemconv : public ::testing::Test {
  protected:
@@ -53,7 +30,8 @@ class Zemconv : public ::testing::Test {
   }
   // Standard output goes where `output` sends it (a redirection), else with standard error.
   Output zemconv(const std::string& arguments, const std::string& output = "") {
-    return run_in(folder_, "'" + built("zemconv").string() + "' " + arguments + " 2>&1 " + output);
+    return shell("cd '" + folder_.string() + "' && '" + built("zemconv").string() + "' " +
+                 arguments + " 2>&1 " + output);
   }
   const fs::path& folder() const { return folder_; }
 
