@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/descriptor.h"
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/file_contents.h"
@@ -48,19 +49,6 @@ struct ReadWindow {
   }
 };
 
-// An operating-system handle, closed when its last owner lets go of it.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { ::close(fd_); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 struct OpenFile {
   bool open = false;
   Mode mode = Mode::record;
@@ -68,12 +56,14 @@ struct OpenFile {
   std::size_t record_length = 0;
   std::string buffer;
   std::vector<Field> fields;
-  std::shared_ptr<Descriptor> handle;
+  std::shared_ptr<Descriptor> handle;  // closed when its last owner lets go of it
   // The handle whose lock keeps other programs off the file; shared by every entry of the same
   // file, so that the lock lasts until the last of them is closed. Empty when nothing is locked.
   std::shared_ptr<Descriptor> lock_holder;
   dev_t device = 0;
   ino_t inode = 0;
+  // Opening created the file: its name reaches the disk with the first flush_to_disk.
+  bool created = false;
   // The length and the held bytes of a regular file opened for records; shared by every entry of
   // the same file, so that a write under one number is seen under the others. Empty otherwise.
   std::shared_ptr<FileContents> contents;
@@ -419,13 +409,33 @@ void open_record_file(std::string_view name, int file, int record_length) {
     raise(ErrorCode::illegal_function_call);
   }
   const std::string path(name);
+  struct stat before {};
+  const bool existed = ::lstat(path.c_str(), &before) == 0;
   const OpenedHandle handle = open_with_fallback(path);
   if (handle.fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened =
       opened_file(handle.fd, path, Mode::record, static_cast<std::size_t>(record_length));
+  opened.created = !existed;
   lock_for_records(opened, handle.writable);
   attach_contents(opened, handle.readable);
   entry_of_file = std::move(opened);
+}
+
+bool open_existing_record_file(std::string_view name, int file, int record_length, bool read_only) {
+  OpenFile& entry_of_file = free_entry(name, file);
+  if (record_length < 1 || record_length > max_record_length) {
+    raise(ErrorCode::illegal_function_call);
+  }
+  const std::string path(name);
+  const int fd = read_only ? open_file(path, O_RDONLY, SystemCall::open_read_only)
+                           : open_file(path, O_RDWR, SystemCall::open_read_write);
+  if (fd < 0 && errno == ENOENT && is_directory(directory_of(path))) return false;
+  if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
+  OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
+  lock_for_records(opened, !read_only);
+  attach_contents(opened, true);
+  entry_of_file = std::move(opened);
+  return true;
 }
 
 void open_for_reading(std::string_view name, int file) {
@@ -517,13 +527,37 @@ std::int64_t record_count(int file) {
 }
 
 void flush_to_disk(int file) {
-  const OpenFile& entry_of_file = open_entry(file);
+  OpenFile& entry_of_file = open_entry(file);
   while (injected(SystemCall::sync, entry_of_file.name) || ::fdatasync(entry_of_file.fd()) != 0) {
     if (errno == EINTR) continue;
     if (errno == EINVAL || errno == EROFS) return;  // the medium keeps no cache to flush
     raise(errno == ENOSPC || errno == EDQUOT ? ErrorCode::disk_full
                                              : ErrorCode::path_file_access_error);
   }
+  if (entry_of_file.created) {
+    sync_directory(directory_of(entry_of_file.name));
+    entry_of_file.created = false;
+  }
+}
+
+void sync_directory(std::string_view directory) {
+  const std::string path(directory);
+  const int fd = open_file(path, O_RDONLY | O_DIRECTORY, SystemCall::open_read_only);
+  if (fd < 0) raise(ErrorCode::path_file_access_error);
+  const Descriptor opened(fd);
+  while (injected(SystemCall::sync_directory, path) || ::fsync(opened.fd()) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL || errno == EROFS) return;
+    raise(ErrorCode::path_file_access_error);
+  }
+}
+
+void replace_file(std::string_view from, std::string_view to) {
+  const std::string old_name(from), new_name(to);
+  if (injected(SystemCall::rename, new_name) || ::rename(old_name.c_str(), new_name.c_str()) != 0) {
+    raise(ErrorCode::path_file_access_error);
+  }
+  sync_directory(directory_of(new_name));
 }
 
 void close_file(int file) {

@@ -44,6 +44,12 @@ inline constexpr int max_file_number = 3;
 // wildcard, too long), "Path not found" (the directory part does not exist), "Too many files" (no
 // free handle), "Path/File access error" (a directory, access refused, a read-only medium).
 void open_record_file(std::string_view name, int file, int record_length);
+// Opens a file for records as open_record_file does, but only when it exists: false, with nothing
+// created or opened, when it does not. `read_only` opens it for reading alone under a shared lock
+// (other readers may hold it too; a writer holding it is "Permission denied"), so record writes on
+// it fail with "Path/File access error"; otherwise it is opened for reading and writing under the
+// exclusive lock. Other errors as for open_record_file.
+bool open_existing_record_file(std::string_view name, int file, int record_length, bool read_only);
 // Opens an existing file only to prove it exists, without a lock: "File not found" when it does
 // not; otherwise the errors of open_record_file. Record reads, writes and field declarations on it:
 // "Bad file mode".
@@ -78,8 +84,16 @@ void write_records(int file, std::int64_t first_record, std::string_view records
 std::int64_t file_length(int file);
 // The number of whole records in the file: its length divided by the record length.
 std::int64_t record_count(int file);
-// Forces what was written to the file onto stable storage.
+// Forces what was written to the file onto stable storage; the first time after the file was
+// created by opening it, its name in the directory as well.
 void flush_to_disk(int file);
+// Forces the names of the directory (files created, renamed or removed) onto stable storage. A
+// file system that keeps no cache of them has nothing to do. A failure: "Path/File access error".
+void sync_directory(std::string_view directory);
+// Puts the file `from` in the place of `to` in one step (whoever opens `to` finds the old file or
+// the new one, never neither) and forces the change of names onto stable storage. A failure:
+// "Path/File access error".
+void replace_file(std::string_view from, std::string_view to);
 
 // Closes the file and discards its buffer and fields; the number is free again.
 void close_file(int file);
