@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -144,8 +145,10 @@ void report_searches() {
   write_address_book(book, people);
   console::testing::Session small;
   write_address_book(small, small_book);
-  const double plain =
-      plain_read_ms({book.dir() / "ZEMADRS.FIL", book.dir() / "ZEMSORT.FIL"}, repeats);
+  const std::vector<std::filesystem::path> read_by_search{book.dir() / "ZEMADRS.FIL",
+                                                          book.dir() / "ZEMSORT.FIL"};
+  const double plain = plain_read_ms(read_by_search, repeats);
+  const double fresh = fresh_read_ms(read_by_search, repeats);
   const Search searches[][2] = {
       {{"adrs search for the last name of the index, Enter to the record card",
         last_name_in_index(people), "[PGDN=NEXT]"},
@@ -160,13 +163,15 @@ void report_searches() {
            calls_text(inside.calls) + "; the screens drawn headless");
     const Measured outside = search_from_outside(book, search);
     const double drawing = search_from_outside(small, same_on_small_book).ms;
-    report(std::string(search.name) + ", from outside on a terminal", outside.ms, "ms",
-           text("median of 15; %.2fx the plain read of the two files and the drawing",
-                outside.ms / (plain + drawing)) +
-               text(" (%.2f ms + ", plain) +
-               text("%.2f ms, the same search over 20 people)", drawing) +
-               text("; target within 1.5x; %.0f read calls, the keys' included",
-                    static_cast<double>(outside.calls.reads)));
+    char reference[320];
+    std::snprintf(reference, sizeof reference,
+                  "median of 15; %.2fx the plain read of the two files and the drawing (%.2f ms + "
+                  "%.2f ms, the same search over 20 people), target within 1.5x; %.2fx the two "
+                  "files read into fresh memory (%.2f ms) and the drawing; %lld read calls, the "
+                  "key's included",
+                  outside.ms / (plain + drawing), plain, drawing, outside.ms / (fresh + drawing),
+                  fresh, static_cast<long long>(outside.calls.reads));
+    report(std::string(search.name) + ", from outside on a terminal", outside.ms, "ms", reference);
   }
 
   console::testing::Keys keys{"\r", "\r"};

@@ -33,6 +33,10 @@ double milliseconds_since(Clock::time_point start);
 // The best of `repeats` plain reads of the files in 64 KiB blocks, in milliseconds: the reference
 // the programs' scans are set beside.
 double plain_read_ms(const std::vector<std::filesystem::path>& files, int repeats);
+// The best of `repeats` reads of the files in 64 KiB blocks into memory of their own, fresh from
+// the system each time, as a program that holds them must: the plain read and the cost of the
+// fresh pages.
+double fresh_read_ms(const std::vector<std::filesystem::path>& files, int repeats);
 
 // System calls of this process so far: read calls of every kind, as the kernel counts them, and
 // fstat calls (system_calls.cpp).

@@ -1,4 +1,8 @@
 // Runs the registered benchmarks in order and prints their figures, one line each.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -69,6 +73,28 @@ double plain_read_ms(const std::vector<std::filesystem::path>& files, int repeat
       std::fclose(file);
     }
     best = std::min(best, milliseconds_since(start));
+  }
+  return best;
+}
+
+double fresh_read_ms(const std::vector<std::filesystem::path>& files, int repeats) {
+  std::size_t total = 0;
+  for (const auto& path : files) total += std::filesystem::file_size(path);
+  double best = 1e300;
+  for (int run = 0; run < repeats; ++run) {
+    void* memory =
+        ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::runtime_error("no memory for the fresh read");
+    char* into = static_cast<char*>(memory);
+    const auto start = Clock::now();
+    for (const auto& path : files) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+      for (ssize_t got; (got = ::read(fd, into, 64 * 1024)) > 0;) into += got;
+      ::close(fd);
+    }
+    best = std::min(best, milliseconds_since(start));
+    ::munmap(memory, total);
   }
   return best;
 }

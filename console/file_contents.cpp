@@ -73,7 +73,8 @@ void FileContents::reserve_blocks() {
 const char* FileContents::block(std::size_t index, const BlockReader& read) {
   std::unique_ptr<char[]>& slot = blocks_[index];
   if (slot) return slot.get();
-  auto bytes = std::make_unique<char[]>(static_cast<std::size_t>(block_size));
+  // Not zeroed first: the read fills the block, and only the part past the length is cleared.
+  std::unique_ptr<char[]> bytes(new char[static_cast<std::size_t>(block_size)]);
   const std::int64_t start = static_cast<std::int64_t>(index) * block_size;
   const auto wanted = static_cast<std::size_t>(std::min(block_size, length_ - start));
   std::size_t filled = 0;
