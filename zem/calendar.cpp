@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/dates.h"
+#include "console/glyphs.h"
 #include "console/lifecycle.h"
 
 namespace zem {
@@ -50,9 +51,7 @@ void step_month(Calendar& calendar, int step) {
   calendar.month = index % 12 + 1;
 }
 
-std::string repeated(std::uint8_t ch, int count) {
-  return std::string(static_cast<std::size_t>(count), static_cast<char>(ch));
-}
+namespace glyph = console::glyph;
 
 void print_centred(int row, std::string_view text) {
   console::locate(row, (80 - static_cast<int>(text.size())) / 2 + 1);
@@ -63,15 +62,17 @@ void draw_frame() {
   console::set_colour(15, 1);
   console::clear_screen();
   console::locate(1, 1);
-  console::print_text("\xC9" + repeated(0xCD, 78) + "\xBB");
+  console::print_text(
+      glyph::frame_line(glyph::double_top_left, glyph::double_across, 78, glyph::double_top_right));
   for (int row = 2; row <= 24; ++row) {
     console::locate(row, 1);
-    console::print_text("\xBA");
+    console::print_text(std::string(1, glyph::double_upright));
     console::locate(row, 80);
-    console::print_text("\xBA");
+    console::print_text(std::string(1, glyph::double_upright));
   }
   console::locate(25, 1);
-  console::print_text("\xC8" + repeated(0xCD, 78) + "\xBC");
+  console::print_text(glyph::frame_line(glyph::double_bottom_left, glyph::double_across, 78,
+                                        glyph::double_bottom_right));
   print_centred(title_row, "ZEM DESK CALENDAR");
 }
 
@@ -100,7 +101,7 @@ void draw_month(const Calendar& calendar) {
     console::print_text(weekdays[column]);
   }
   console::locate(header_row + 1, grid_column);
-  console::print_text(repeated(0xC4, 7 * day_width));
+  console::print_text(std::string(7 * day_width, glyph::single_across));
   int first = console::weekday({calendar.year, calendar.month, 1});
   for (int day = 1; day <= console::days_in_month(calendar.year, calendar.month); ++day) {
     int cell = first + day - 1;
