@@ -49,10 +49,13 @@ std::string extended_key(int scan_code) {
   return {'\0', static_cast<char>(scan_code)};
 }
 
-// The PC scan code of Alt with a letter (the rows Q-P, A-L and Z-M of the keyboard), or 0.
+// The PC scan code of Alt with a letter (the rows Q-P, A-L and Z-M of the keyboard) or a digit
+// (Alt+1 to Alt+9 are 120-128, Alt+0 is 129), or 0.
 int alt_scan_code(wint_t ch) {
   constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   constexpr int first_code[] = {16, 30, 44};
+  if (ch >= '1' && ch <= '9') return 120 + static_cast<int>(ch - '1');
+  if (ch == '0') return 129;
   if (ch >= 128) return 0;
   char lower = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
   for (int r = 0; r < 3; ++r) {

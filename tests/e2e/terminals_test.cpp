@@ -221,5 +221,34 @@ TEST_F(SignalledReport, EndsTheProgramWithTheTerminalRestoredAndTheFilesWhole) {
   }
 }
 
+using AltDigits = TmuxTest;
+
+// Alt+digit is one extended key that the menus ignore, not Esc followed by the digit: Esc would
+// leave the scratch pad's menu bar for the calendar and the record card for the main menu.
+TEST_F(AltDigits, AreIgnoredAtTheScratchPadsMenuAndOnTheRecordCard) {
+  {
+    TmuxRun run(built("zemjot"));
+    put_calendar_that_ends(run);
+    run.start();
+    ASSERT_TRUE(run.wait_for_text("[ESC] FOR CALENDAR")) << run.screen();
+    run.send_keys({"M-1", "M-0", "D"});
+    EXPECT_TRUE(run.wait_for_text("SORT CODE:")) << run.screen();
+    EXPECT_EQ(run.program_name(), "zemjot");
+  }
+  {
+    TmuxRun run(built("zemadrs"));
+    put_people(run.work_dir(), 2);
+    run.start();
+    ASSERT_TRUE(run.wait_for_text("[F10] FOR HELP")) << run.screen();
+    run.send_keys({"F1"});
+    ASSERT_TRUE(run.wait_for_text("LAST NAME:")) << run.screen();
+    run.type(person_name(1));
+    run.send_keys({"Enter", "Enter"});
+    ASSERT_TRUE(run.wait_for_text("[PGDN=NEXT]")) << run.screen();
+    run.send_keys({"M-1", "NPage"});
+    EXPECT_TRUE(run.wait_for_text(person_name(2))) << run.screen();
+  }
+}
+
 }  // namespace
 }  // namespace zem::e2e
