@@ -74,6 +74,13 @@ int key_code_of(const char* terminfo_name) {
   return code > 0 ? code : 0;
 }
 
+// Whether the terminal can move the cursor to any row and column, which every screen needs (a
+// dumb terminal or a printing one cannot).
+bool can_address_the_cursor() {
+  const char* sequence = tigetstr("cup");
+  return sequence != nullptr && sequence != reinterpret_cast<const char*>(-1);
+}
+
 // Wide characters need a UTF-8 character type; a terminal today expects UTF-8 even when the
 // locale does not say so. Only the character type changes, so number texts keep their point.
 void use_utf8_characters() {
@@ -185,6 +192,12 @@ CursesDisplay::CursesDisplay(const TerminalLine& line) : output_(line.output), i
   screen_ = newterm(type, output_, input_);
   if (screen_ == nullptr) {
     throw TerminalUnavailable(std::string("the terminal type \"") + type + "\" is not known");
+  }
+  if (!can_address_the_cursor()) {
+    endwin();
+    delscreen(screen_);
+    throw TerminalUnavailable(std::string("the terminal type \"") + type +
+                              "\" cannot move the cursor to a place on the screen");
   }
   raw();
   noecho();

@@ -148,13 +148,22 @@ TEST_F(Terminal, TerminationSignalsEndTheProgramWithTheTerminalRestored) {
   }
 }
 
-TEST_F(Terminal, AnUnknownTerminalTypeEndsWithAMessage) {
-  TmuxRun run(built("zem"), {.term = "no-such-terminal"});
-  run.start();
-  EXPECT_EQ(run.wait_for_exit(), 1);
-  EXPECT_EQ(run.error_output(),
-            "ZEM cannot start: the terminal type \"no-such-terminal\" is not known.\n");
-  EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+TEST_F(Terminal, AnUnknownOrUnusableTerminalTypeEndsWithAMessage) {
+  struct Case {
+    const char* term;
+    const char* message;
+  } cases[] = {
+      {"no-such-terminal", "the terminal type \"no-such-terminal\" is not known"},
+      {"dumb", "the terminal type \"dumb\" cannot move the cursor to a place on the screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TmuxRun run(built("zem"), {.term = c.term});
+    run.start();
+    EXPECT_EQ(run.wait_for_exit(), 1);
+    EXPECT_EQ(run.error_output(), std::string("ZEM cannot start: ") + c.message + ".\n");
+    EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+  }
 }
 
 TEST(TerminalStart, WithoutATerminalTheProgramSaysSoAndEnds) {
