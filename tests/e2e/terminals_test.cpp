@@ -250,5 +250,40 @@ TEST_F(AltDigits, AreIgnoredAtTheScratchPadsMenuAndOnTheRecordCard) {
   }
 }
 
+using PrinterCommand = TmuxTest;
+
+// A shell command line as the printer; when it fails, standard error says why once the terminal
+// is back, after the error ending's own line.
+TEST_F(PrinterCommand, AFailureIsExplainedOnStandardErrorAfterTheErrorEnding) {
+  TmuxRun run(built("zemjot"));
+  put_two_tasks(run.work_dir());
+  ::setenv("ZEM_PRINTER", "|cat > NODIR/OUT.PRN", 1);
+  run.start();
+  ::unsetenv("ZEM_PRINTER");
+  ASSERT_TRUE(run.wait_for_text("[ESC] FOR CALENDAR")) << run.screen();
+  run.send_keys({"P"});
+  ASSERT_TRUE(run.wait_for_text("YOUR CHOICE:")) << run.screen();
+  run.send_keys({"1", "Enter"});
+  ASSERT_TRUE(run.wait_for_text("SORT CODE:")) << run.screen();
+  run.send_keys({"Enter"});
+  // Back at the menu bar; leaving closes the printer, and the command's failure shows.
+  ASSERT_TRUE(run.wait_until([](const std::string& shown) {
+    return shown.find("SORT CODE:") == std::string::npos;
+  })) << run.screen();
+  run.send_keys({"Escape"});
+  ASSERT_TRUE(run.wait_for_text("Hit any key to return to system")) << run.screen();
+  EXPECT_NE(run.screen().find("Device I/O error in module ZEMJOT   at address "), std::string::npos)
+      << run.screen();
+  run.send_keys({"x"});
+  EXPECT_EQ(run.wait_for_exit(), 1);
+  EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+  const std::string errors = run.error_output();
+  EXPECT_TRUE(errors.starts_with("Device I/O error in module ZEMJOT   at address ")) << errors;
+  EXPECT_TRUE(
+      errors.ends_with("\nThe printer command \"cat > NODIR/OUT.PRN\" ended with exit status 2.\n"
+                       "sh: 1: cannot create NODIR/OUT.PRN: Directory nonexistent\n"))
+      << errors;
+}
+
 }  // namespace
 }  // namespace zem::e2e
