@@ -59,7 +59,11 @@ Host test_host(Date date, const std::filesystem::path& program_dir, RunResult* r
     throw ProgramEnd{0};
   };
   host.report = [result](const std::string& line) {
-    if (result != nullptr) result->error_line = line;
+    if (result == nullptr) return;
+    if (result->error_line.empty())
+      result->error_line = line;
+    else
+      result->explanations.push_back(line);
   };
   return host;
 }

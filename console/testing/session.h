@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/error.h"
 #include "console/lifecycle.h"
@@ -26,6 +27,7 @@ struct RunResult {
   bool script_ended = false;
   int beeps = 0;
   std::string error_line;  // what the error ending repeated on standard error, "" if none
+  std::vector<std::string> explanations;  // the lines that followed it there
 
   std::string row(int r) const { return screen.row_text(r); }
 };
