@@ -18,6 +18,7 @@
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/lifecycle.h"
+#include "console/link_rule.h"
 #include "console/text.h"
 
 extern char** environ;
@@ -92,11 +93,15 @@ int start_command(std::string_view line) {
   return pipe_ends[1];
 }
 
-// The file, or the pipe to the print command; -1 when it cannot be opened.
+// The file, or the pipe to the print command; -1 when it cannot be opened. A file is opened by the
+// link rule, like every file of the suite.
 int open_device(const std::string& target) {
-  if (injected_fault(SystemCall::printer_open, target) != 0) return -1;
+  if (const int error = injected_fault(SystemCall::printer_open, target); error != 0) {
+    errno = error;
+    return -1;
+  }
   if (target.front() == '|') return start_command(std::string_view(target).substr(1));
-  return ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  return open_by_link_rule(target, O_WRONLY | O_CREAT | O_APPEND, 0666);
 }
 
 // The device named by ZEM_PRINTER, else LPT1.PRN. A write to a command that has ended must come
@@ -110,8 +115,9 @@ void open_channel() {
   ::sigaction(SIGPIPE, &ignore, &channel.saved_sigpipe);
   channel.fd = open_device(target);
   if (channel.fd < 0) {
+    const bool refused_link = errno == ELOOP && target.front() != '|';
     ::sigaction(SIGPIPE, &channel.saved_sigpipe, nullptr);
-    raise(ErrorCode::device_fault);
+    raise(refused_link ? ErrorCode::path_file_access_error : ErrorCode::device_fault);
   }
   channel.open = true;
   channel.device = target;

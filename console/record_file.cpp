@@ -18,6 +18,7 @@
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/lifecycle.h"
+#include "console/link_rule.h"
 #include "console/printer.h"
 
 namespace console {
@@ -162,9 +163,11 @@ bool injected(SystemCall call, std::string_view target) {
   return error != 0;
 }
 
+// Links in the name are followed only as the link rule allows; a refused one fails with ELOOP,
+// which ends as "Path/File access error".
 int open_file(const std::string& name, int flags, SystemCall call) {
   if (injected(call, name)) return -1;
-  return ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  return open_by_link_rule(name, flags, 0666);
 }
 
 struct OpenedHandle {
