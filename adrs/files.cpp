@@ -51,18 +51,15 @@ void copy_entry(std::int64_t from, std::int64_t to) {
 }  // namespace
 
 void open_address_file() {
-  console::open_record_file("ZEMADRS.FIL", address_file_number, address_record_length);
-  console::declare_fields(address_file_number, {10, 10, 35, 35, 10, 10, 10, 20, 6, 20, 30, 5});
+  console::open_with_layout("ZEMADRS.FIL", address_file_number, address_layout);
 }
 
 void open_index_file() {
-  console::open_record_file("ZEMSORT.FIL", index_file_number, index_entry_length);
-  console::declare_fields(index_file_number, {5, 5});
+  console::open_with_layout("ZEMSORT.FIL", index_file_number, index_layout);
 }
 
 void open_comment_file() {
-  console::open_record_file("ZEMCOMMT.FIL", comment_file_number, comment_record_length);
-  console::declare_fields(comment_file_number, {60, 60, 60, 5});
+  console::open_with_layout("ZEMCOMMT.FIL", comment_file_number, comment_layout);
 }
 
 std::int64_t index_length() {
@@ -111,15 +108,12 @@ bool name_in_file(std::string_view first, std::string_view last) {
 }
 
 void delete_person(std::int64_t position, std::int64_t record) {
-  for (int field = first_name; field <= sort_code; ++field) {
-    console::set_field(address_file_number, field, "");
-  }
+  console::blank_fields(address_file_number, address_layout);
   console::write_record(address_file_number, record);
   const std::int64_t length = index_length();
   if (position < 1 || position > length) return;
   for (std::int64_t place = position; place < length; ++place) copy_entry(place + 1, place);
-  console::set_field(index_file_number, record_ref, "");
-  console::set_field(index_file_number, entry_spare, "");
+  console::blank_fields(index_file_number, index_layout);
   console::write_record(index_file_number, length);
 }
 

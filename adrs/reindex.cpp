@@ -112,7 +112,7 @@ void rebuild_index(const std::function<void(std::int64_t record)>& before_record
 Next run_reindex(Adrs& book) {
   console::clear_all_state();
   book = Adrs{};
-  book.mode = "RESET";
+  book.mode = Mode::reset;
   book_frame(book);
   draw_bar();
   // The index must exist, as it did for deleting it; a missing one ends with "File not found".

@@ -102,7 +102,8 @@ class ReindexMarks : public console::testing::LayerFixture {
  protected:
   // The frames shown while re-indexing the book, up to the wait at "[CR] TO CONTINUE: ".
   std::vector<console::Frame> marks_for(int records) {
-    put_file("ZEMADRS.FIL", std::string(static_cast<std::size_t>(records) * 201, 'A'));
+    put_file("ZEMADRS.FIL",
+             std::string(static_cast<std::size_t>(records) * address_record_length, 'A'));
     put_file("ZEMSORT.FIL", "");
     FrameRecorder recorder;
     console::Host host;

@@ -385,6 +385,22 @@ void open_record_file(std::string_view name, int file, int record_length) {
   entry_of_file = std::move(opened);
 }
 
+bool open_existing_record_file(std::string_view name, int file, int record_length, bool read_only) {
+  OpenFile& entry_of_file = free_entry(name, file);
+  if (record_length < 1 || record_length > max_record_length) {
+    raise(ErrorCode::illegal_function_call);
+  }
+  const std::string path(name);
+  const int fd = read_only ? open_file(path, O_RDONLY, SystemCall::open_read_only)
+                           : open_file(path, O_RDWR, SystemCall::open_read_write);
+  if (fd < 0 && errno == ENOENT && is_directory(directory_of(path))) return false;
+  if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
+  OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
+  lock_for_records(opened, !read_only);
+  entry_of_file = std::move(opened);
+  return true;
+}
+
 void open_for_reading(std::string_view name, int file) {
   OpenFile& entry_of_file = free_entry(name, file);
   const std::string path(name);

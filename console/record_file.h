@@ -29,6 +29,12 @@ inline constexpr int max_file_number = 3;
 // wildcard, too long), "Path not found" (the directory part does not exist), "Too many files" (no
 // free handle), "Path/File access error" (a directory, access refused, a read-only medium).
 void open_record_file(std::string_view name, int file, int record_length);
+// Opens a file for records as open_record_file does, but only when it exists: false, with nothing
+// created or opened, when it does not. `read_only` opens it for reading alone under a shared lock
+// (other readers may hold it too; a writer holding it is "Permission denied"), so record writes on
+// it fail with "Path/File access error"; otherwise it is opened for reading and writing under the
+// exclusive lock. Other errors as for open_record_file.
+bool open_existing_record_file(std::string_view name, int file, int record_length, bool read_only);
 // Opens an existing file only to prove it exists, without a lock: "File not found" when it does
 // not; otherwise the errors of open_record_file. Record reads, writes and field declarations on it:
 // "Bad file mode".

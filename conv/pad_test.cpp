@@ -11,14 +11,10 @@ namespace {
 
 using jot::testing::a_task;
 using jot::testing::blank_task;
+using jot::testing::done_record;
 using testing::zemconv;
 
 using PadExport = console::testing::LayerFixture;
-
-std::string done_record(std::string_view initials, std::string_view task, std::string_view date) {
-  return jot::testing::padded(initials, 10) + jot::testing::padded(task, 70) + std::string(date) +
-         "  ";
-}
 
 TEST_F(PadExport, TasksInRecordOrderWithoutTheFreeSlots) {
   jot::testing::TaskFixture marked = a_task("ANN", "  indented caf\x82");

@@ -44,6 +44,7 @@ void start_up(Jot& jot) {
   console::clear_screen();
   console::clear_all_state();
   jot = Jot{};
+  jot.today_date = console::clock_day();
   jot.today = console::clock_date();
   jot.today_number = today_number_of(jot.today);
   console::set_printer_width("LPT1:", 100);

@@ -15,9 +15,9 @@ using console::testing::Keys;
 using console::testing::Session;
 using testing::a_task;
 using testing::blank_rows;
+using testing::done_record;
 using testing::jot_colours;
 using testing::menu_row_exit;
-using testing::padded;
 using testing::run_jot;
 using testing::task_file_of;
 using testing::TaskFixture;
@@ -35,10 +35,6 @@ TaskFixture with_marks(TaskFixture fixture, std::string delete_mark, std::string
 
 TaskFixture completed(TaskFixture fixture) {
   return with_marks(std::move(fixture), "", "Y ");
-}
-
-std::string done_record(std::string_view initials, std::string_view task, std::string_view date) {
-  return padded(initials, 10) + padded(task, 70) + padded(date, 10) + "  ";
 }
 
 // n tasks "TASK 1" ... of the initials JS.
@@ -248,8 +244,8 @@ TEST(Subtract, AFailureDuringTheTransferLeavesEveryTaskInOneFileAtLeast) {
     EXPECT_TRUE(r.error_line.starts_with(c.message)) << r.error_line;
     EXPECT_BYTES(s.file("ZEMDON91.FIL"), earlier + moved);
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
-                 std::string(static_cast<std::size_t>(c.blanked) * 128, ' ') +
-                     tasks.substr(static_cast<std::size_t>(c.blanked) * 128));
+                 std::string(static_cast<std::size_t>(c.blanked) * task_record_length, ' ') +
+                     tasks.substr(static_cast<std::size_t>(c.blanked) * task_record_length));
   }
 }
 

@@ -46,7 +46,7 @@ TEST_F(Signals, ASignalAtTheErrorEndingEndsWithItsNumberAndTheErrorLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + sigabbrev_np(c.signal_number));
-    TmuxRun run(built(c.program), {.fixed_date = false});
+    TmuxRun run(built(c.program));
     run.start();
     ASSERT_TRUE(run.wait_for_text(c.ready)) << run.screen();
     run.send_keys({c.key});
@@ -64,7 +64,7 @@ TEST_F(Signals, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
   for (int signal_number : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ,
                             SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(signal_number);
-    TmuxRun run(built("zem_e2e_probe"), {.fixed_date = false});
+    TmuxRun run(built("zem_e2e_probe"));
     run.start();
     ASSERT_TRUE(run.wait_for_text("PROBE READY")) << run.screen();
     ASSERT_EQ(::kill(run.pid(), signal_number), 0);
@@ -76,7 +76,7 @@ TEST_F(Signals, EverySignalThatEndsTheProgramRestoresTheTerminalFirst) {
 // While the program is stopped the screen is written over and the terminal set back to line mode;
 // after the continue the program shows its screen again and reads single keys as before.
 TEST_F(Signals, AfterAStopAndAContinueTheScreenIsDrawnAgain) {
-  TmuxRun run(built("zem_e2e_probe"), {.fixed_date = false});
+  TmuxRun run(built("zem_e2e_probe"));
   run.start();
   ASSERT_TRUE(run.wait_for_text("PROBE READY")) << run.screen();
   ASSERT_EQ(::kill(run.pid(), SIGSTOP), 0);
