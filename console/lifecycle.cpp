@@ -101,29 +101,6 @@ std::string write_error_line(const Error& error) {
   return line;
 }
 
-// Closes the files, empties the keyboard buffer and waits for a key on an interactive console. A
-// termination signal before or during the wait (or the terminal gone) ends the wait; the exit
-// status is then 128 plus the signal instead of 1.
-int finish_error_ending() {
-  Screen& screen = mutable_screen();
-  close_quietly();
-  try {
-    flush_keyboard();
-    if (terminal().interactive()) {
-      screen.newline();
-      screen.write_chars("Hit any key to return to system");
-      present();
-      terminal().wait_key();
-      screen.newline();
-    }
-    present();
-  } catch (const ProgramEnd& end) {
-    // An end without a signal (a test's key script running out) keeps the ending's status.
-    return end.status != 0 ? end.status : 1;
-  }
-  return pending_signal != 0 ? 128 + pending_signal : 1;
-}
-
 // The date of a ZEM_TEST_TODAY setting "YYYY-MM-DD" (a real day of the years 1-9999), with which
 // the end-to-end tests run the real programs on a fixed day; none for any other value.
 std::optional<Date> test_today() {
@@ -150,6 +127,29 @@ Date local_today() {
   std::tm local{};
   localtime_r(&now, &local);
   return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// Closes the files, empties the keyboard buffer and waits for a key on an interactive console. A
+// termination signal before or during the wait (or the terminal gone) ends the wait; the exit
+// status is then 128 plus the signal instead of 1.
+int finish_error_ending() {
+  Screen& screen = mutable_screen();
+  close_quietly();
+  try {
+    flush_keyboard();
+    if (terminal().interactive()) {
+      screen.newline();
+      screen.write_chars("Hit any key to return to system");
+      present();
+      terminal().wait_key();
+      screen.newline();
+    }
+    present();
+  } catch (const ProgramEnd& end) {
+    // An end without a signal (a test's key script running out) keeps the ending's status.
+    return end.status != 0 ? end.status : 1;
+  }
+  return pending_signal != 0 ? 128 + pending_signal : 1;
 }
 
 }  // namespace

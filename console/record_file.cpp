@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "console/descriptor.h"
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/lifecycle.h"
@@ -46,19 +47,6 @@ struct ReadWindow {
   }
 };
 
-// An operating-system handle, closed when its last owner lets go of it.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { ::close(fd_); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 struct OpenFile {
   bool open = false;
   Mode mode = Mode::record;
@@ -66,12 +54,14 @@ struct OpenFile {
   std::size_t record_length = 0;
   std::string buffer;
   std::vector<Field> fields;
-  std::shared_ptr<Descriptor> handle;
+  std::shared_ptr<Descriptor> handle;  // closed when its last owner lets go of it
   // The handle whose lock keeps other programs off the file; shared by every entry of the same
   // file, so that the lock lasts until the last of them is closed. Empty when nothing is locked.
   std::shared_ptr<Descriptor> lock_holder;
   dev_t device = 0;
   ino_t inode = 0;
+  // Opening created the file: its name reaches the disk with the first flush_to_disk.
+  bool created = false;
   ReadWindow window;
 
   int fd() const { return handle->fd(); }
@@ -377,10 +367,13 @@ void open_record_file(std::string_view name, int file, int record_length) {
     raise(ErrorCode::illegal_function_call);
   }
   const std::string path(name);
+  struct stat before {};
+  const bool existed = ::lstat(path.c_str(), &before) == 0;
   const OpenedHandle handle = open_with_fallback(path);
   if (handle.fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened =
       opened_file(handle.fd, path, Mode::record, static_cast<std::size_t>(record_length));
+  opened.created = !existed;
   lock_for_records(opened, handle.writable);
   entry_of_file = std::move(opened);
 }
@@ -480,13 +473,37 @@ std::int64_t record_count(int file) {
 }
 
 void flush_to_disk(int file) {
-  const OpenFile& entry_of_file = open_entry(file);
+  OpenFile& entry_of_file = open_entry(file);
   while (injected(SystemCall::sync, entry_of_file.name) || ::fdatasync(entry_of_file.fd()) != 0) {
     if (errno == EINTR) continue;
     if (errno == EINVAL || errno == EROFS) return;  // the medium keeps no cache to flush
     raise(errno == ENOSPC || errno == EDQUOT ? ErrorCode::disk_full
                                              : ErrorCode::path_file_access_error);
   }
+  if (entry_of_file.created) {
+    sync_directory(directory_of(entry_of_file.name));
+    entry_of_file.created = false;
+  }
+}
+
+void sync_directory(std::string_view directory) {
+  const std::string path(directory);
+  const int fd = open_file(path, O_RDONLY | O_DIRECTORY, SystemCall::open_read_only);
+  if (fd < 0) raise(ErrorCode::path_file_access_error);
+  const Descriptor opened(fd);
+  while (injected(SystemCall::sync_directory, path) || ::fsync(opened.fd()) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL || errno == EROFS) return;
+    raise(ErrorCode::path_file_access_error);
+  }
+}
+
+void replace_file(std::string_view from, std::string_view to) {
+  const std::string old_name(from), new_name(to);
+  if (injected(SystemCall::rename, new_name) || ::rename(old_name.c_str(), new_name.c_str()) != 0) {
+    raise(ErrorCode::path_file_access_error);
+  }
+  sync_directory(directory_of(new_name));
 }
 
 void close_file(int file) {

@@ -68,8 +68,16 @@ void write_records(int file, std::int64_t first_record, std::string_view records
 std::int64_t file_length(int file);
 // The number of whole records in the file: its length divided by the record length.
 std::int64_t record_count(int file);
-// Forces what was written to the file onto stable storage.
+// Forces what was written to the file onto stable storage; the first time after the file was
+// created by opening it, its name in the directory as well.
 void flush_to_disk(int file);
+// Forces the names of the directory (files created, renamed or removed) onto stable storage. A
+// file system that keeps no cache of them has nothing to do. A failure: "Path/File access error".
+void sync_directory(std::string_view directory);
+// Puts the file `from` in the place of `to` in one step (whoever opens `to` finds the old file or
+// the new one, never neither) and forces the change of names onto stable storage. A failure:
+// "Path/File access error".
+void replace_file(std::string_view from, std::string_view to);
 
 // Closes the file and discards its buffer and fields; the number is free again.
 void close_file(int file);
