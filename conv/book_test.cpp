@@ -388,8 +388,8 @@ TEST_F(BookTest, TheBookInUseByAnotherProgramIsReportedAndLeftAlone) {
     EXPECT_EQ(run.status, exit_failure);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "zemconv: Permission denied: the files are in use; leave the address book or the "
-              "scratch pad that runs in this folder and try again\n");
+              "zemconv: Permission denied: the files are in use; leave the address book, the "
+              "scratch pad or the calendar that runs in this folder and try again\n");
   }
   const BookFiles after = BookFiles::in(dir());
   EXPECT_EQ(after.addresses, book.addresses);

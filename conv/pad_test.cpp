@@ -86,10 +86,10 @@ TEST_F(PadExport, UsageAndExitStatus) {
        "zemconv: the year must be two digits: 1991\n"},
       {{"import", "csv"},
        exit_failure,
-       "zemconv: import needs a format (vcard or csv) and a file\n"},
+       "zemconv: import needs a format (vcard, csv or ical) and a file\n"},
       {{"import", "ldif", "x.ldif"},
        exit_failure,
-       "zemconv: import needs a format (vcard or csv) and a file\n"},
+       "zemconv: import needs a format (vcard, csv or ical) and a file\n"},
       {{"import", "csv", "missing.csv"}, exit_failure, "zemconv: cannot read missing.csv\n"},
   };
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/shell.h"
 #include "tests/e2e/tmux.h"
 
 namespace zem::e2e {
@@ -52,33 +53,6 @@ class TempDir {
  private:
   fs::path path_;
 };
-
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-// Runs a shell command line and returns its exit status and what it wrote on standard output.
-Output shell(const std::string& command) {
-  Output output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.text.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
-std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
-
-bool on_path(const std::string& command) {
-  return shell("command -v " + command + " >/dev/null 2>&1").status == 0;
-}
 
 // The regular files below a folder, as paths relative to it.
 std::set<std::string> files_below(const fs::path& root) {
