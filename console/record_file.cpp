@@ -596,6 +596,7 @@ std::string open_new_record_file(std::string_view name, int file, int record_len
   OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
   opened.created = true;
   lock_for_records(opened, true);
+  attach_contents(opened, true);
   entry_of_file = std::move(opened);
   return path;
 }
