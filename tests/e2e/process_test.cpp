@@ -244,7 +244,6 @@ void put_book(const TempFolder& folder, const Book& book) {
   put_file(folder / address_file, book.addresses);
   put_file(folder / index_file, book.stale_index);
   put_file(folder / comment_file, book.comments);
-  std::filesystem::remove(folder / "ZEMSORT.NEW");
 }
 
 // The index can be used: whole entries, each naming a person of the address file or empty.
