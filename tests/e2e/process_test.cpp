@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -23,16 +24,25 @@ namespace {
 
 using std::chrono::steady_clock;
 
+const std::string f1("\0;", 2);
+const std::string f2("\0<", 2);
 const std::string f8("\0B", 2);
+const std::string del("\0S", 2);
 constexpr const char* task_file = "ZEM-TODO.FIL";
 constexpr const char* done_file = "ZEMDON91.FIL";
 constexpr const char* address_file = "ZEMADRS.FIL";
 constexpr const char* index_file = "ZEMSORT.FIL";
 constexpr const char* comment_file = "ZEMCOMMT.FIL";
 
-// How long a kill loop may run, besides its count of kills.
-constexpr int kills_per_loop = 40;
-constexpr auto loop_budget = 12s;
+// Kills per loop: 40 in `make test`, ZEM_KILLS in the longer runs of `make soak`; a loop may run
+// 12 s for every 40 kills besides.
+int kills_per_loop() {
+  const char* setting = std::getenv("ZEM_KILLS");
+  return setting != nullptr && std::atoi(setting) > 0 ? std::atoi(setting) : 40;
+}
+std::chrono::milliseconds loop_budget() {
+  return std::chrono::milliseconds(12000LL * kills_per_loop() / 40);
+}
 constexpr int timed_runs = 3;
 
 // A piece of work in a copy of a program to be killed at random moments of.
@@ -65,9 +75,9 @@ int kill_at_random_moments(const Work& work, std::chrono::microseconds longest,
                            const std::function<void()>& check) {
   std::mt19937 random(1991);
   std::uniform_int_distribution<long> delay(0, longest.count() * 5 / 4);
-  const auto loop_end = steady_clock::now() + loop_budget;
+  const auto loop_end = steady_clock::now() + loop_budget();
   int kills = 0;
-  for (; kills < kills_per_loop && steady_clock::now() < loop_end; ++kills) {
+  for (; kills < kills_per_loop() && steady_clock::now() < loop_end; ++kills) {
     std::unique_ptr<RunnerProcess> copy = work.start();
     if (::testing::Test::HasFailure()) break;
     const std::chrono::microseconds kill_after(delay(random));
@@ -126,11 +136,12 @@ void reach_transfer_question(RunnerProcess& pad) {
   }
 }
 
-// Checks that every task is in the task file or in the done-file, the task being moved at the
-// moment of the kill perhaps in both, and that both files hold only whole records: the done-file
-// the first tasks in order, the task file their blank records and then the tasks as they were.
-// Returns the number of tasks in the done-file.
-int expect_no_task_lost(const TempFolder& folder) {
+// Checks that every task is in the task file or in the done-file and that both files hold only
+// whole records: the done-file the first tasks in order, the task file their blank records and then
+// the tasks as they were. Right after a kill the task being moved may be in both files; once the
+// scratch pad has started again (`restarted`), every task is in exactly one. Returns the number of
+// tasks in the done-file.
+int expect_no_task_lost(const TempFolder& folder, bool restarted) {
   const std::string tasks = file_bytes(folder / task_file);
   const std::string done = file_bytes(folder / done_file);
   EXPECT_EQ(tasks.size(), marked_tasks * task_length);
@@ -143,7 +154,7 @@ int expect_no_task_lost(const TempFolder& folder) {
   const std::string blank(task_length, ' ');
   for (int task = 1; task <= marked_tasks && tasks.size() == marked_tasks * task_length; ++task) {
     const std::string record = tasks.substr((task - 1) * task_length, task_length);
-    if (task < moved) {
+    if (task < moved || (task == moved && restarted)) {
       EXPECT_EQ(record, blank) << "task " << task << " was moved but not blanked";
     } else if (task == moved) {
       EXPECT_TRUE(record == blank || record == marked_task(task)) << "task " << task << " torn";
@@ -151,7 +162,18 @@ int expect_no_task_lost(const TempFolder& folder) {
       EXPECT_EQ(record, marked_task(task)) << "task " << task << " lost";
     }
   }
+  if (restarted) {
+    EXPECT_FALSE(std::filesystem::exists(folder / "ZEM-TODO.JNL"));
+  }
   return moved;
+}
+
+// Starts the program in the folder once more, to its first key wait, and lets it end there.
+void start_again(const TempFolder& folder, const char* program, std::string_view keys = "") {
+  RunnerProcess next(folder.path(), {program});
+  next.type(keys);
+  next.close_keyboard();
+  EXPECT_EQ(next.wait_for_end(10s), 0) << next.error_output();
 }
 
 // A file system in memory where there is one: forcing the done-file to the disk then takes no
@@ -163,7 +185,7 @@ std::filesystem::path memory_folder() {
                                                     : std::filesystem::temp_directory_path();
 }
 
-TEST(KilledInSubtract, NoTaskIsEverInNeitherFile) {
+TEST(KilledInSubtract, EveryTaskIsInExactlyOneFileOnceThePadStartsAgain) {
   TempFolder folder(memory_folder());
   const Work transfer{
       .start =
@@ -178,18 +200,27 @@ TEST(KilledInSubtract, NoTaskIsEverInNeitherFile) {
       .finish = "   EXIT      DISPLAY",  // the menu again after the restart
   };
   const auto longest = longest_run(transfer, [&] {
-    EXPECT_EQ(expect_no_task_lost(folder), marked_tasks) << "not every task was moved";
+    EXPECT_EQ(expect_no_task_lost(folder, true), marked_tasks) << "not every task was moved";
   });
   ASSERT_FALSE(HasFailure());
-  int in_the_middle = 0;
+  int in_the_middle = 0, in_both = 0;
   const int kills = kill_at_random_moments(transfer, longest, [&] {
-    const int moved = expect_no_task_lost(folder);
+    const int moved = expect_no_task_lost(folder, false);
     if (moved > 0 && moved < marked_tasks) ++in_the_middle;
+    if (std::filesystem::exists(folder / "ZEM-TODO.JNL") && moved > 0 &&
+        file_bytes(folder / task_file).substr((moved - 1) * task_length, task_length) ==
+            marked_task(moved)) {
+      ++in_both;
+    }
+    start_again(folder, "zemjot");
+    EXPECT_EQ(expect_no_task_lost(folder, true), moved);
   });
   EXPECT_GT(in_the_middle, 0) << "no kill came in the middle of a transfer";
   if (HasFailure()) return;
-  std::printf("SUBTRACT of %d tasks: %d kills (%d in the middle of the transfer), no task lost\n",
-              marked_tasks, kills, in_the_middle);
+  std::printf(
+      "SUBTRACT of %d tasks: %d kills (%d in the middle of the transfer, %d with a task in both "
+      "files until the next start), every task in exactly one file after it\n",
+      marked_tasks, kills, in_the_middle, in_both);
 }
 
 // --- The address book: 3000 people, every hundredth record a free one.
@@ -297,6 +328,125 @@ TEST(KilledInReindex, TheAddressBookAlwaysHasAUsableIndex) {
       "Re-index of %d people: %d kills (%d kept the old index, %d had the new one), "
       "usable always\n",
       people, kills, kills - rebuilt, rebuilt);
+}
+
+// Every person of the address file has exactly one entry in the index, the entries follow the
+// name order and every other entry is empty; no change is left to repair.
+void expect_every_person_indexed_once(const TempFolder& folder) {
+  const std::string addresses = file_bytes(folder / address_file);
+  const std::string index = file_bytes(folder / index_file);
+  ASSERT_EQ(addresses.size() % person_length, 0u) << "the address file ends in a torn record";
+  ASSERT_EQ(index.size() % entry_length, 0u) << "the index ends in a torn entry";
+  std::vector<std::pair<std::string, std::size_t>> order;
+  for (std::size_t record = 1; record <= addresses.size() / person_length; ++record) {
+    const std::string person = addresses.substr((record - 1) * person_length, person_length);
+    if (person.substr(10, 10) != std::string(10, ' ')) {
+      order.emplace_back(person.substr(10, 10) + person.substr(0, 10), record);
+    }
+  }
+  std::sort(order.begin(), order.end());
+  std::string expected, entries;
+  for (const auto& [key, record] : order)
+    expected += index_entry(static_cast<std::int64_t>(record));
+  for (std::size_t at = 0; at < index.size(); at += entry_length) {
+    if (index.substr(at, entry_length) != std::string(entry_length, ' ')) {
+      entries += index.substr(at, entry_length);
+    }
+  }
+  EXPECT_TRUE(entries == expected) << "the index lists " << entries.size() / entry_length
+                                   << " entries for " << order.size() << " people";
+  EXPECT_FALSE(std::filesystem::exists(folder / "ZEMADRS.JNL"));
+}
+
+// Types the keys one at a time, each after the screen of the key wait before it.
+void type_each_key(RunnerProcess& copy, std::string_view keys) {
+  while (!keys.empty()) {
+    const std::size_t length = keys.front() == '\0' ? 2 : 1;
+    copy.type(keys.substr(0, length));
+    keys.remove_prefix(length);
+    EXPECT_TRUE(copy.next_screen()) << "no key wait after a key";
+  }
+}
+
+// The book with its complete index, as the address book starts on it.
+std::unique_ptr<RunnerProcess> start_on_whole_book(const TempFolder& folder, const Book& book) {
+  put_file(folder / address_file, book.addresses);
+  put_file(folder / index_file, book.rebuilt_index);
+  put_file(folder / comment_file, book.comments);
+  auto adrs = std::make_unique<RunnerProcess>(folder.path(), std::vector<std::string>{"zemadrs"});
+  EXPECT_TRUE(adrs->screen_with("[F10] FOR HELP"));
+  return adrs;
+}
+
+TEST(KilledInAdd, TheNextStartIndexesEveryPersonOnce) {
+  const Book book = make_book();
+  TempFolder folder;
+  // The form filled up to its last answer, key by key (the copy shows a screen at every key wait,
+  // and no more of them may wait unread than its output pipe holds while the test sleeps).
+  const Work add{
+      .start =
+          [&] {
+            auto adrs = start_on_whole_book(folder, book);
+            type_each_key(*adrs, f2 + "ANN\rADAMS\r" + std::string(9, '\r'));
+            return adrs;
+          },
+      .keys = "\r\r\r\r",  // the sort code, then the three comment lines
+      .finish = "[CR] TO CONTINUE: ",
+  };
+  const auto longest = longest_run(add, [&] {
+    expect_every_person_indexed_once(folder);
+    EXPECT_NE(file_bytes(folder / address_file).find(padded("ANN", 10) + padded("ADAMS", 10)),
+              std::string::npos);
+  });
+  ASSERT_FALSE(HasFailure());
+  int repaired = 0, added = 0;
+  const int kills = kill_at_random_moments(add, longest, [&] {
+    repaired += std::filesystem::exists(folder / "ZEMADRS.JNL");
+    start_again(folder, "zemadrs", "\r");
+    expect_every_person_indexed_once(folder);
+    added += file_bytes(folder / address_file).find(padded("ANN", 10) + padded("ADAMS", 10)) !=
+             std::string::npos;
+  });
+  if (HasFailure()) return;
+  std::printf(
+      "ADD to %d people: %d kills (%d next starts re-indexed, %d kept the person), every person "
+      "indexed once after the next start\n",
+      people, kills, repaired, added);
+}
+
+TEST(KilledInDelete, TheNextStartListsNobodyTwice) {
+  const Book book = make_book();
+  TempFolder folder;
+  // The first person in name order, so that every later entry moves up.
+  const std::string first_name_entry = book.rebuilt_index.substr(0, entry_length);
+  const std::string first_last_name =
+      book.addresses.substr((std::atoi(first_name_entry.c_str()) - 1) * person_length + 10, 10);
+  const Work deletion{
+      .start =
+          [&] {
+            auto adrs = start_on_whole_book(folder, book);
+            adrs->type(f1 + first_last_name + "\r\r");
+            EXPECT_TRUE(adrs->screen_with("[DEL=DELETE]"));
+            adrs->type(del);
+            EXPECT_TRUE(adrs->screen_with("CONFIRM DELETE: [Y/N] "));
+            return adrs;
+          },
+      .keys = "Y\r",
+      .finish = "[F10] FOR HELP",
+  };
+  const auto longest = longest_run(deletion, [&] { expect_every_person_indexed_once(folder); });
+  ASSERT_FALSE(HasFailure());
+  int repaired = 0;
+  const int kills = kill_at_random_moments(deletion, longest, [&] {
+    repaired += std::filesystem::exists(folder / "ZEMADRS.JNL");
+    start_again(folder, "zemadrs", "\r");
+    expect_every_person_indexed_once(folder);
+  });
+  if (HasFailure()) return;
+  std::printf(
+      "Delete of the first of %d people: %d kills (%d next starts re-indexed), nobody listed "
+      "twice after the next start\n",
+      people, kills, repaired);
 }
 
 TEST(SignalledInReindex, EndsWithTheFilesAsTheyWereAndTheNextStartShowsTheMenu) {
