@@ -1,7 +1,9 @@
 // The scratch pad and the address book as real processes on the headless runner: killed at
 // random moments of a SUBTRACT transfer and of a re-index, signalled in the middle of a re-index
 // and of a report, and two copies started on the same files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/tmux.h"
 #include "tests/process/desk_files.h"
 #include "tests/process/printer_pipe.h"
 #include "tests/process/runner_process.h"
@@ -358,6 +361,16 @@ void expect_every_person_indexed_once(const TempFolder& folder) {
   EXPECT_FALSE(std::filesystem::exists(folder / "ZEMADRS.JNL"));
 }
 
+// The address book started after a kill: Enter continues the re-index that repairs a change cut
+// short, or leaves the main menu when there is none; then every person is indexed once. Whether it
+// had to repair.
+bool start_address_book_again(const TempFolder& folder) {
+  const bool interrupted = std::filesystem::exists(folder / "ZEMADRS.JNL");
+  start_again(folder, "zemadrs", "\r");
+  expect_every_person_indexed_once(folder);
+  return interrupted;
+}
+
 // Types the keys one at a time, each after the screen of the key wait before it.
 void type_each_key(RunnerProcess& copy, std::string_view keys) {
   while (!keys.empty()) {
@@ -401,9 +414,7 @@ TEST(KilledInAdd, TheNextStartIndexesEveryPersonOnce) {
   ASSERT_FALSE(HasFailure());
   int repaired = 0, added = 0;
   const int kills = kill_at_random_moments(add, longest, [&] {
-    repaired += std::filesystem::exists(folder / "ZEMADRS.JNL");
-    start_again(folder, "zemadrs", "\r");
-    expect_every_person_indexed_once(folder);
+    repaired += start_address_book_again(folder);
     added += file_bytes(folder / address_file).find(padded("ANN", 10) + padded("ADAMS", 10)) !=
              std::string::npos;
   });
@@ -437,16 +448,85 @@ TEST(KilledInDelete, TheNextStartListsNobodyTwice) {
   const auto longest = longest_run(deletion, [&] { expect_every_person_indexed_once(folder); });
   ASSERT_FALSE(HasFailure());
   int repaired = 0;
-  const int kills = kill_at_random_moments(deletion, longest, [&] {
-    repaired += std::filesystem::exists(folder / "ZEMADRS.JNL");
-    start_again(folder, "zemadrs", "\r");
-    expect_every_person_indexed_once(folder);
-  });
+  const int kills = kill_at_random_moments(deletion, longest,
+                                           [&] { repaired += start_address_book_again(folder); });
   if (HasFailure()) return;
   std::printf(
       "Delete of the first of %d people: %d kills (%d next starts re-indexed), nobody listed "
       "twice after the next start\n",
       people, kills, repaired);
+}
+
+// --- zemconv importing into the address book.
+
+constexpr int imported_people = 1000;
+
+std::string people_to_import() {
+  std::string csv = "first_name,last_name\r\n";
+  for (int person = 1; person <= imported_people; ++person) {
+    csv += "F" + std::to_string(person) + ",IMP" + std::to_string(person * 7919 % 10007) + "\r\n";
+  }
+  return csv;
+}
+
+// `zemconv import csv in.csv` started in the folder, its output dropped.
+pid_t start_import(const TempFolder& folder) {
+  const std::string program = built("zemconv").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    ::dup2(nowhere, STDOUT_FILENO);
+    ::dup2(nowhere, STDERR_FILENO);
+    if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), "import", "csv", "in.csv", nullptr);
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int status_of(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+void put_import(const TempFolder& folder, const std::string& csv) {
+  for (const char* name : {address_file, index_file, comment_file, "ZEMADRS.JNL"}) {
+    std::filesystem::remove(folder / name);
+  }
+  put_file(folder / "in.csv", csv);
+}
+
+TEST(KilledInImport, TheNextStartOfTheAddressBookIndexesEveryoneImported) {
+  const std::string csv = people_to_import();
+  TempFolder folder;
+  std::chrono::microseconds longest{0};
+  for (int run = 0; run < timed_runs; ++run) {
+    put_import(folder, csv);
+    const auto started = steady_clock::now();
+    ASSERT_EQ(status_of(start_import(folder)), 0);
+    longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                    steady_clock::now() - started));
+    expect_every_person_indexed_once(folder);
+    ASSERT_EQ(file_bytes(folder / index_file).size(), imported_people * entry_length);
+  }
+  std::mt19937 random(1991);
+  std::uniform_int_distribution<long> delay(0, longest.count() * 5 / 4);
+  const auto loop_end = steady_clock::now() + loop_budget();
+  int kills = 0, repaired = 0;
+  for (; kills < kills_per_loop() && steady_clock::now() < loop_end && !HasFailure(); ++kills) {
+    put_import(folder, csv);
+    const pid_t import = start_import(folder);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(import, SIGKILL);
+    status_of(import);
+    repaired += start_address_book_again(folder);
+  }
+  if (HasFailure()) return;
+  std::printf(
+      "Import of %d people: %d kills (%d next starts of the address book re-indexed), everyone "
+      "stored indexed once after it\n",
+      imported_people, kills, repaired);
 }
 
 TEST(SignalledInReindex, EndsWithTheFilesAsTheyWereAndTheNextStartShowsTheMenu) {
