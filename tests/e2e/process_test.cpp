@@ -139,17 +139,19 @@ void reach_transfer_question(RunnerProcess& pad) {
   }
 }
 
-// Checks that every task is in the task file or in the done-file and that both files hold only
-// whole records: the done-file the first tasks in order, the task file their blank records and then
-// the tasks as they were. Right after a kill the task being moved may be in both files; once the
-// scratch pad has started again (`restarted`), every task is in exactly one. Returns the number of
-// tasks in the done-file.
+// Checks that every task is in the task file or in the done-file: the done-file holds the first
+// tasks in order, the task file their blank records and then the tasks as they were. A kill in the
+// middle of a done record's write may leave the front of it after the whole ones, a torn tail that
+// counts for nothing and that the next record overwrites. Right after a kill the task being moved
+// may be in both files; once the scratch pad has started again (`restarted`), every task is in
+// exactly one. Returns the number of tasks in the done-file.
 int expect_no_task_lost(const TempFolder& folder, bool restarted) {
   const std::string tasks = file_bytes(folder / task_file);
   const std::string done = file_bytes(folder / done_file);
   EXPECT_EQ(tasks.size(), marked_tasks * task_length);
-  EXPECT_EQ(done.size() % done_length, 0u) << "the done-file ends in a torn record";
   const int moved = static_cast<int>(done.size() / done_length);
+  const std::string torn_tail = done.substr(moved * done_length);
+  EXPECT_EQ(torn_tail, done_record(moved + 1).substr(0, torn_tail.size())) << "the torn tail";
   for (int k = 1; k <= moved; ++k) {
     EXPECT_EQ(done.substr((k - 1) * done_length, done_length), done_record(k))
         << "done record " << k;
