@@ -111,7 +111,7 @@ std::vector<Outcome> add_people(const std::vector<Person>& people) {
   if (candidates.empty()) return outcomes;
 
   open_book();
-  bool reindex = adrs::change_interrupted();
+  bool reindex = adrs::repair_interrupted_change();
   adrs::begin_change("IMPORT");
   for (const Candidate& candidate : candidates) {
     Outcome& outcome = outcomes[candidate.index];
