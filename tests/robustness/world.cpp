@@ -13,6 +13,7 @@
 #include "console/error.h"
 #include "console/record_file.h"
 #include "jot/jot.h"
+#include "zem/calendar.h"
 
 namespace zem::robustness {
 namespace {
@@ -20,9 +21,11 @@ namespace {
 std::filesystem::path make_program_dir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zem-programs-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const std::filesystem::path calendar = std::filesystem::path(pattern) / "zem";
-  std::ofstream(calendar) << "#!/bin/sh\n";
-  ::chmod(calendar.c_str(), 0755);
+  for (const char* name : {"zem", "zemjot", "zemadrs"}) {
+    const std::filesystem::path program = std::filesystem::path(pattern) / name;
+    std::ofstream(program) << "#!/bin/sh\n";
+    ::chmod(program.c_str(), 0755);
+  }
   return pattern;
 }
 
@@ -53,13 +56,24 @@ class DirectoryScope {
 }  // namespace
 
 std::string_view program_name(Program program) {
-  return program == Program::jot ? "ZEMJOT" : "ZEMADRS";
+  switch (program) {
+    case Program::jot:
+      return "ZEMJOT";
+    case Program::adrs:
+      return "ZEMADRS";
+    case Program::zem:
+      return "ZEM";
+  }
+  return "";
 }
 
 std::vector<DataFile> data_files(Program program, const console::Date& date) {
+  const std::string year = two_digit_year(date);
   if (program == Program::jot) {
-    const std::string year = two_digit_year(date);
     return {{"ZEM-TODO.FIL", 128}, {"ZEMEVT" + year + ".FIL", 35}, {"ZEMDON" + year + ".FIL", 92}};
+  }
+  if (program == Program::zem) {
+    return {{"ZEMEVT" + year + ".FIL", 35}, {"ZEM-TODO.FIL", 128}, {"ZEMADRS.FIL", 201}};
   }
   return {{"ZEMADRS.FIL", 201}, {"ZEMSORT.FIL", 10, true}, {"ZEMCOMMT.FIL", 185}};
 }
@@ -80,7 +94,10 @@ void World::clear_files() const {
 }
 
 RunOutcome World::run(Program program, console::Terminal& terminal) const {
-  return run(program_name(program), program == Program::jot ? jot::run : adrs::run, terminal);
+  const auto body = program == Program::jot    ? jot::run
+                    : program == Program::adrs ? adrs::run
+                                               : zem::run;
+  return run(program_name(program), body, terminal);
 }
 
 RunOutcome World::run(std::string_view module_name, const std::function<void()>& body,
