@@ -349,6 +349,20 @@ TEST(SignalledInReport, EndsEvenWhenThePrinterHasStoppedTakingBytes) {
 
 // --- Two copies on the same files.
 
+// A program started while another holds its files ends at once with "Permission denied" and
+// leaves the folder as it was.
+template <typename Contents>
+void expect_refused(const TempFolder& folder, const char* program, const char* module,
+                    const Contents& before) {
+  SCOPED_TRACE(program);
+  RunnerProcess second(folder.path(), {program});
+  EXPECT_EQ(second.wait_for_end(), 1);
+  EXPECT_TRUE(
+      second.error_output().starts_with(std::string("Permission denied in module ") + module))
+      << second.error_output();
+  EXPECT_TRUE(folder_contents(folder.path()) == before) << "the second program wrote";
+}
+
 TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideBySide) {
   TempFolder folder;
   const std::string tasks = task_record("JS", "ORDER PAPER", "031591", false) +
@@ -367,15 +381,7 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
 
   const std::pair<const char*, const char*> programs[] = {{"zemjot", "ZEMJOT"},
                                                           {"zemadrs", "ZEMADRS"}};
-  for (const auto& [program, module] : programs) {
-    SCOPED_TRACE(program);
-    RunnerProcess second(folder.path(), {program});
-    EXPECT_EQ(second.wait_for_end(), 1);
-    EXPECT_TRUE(
-        second.error_output().starts_with(std::string("Permission denied in module ") + module))
-        << second.error_output();
-    EXPECT_TRUE(folder_contents(folder.path()) == before) << "the second copy wrote";
-  }
+  for (const auto& [program, module] : programs) expect_refused(folder, program, module, before);
 
   // The first copies carry on: a task added, the index rebuilt, then each leaves to the calendar.
   pad.type("AJS\rCALL THE PRINTER MAN\r031591\r\x1b");
@@ -391,6 +397,32 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
   EXPECT_EQ(tasks_after.substr(tasks.size(), 86),
             padded("JS", 10) + padded("CALL THE PRINTER MAN", 70) + "031591");
   EXPECT_EQ(file_bytes(folder / index_file), index_entry(2) + index_entry(1));
+}
+
+TEST(TwoCopies, TheYearsEventsFileIsRefusedToASecondCalendarAndToTheScratchPad) {
+  TempFolder folder;
+  std::string lunch = "03051230LUNCH WITH KH";
+  lunch.resize(35, ' ');
+  put_file(folder / "ZEMEVT91.FIL", lunch);
+  put_file(folder / task_file, task_record("JS", "ORDER PAPER", "030591", false));
+
+  RunnerProcess calendar(folder.path(), {"zem"});
+  ASSERT_TRUE(calendar.screen_with("LUNCH WITH KH")) << calendar.error_output();
+  const auto before = folder_contents(folder.path());
+  const std::pair<const char*, const char*> programs[] = {{"zem", "ZEM"}, {"zemjot", "ZEMJOT"}};
+  for (const auto& [program, module] : programs) expect_refused(folder, program, module, before);
+
+  // The first calendar carries on: an appointment added on today's page, then it ends.
+  calendar.type("\rN0900\rDENTIST\r\x1b\x1b");
+  EXPECT_EQ(calendar.wait_for_end(), 0) << calendar.error_output();
+  std::string dentist = "03050900DENTIST";
+  dentist.resize(35, ' ');
+  EXPECT_EQ(file_bytes(folder / "ZEMEVT91.FIL"), lunch + dentist);
+
+  // The scratch pad holding the events file keeps a calendar from starting.
+  RunnerProcess pad(folder.path(), {"zemjot"});
+  ASSERT_TRUE(pad.screen_with("[ESC] FOR CALENDAR")) << pad.error_output();
+  expect_refused(folder, "zem", "ZEM", folder_contents(folder.path()));
 }
 
 }  // namespace
