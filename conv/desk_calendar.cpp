@@ -57,8 +57,7 @@ std::vector<Appointment> all_appointments(int clock_year) {
 }
 
 std::vector<Task> all_tasks(int clock_year) {
-  if (!std::filesystem::exists("ZEM-TODO.FIL")) return {};
-  jot::open_task_file();
+  if (!jot::open_task_file_to_read()) return {};
   std::vector<Task> tasks;
   const std::int64_t count = jot::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
@@ -70,7 +69,7 @@ std::vector<Task> all_tasks(int clock_year) {
                      console::read_mmddyy(console::field(file, jot::date), clock_year),
                      console::field(file, jot::subtract_mark).starts_with('Y')});
   }
-  console::close_all();
+  console::close_file(jot::task_file_number);
   return tasks;
 }
 
