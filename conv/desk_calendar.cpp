@@ -10,8 +10,9 @@
 #include "console/cp437.h"
 #include "console/dates.h"
 #include "console/record_file.h"
-#include "conv/book.h"
+#include "conv/person.h"
 #include "jot/task_file.h"
+#include "zem/zem.h"
 
 namespace conv {
 namespace {
@@ -73,11 +74,14 @@ std::vector<Task> all_tasks(int clock_year) {
   return tasks;
 }
 
+// The birthdays the calendar shows.
 std::vector<Birthday> all_birthdays(const console::Date& today) {
+  zem::Zem calendar;
+  calendar.today = today;
+  zem::read_desk_dates(calendar);
   std::vector<Birthday> birthdays;
-  for (const Person& person : read_book()) {
-    const std::optional<console::Date> born = console::read_mmddyy(person[birth_date], today.year);
-    if (born) birthdays.push_back({display_name(person), first_birthday(*born, today)});
+  for (const zem::Birthday& person : calendar.birthdays) {
+    birthdays.push_back({person.name, first_birthday(person.born, today)});
   }
   return birthdays;
 }
