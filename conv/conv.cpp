@@ -92,14 +92,14 @@ int run_export(const Args& args, std::ostream& out, std::ostream& err, const con
   } else if (args == Args{"export", "csv"}) {
     out << people_as_csv(read_book());
   } else if (args == Args{"export", "tasks", "csv"}) {
-    out << tasks_as_csv();
+    out << tasks_as_csv(two_digits(today.year));
   } else if (args == Args{"export", "ical"}) {
     out << calendar_as_ical(read_desk_calendar(today), utc_stamp_now());
   } else if (args == Args{"export", "done", "csv"}) {
-    out << done_as_csv(two_digits(today.year));
+    out << done_as_csv(two_digits(today.year), two_digits(today.year));
   } else if (args.size() == 4 && args[1] == "done" && args[2] == "csv") {
     if (!is_year(args[3])) return usage_error(err, "the year must be two digits: " + args[3]);
-    out << done_as_csv(args[3]);
+    out << done_as_csv(args[3], two_digits(today.year));
   } else {
     return usage_error(err, "unknown export");
   }
