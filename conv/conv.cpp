@@ -1,11 +1,21 @@
-// The command line of zemconv: choosing the export or import, reading the file to import,
-// reporting each person left out, and turning failures of the data files into exit status 2.
+// The command line of zemconv: choosing the export or import and its options, reading the file to
+// import, reporting what was changed or left out, and turning failures of the data files into exit
+// status 2.
 #include "conv/conv.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <new>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "console/error.h"
@@ -13,6 +23,7 @@
 #include "conv/book.h"
 #include "conv/formats.h"
 #include "conv/pad.h"
+#include "conv/utf8.h"
 
 namespace conv {
 namespace {
@@ -20,40 +31,63 @@ namespace {
 using Args = std::vector<std::string>;
 
 constexpr const char* usage_text =
-    "Usage: zemconv export vcard|csv\n"
+    "Usage: zemconv export vcard\n"
+    "       zemconv export csv [--format LAYOUT]\n"
     "       zemconv export tasks csv\n"
     "       zemconv export done csv [YY]\n"
-    "       zemconv import vcard|csv FILE\n"
+    "       zemconv import vcard [--encoding cp1252] FILE\n"
+    "       zemconv import csv [--format LAYOUT] [--columns NAME,NAME,...] [--encoding cp1252]\n"
+    "                      FILE\n"
+    "       zemconv --help | --version\n"
     "\n"
     "Moves data in and out of the desk suite's files in the current directory.\n"
     "Exchange files are UTF-8; the suite's files are code page 437.\n"
     "\n"
-    "  export vcard, export csv\n"
-    "      Writes the address book to standard output as vCard 3.0 or as CSV with a\n"
-    "      header row, in the order of its index, with the three comment lines. People\n"
-    "      the index does not list (such as a person with a blank last name) are left\n"
-    "      out.\n"
+    "  export vcard\n"
+    "      Writes the address book to standard output as vCard 3.0, in the order of\n"
+    "      its index. People the index does not list (such as a person with a blank\n"
+    "      last name) are left out. Comment lines labelled E-MAIL:, MOBILE:, PHONE:,\n"
+    "      WORK:, HOME:, FAX:, NOTE:, URL: or NICKNAME: become those properties.\n"
+    "  export csv [--format LAYOUT]\n"
+    "      Writes the address book as CSV. LAYOUT is zem (every field, the default),\n"
+    "      abook (abook's csv, no header row), abook-all (abook's allcsv), google\n"
+    "      (Google Contacts) or outlook (Outlook).\n"
     "  export tasks csv\n"
-    "      Writes the scratch pad's tasks (ZEM-TODO.FIL) as CSV.\n"
+    "      Writes the scratch pad's tasks (ZEM-TODO.FIL) as CSV, with the due date\n"
+    "      also as YYYY-MM-DD.\n"
     "  export done csv [YY]\n"
     "      Writes the done-file of this year, or of the year YY (ZEMDONyy.FIL), as CSV.\n"
     "  import vcard FILE, import csv FILE\n"
     "      Adds the people of FILE to the address book as its entry form does and\n"
-    "      rebuilds the index. A person is not taken when a value is too long for its\n"
-    "      field, holds a character that code page 437 lacks, has no last name, when\n"
-    "      somebody's first and last names in the book begin with the person's, or\n"
-    "      when the book holds 9,999 people; each is listed on standard error with the\n"
-    "      reason. A file that cannot be read as a whole changes nothing.\n"
-    "      A CSV file needs a header row of the column names that export csv writes.\n"
+    "      rebuilds the index. vCard 2.1, 3.0 and 4.0 are read. A CSV file's header\n"
+    "      row may be ours, abook's, Google's or Outlook's; --format abook reads\n"
+    "      abook's csv, which has none, and --columns names the columns of any file\n"
+    "      without one. Semicolons and tabs may separate the fields.\n"
+    "      A value too long for its field is cut; a phone number loses its spaces,\n"
+    "      dots, dashes and parentheses when that makes it fit, else it goes to a\n"
+    "      comment line. E-mail and web addresses, further phones, the rest of a long\n"
+    "      note and the nickname fill the empty comment lines. A character that code\n"
+    "      page 437 lacks becomes \"?\". Each change is told on standard error.\n"
+    "      A person is left out only without a last name, with a character code\n"
+    "      page 437 lacks in a name, when somebody's first and last names in the book\n"
+    "      begin with the person's, or when the book holds 9,999 people.\n"
+    "      A file that cannot be read as a whole changes nothing. A file that is not\n"
+    "      UTF-8 is read as Windows-1252 with --encoding cp1252.\n"
     "\n"
     "The address book and the scratch pad lock their files while they run: leave them\n"
     "before importing or exporting in the same folder.\n"
     "\n"
-    "Exit status: 0 on success, 1 when some people were not taken, 2 on a usage\n"
-    "error, a file that cannot be read or a failure of the data files.\n";
+    "Exit status: 0 when everything went as it stood, 1 when something was cut,\n"
+    "moved, replaced or left out, 2 on a usage error, a file that cannot be read, an\n"
+    "output that cannot be written or a failure of the data files.\n";
+
+constexpr const char* version_text = "zemconv (ZEM desk) 1.0\n";
+
+// The largest file an import reads: far beyond any address book of 9,999 people.
+constexpr std::size_t largest_import = 64u << 20;
 
 int usage_error(std::ostream& err, const std::string& message) {
-  err << "zemconv: " << message << "\n\n" << usage_text;
+  err << "zemconv: " << message << " (zemconv --help tells the usage)\n";
   return exit_failure;
 }
 
@@ -68,13 +102,56 @@ std::string two_digits(int year) {
          static_cast<char>('0' + digits % 10);
 }
 
+// The arguments after the command and its format: the values of the options named, and the rest.
+struct Options {
+  std::map<std::string, std::string> values;  // "--format" to its value
+  std::vector<std::string> rest;
+  std::string error;
+};
+
+Options options_of(const Args& args, std::size_t from, const std::set<std::string>& known) {
+  Options options;
+  for (std::size_t k = from; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    if (!arg.starts_with("--")) {
+      options.rest.push_back(arg);
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (!known.contains(name)) {
+      options.error = "unknown option " + name;
+      return options;
+    }
+    if (equals != std::string::npos) {
+      options.values[name] = arg.substr(equals + 1);
+    } else if (k + 1 < args.size()) {
+      options.values[name] = args[++k];
+    } else {
+      options.error = name + " needs a value";
+      return options;
+    }
+  }
+  return options;
+}
+
 int run_export(const Args& args, std::ostream& out, std::ostream& err, const console::Date& today) {
-  if (args == Args{"export", "vcard"}) {
+  if (args.size() >= 2 && args[1] == "csv") {
+    const Options options = options_of(args, 2, {"--format"});
+    if (!options.error.empty()) return usage_error(err, options.error);
+    if (!options.rest.empty()) return usage_error(err, "unknown export");
+    std::optional<CsvLayout> layout = CsvLayout::ours;
+    if (options.values.contains("--format"))
+      layout = csv_layout_named(options.values.at("--format"));
+    if (!layout) {
+      return usage_error(
+          err, "unknown layout " + options.values.at("--format") + ", not " + csv_layout_names());
+    }
+    out << people_as_csv(read_book(), *layout);
+  } else if (args == Args{"export", "vcard"}) {
     out << people_as_vcard(read_book());
-  } else if (args == Args{"export", "csv"}) {
-    out << people_as_csv(read_book());
   } else if (args == Args{"export", "tasks", "csv"}) {
-    out << tasks_as_csv(two_digits(today.year));
+    out << tasks_as_csv(two_digits(today.year), today.year);
   } else if (args == Args{"export", "done", "csv"}) {
     out << done_as_csv(two_digits(today.year), two_digits(today.year));
   } else if (args.size() == 4 && args[1] == "done" && args[2] == "csv") {
@@ -86,54 +163,163 @@ int run_export(const Args& args, std::ostream& out, std::ostream& err, const con
   return exit_success;
 }
 
-void report_outcomes(const std::string& file, const std::vector<Person>& people,
-                     const std::vector<Outcome>& outcomes, std::ostream& out, std::ostream& err) {
-  int added = 0, refused = 0;
-  for (std::size_t k = 0; k < people.size(); ++k) {
-    const std::string place =
-        file + ":" + std::to_string(people[k].line) + ": " + display_name(people[k]) + ": ";
-    for (const std::string& note : outcomes[k].notes) err << place << note << '\n';
-    if (outcomes[k].refusal.empty()) {
-      ++added;
-    } else {
-      ++refused;
-      err << place << "refused: " << outcomes[k].refusal << '\n';
+// The bytes of the file to import, or why it cannot be read.
+struct Input {
+  std::string bytes;
+  std::string error;
+};
+
+Input read_input(const std::string& file) {
+  Input input;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {"", std::strerror(errno)};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return {"", std::strerror(error)};
+  }
+  const std::string too_large = "it is larger than 64 MB, more than any address book holds";
+  if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > largest_import) {
+    ::close(fd);
+    return {"", too_large};
+  }
+  if (S_ISREG(status.st_mode)) input.bytes.reserve(static_cast<std::size_t>(status.st_size));
+  char block[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) input.error = std::strerror(errno);
+    if (n <= 0) break;
+    input.bytes.append(block, static_cast<std::size_t>(n));
+    if (input.bytes.size() > largest_import) {
+      input.error = too_large;
+      break;
     }
   }
-  out << added << " added, " << refused << " refused\n";
+  ::close(fd);
+  if (!input.error.empty()) input.bytes.clear();
+  return input;
 }
 
+// What an import was asked to do.
+struct ImportRequest {
+  bool vcard = false;
+  CsvReading csv;
+  bool cp1252 = false;
+  std::string file;
+};
+
+std::string request_error(const Args& args, ImportRequest& request) {
+  if (args.size() < 2 || (args[1] != "vcard" && args[1] != "csv")) {
+    return "import needs a format (vcard or csv) and a file";
+  }
+  request.vcard = args[1] == "vcard";
+  const Options options = request.vcard
+                              ? options_of(args, 2, {"--encoding"})
+                              : options_of(args, 2, {"--encoding", "--format", "--columns"});
+  if (!options.error.empty()) return options.error;
+  if (options.rest.size() != 1) return "import needs a format (vcard or csv) and a file";
+  request.file = options.rest.front();
+  if (options.values.contains("--encoding")) {
+    const std::string& encoding = options.values.at("--encoding");
+    if (encoding != "cp1252" && encoding != "utf-8") {
+      return "unknown encoding " + encoding + ", not cp1252 or utf-8";
+    }
+    request.cp1252 = encoding == "cp1252";
+  }
+  if (options.values.contains("--format")) {
+    request.csv.layout = csv_layout_named(options.values.at("--format"));
+    if (!request.csv.layout) {
+      return "unknown layout " + options.values.at("--format") + ", not " + csv_layout_names();
+    }
+  }
+  if (options.values.contains("--columns")) {
+    std::istringstream names(options.values.at("--columns"));
+    for (std::string name; std::getline(names, name, ',');) request.csv.columns.push_back(name);
+  }
+  return "";
+}
+
+// Reports each person's notes and refusal as they come, then the counts.
+class Report {
+ public:
+  Report(const std::string& file, std::ostream& err) : file_(file), err_(err) {}
+
+  void file_notes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) err_ << "zemconv: " << file_ << ": " << note << '\n';
+    changed_ = changed_ || !notes.empty();
+  }
+  void person(const Person& person, const Outcome& outcome) {
+    const std::string place =
+        file_ + ":" + std::to_string(person.line) + ": " + display_name(person) + ": ";
+    for (const std::string& note : outcome.notes) err_ << place << note << '\n';
+    changed_ = changed_ || !outcome.notes.empty();
+    if (outcome.refusal.empty()) {
+      ++added_;
+    } else {
+      ++refused_;
+      err_ << place << "refused: " << outcome.refusal << '\n';
+    }
+  }
+  int finish(std::ostream& out) const {
+    out << added_ << " added, " << refused_ << " refused\n";
+    return refused_ > 0 || changed_ ? exit_refused : exit_success;
+  }
+
+ private:
+  const std::string& file_;
+  std::ostream& err_;
+  int added_ = 0, refused_ = 0;
+  bool changed_ = false;
+};
+
 int run_import(const Args& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 3 || (args[1] != "vcard" && args[1] != "csv")) {
-    return usage_error(err, "import needs a format (vcard or csv) and a file");
+  ImportRequest request;
+  if (const std::string error = request_error(args, request); !error.empty()) {
+    return usage_error(err, error);
   }
-  const std::string& file = args[2];
-  std::ifstream input(file, std::ios::binary);
-  std::ostringstream text;
-  text << input.rdbuf();
-  if (!input || input.bad()) {
-    err << "zemconv: cannot read " << file << '\n';
+  const std::string& file = request.file;
+  Input input = read_input(file);
+  if (!input.error.empty()) {
+    err << "zemconv: cannot read " << file << ": " << input.error << '\n';
     return exit_failure;
   }
-  const Parsed parsed =
-      args[1] == "vcard" ? people_from_vcard(text.str()) : people_from_csv(text.str());
-  if (!parsed.error.empty()) {
-    err << "zemconv: " << file << ": " << parsed.error << "; nothing was imported\n";
+  if (request.cp1252) input.bytes = cp1252_to_utf8(input.bytes);
+  const auto read = [&](const ContactSink& sink) {
+    return request.vcard ? read_vcards(input.bytes, sink)
+                         : read_csv_contacts(input.bytes, request.csv, sink);
+  };
+  // The whole file is read once before anything is added, so that a file that cannot be read
+  // changes nothing.
+  const ReadResult checked = read([](Contact&&) {});
+  if (!checked.error.empty()) {
+    const bool not_utf8 = checked.error.ends_with("the text is not UTF-8");
+    err << "zemconv: " << file << ": " << checked.error
+        << (not_utf8 && !request.cp1252 ? " (give --encoding cp1252 for Windows-1252 text)" : "")
+        << "; nothing was imported\n";
     return exit_failure;
   }
-  const std::vector<Outcome> outcomes = add_people(parsed.people);
-  report_outcomes(file, parsed.people, outcomes, out, err);
-  for (const Outcome& outcome : outcomes) {
-    if (!outcome.refusal.empty()) return exit_refused;
-  }
-  return exit_success;
+  Report report(file, err);
+  report.file_notes(checked.notes);
+  BookImport book;
+  read([&](Contact&& contact) {
+    const Placed placed = place(contact);
+    report.person(placed.person, book.add(placed));
+  });
+  book.finish();
+  return report.finish(out);
 }
 
 int run_command(const Args& args, std::ostream& out, std::ostream& err,
                 const console::Date& today) {
   if (args.empty()) return usage_error(err, "no command given");
-  if (args == Args{"--help"}) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << usage_text;
+    return exit_success;
+  }
+  if (args == Args{"--version"}) {
+    out << version_text;
     return exit_success;
   }
   if (args[0] == "export") return run_export(args, out, err, today);
@@ -167,6 +353,10 @@ int run_conv(const std::vector<std::string>& args, std::ostream& out, std::ostre
   } catch (const std::filesystem::filesystem_error& error) {
     close_quietly();
     err << "zemconv: " << error.what() << '\n';
+    return exit_failure;
+  } catch (const std::bad_alloc&) {
+    close_quietly();
+    err << "zemconv: out of memory\n";
     return exit_failure;
   }
 }

@@ -1,9 +1,11 @@
 // Exporting the task file and a done-file: each record read with the scratch pad's own layout,
 // its fields turned into UTF-8 without their padding.
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 
 #include "console/cp437.h"
+#include "console/dates.h"
 #include "console/record_file.h"
 #include "conv/csv.h"
 #include "conv/pad.h"
@@ -43,6 +45,16 @@ void lock_pad_files(std::string_view this_year, std::string_view done_year) {
   if (std::filesystem::exists(jot::done_file_name(done_year))) jot::open_done_file(done_year);
 }
 
+// The due date as YYYY-MM-DD, the year by the suite's two-digit year rule; empty when the date
+// typed is not a real date.
+std::string iso_date(std::string_view typed_date, int clock_year) {
+  const std::optional<console::Date> date = console::read_mmddyy(typed_date, clock_year);
+  if (!date) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month, date->day);
+  return text;
+}
+
 // The due number without the leading space of its number text.
 std::string due_number_text() {
   std::string text = text_of_field(jot::task_file_number, jot::due_number);
@@ -52,9 +64,9 @@ std::string due_number_text() {
 
 }  // namespace
 
-std::string tasks_as_csv(std::string_view this_year) {
-  std::string out = csv_record(
-      {"record", "initials", "task", "date", "delete_mark", "subtract_mark", "due_number"});
+std::string tasks_as_csv(std::string_view this_year, int clock_year) {
+  std::string out = csv_record({"record", "initials", "task", "date", "delete_mark",
+                                "subtract_mark", "due_number", "due_date"});
   lock_pad_files(this_year, this_year);
   if (!console::file_open(jot::task_file_number)) return close_pad_files(out);
   const std::int64_t count = jot::task_count();
@@ -65,6 +77,7 @@ std::string tasks_as_csv(std::string_view this_year) {
         row_of(jot::task_file_number, record,
                {jot::initials, jot::task, jot::date, jot::delete_mark, jot::subtract_mark});
     row.push_back(due_number_text());
+    row.push_back(iso_date(console::field(jot::task_file_number, jot::date), clock_year));
     out += csv_record(row);
   }
   return close_pad_files(out);
