@@ -127,7 +127,7 @@ void clear_pages() {
   console::print_text(repeated(7, double_bar));
 }
 
-// The record card reads the person and draws the frame and form in mode "EDIT"; the browse's
+// The record card reads the person and draws the frame and form in mode edit; the browse's
 // sort-code filter stays in force for its paging.
 Next open_person(Adrs& book, std::int64_t position, std::int64_t record) {
   book.current_position = position;

@@ -78,7 +78,7 @@ Next main_menu(Adrs& book) {
     const std::string key = console::wait_key();
     switch (console::key::scan_code(key)) {
       case console::key::scan_code(console::key::f2):
-        book.mode = "ADD";
+        book.mode = Mode::add;
         return run_add(book);
       case console::key::scan_code(console::key::f3):
         return run_browse(book);

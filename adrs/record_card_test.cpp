@@ -144,7 +144,7 @@ TEST(RecordCard, DeleteShiftsTheLaterEntriesUp) {
     std::string addresses, entries;
     for (int record = 1; record <= 5; ++record) {
       const bool blank = std::find(c.blanked.begin(), c.blanked.end(), record) != c.blanked.end();
-      addresses += blank ? std::string(201, ' ') : five_people()[record - 1].bytes();
+      addresses += blank ? testing::blank_person() : five_people()[record - 1].bytes();
     }
     for (int entry : c.index) entries += entry == 0 ? empty_index_entry() : index_entry(entry);
     EXPECT_BYTES(session.file("ZEMADRS.FIL"), addresses) << c.name;

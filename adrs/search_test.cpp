@@ -176,7 +176,7 @@ TEST(Search, EntriesThatNameNoPersonAreSkipped) {
   put_book(session, {person("AL", "ADAMS", ""), person("BO", "BAKER", "")}, {});
   const std::string entries = std::string("SMITH     ") + " 0        " + "-1        " +
                               " 1.5      " + " 3        " + std::string(10, '\0') +
-                              std::string(10, ' ') + index_entry(2) + " 1";
+                              testing::empty_index_entry() + index_entry(2) + " 1";
   session.put_file("ZEMSORT.FIL", entries);
   const RunResult result = search(session, "", "");
   EXPECT_EQ(last_name_on_card(result), "BAKER     ");

@@ -100,7 +100,7 @@ void bench_lists(Session& session) {
 
   const double late = best_of_runs(session, {}, nothing, [] {
     jot::Jot jot;
-    jot.today_number = jot::today_number_of("03-05-1991");
+    jot.today_date = {1991, 3, 5};
     jot::run_late_list(jot);
   });
   report("jot LATE LIST, 100,000 late tasks scrolling by", late, "ms",
@@ -115,10 +115,7 @@ void bench_lists(Session& session) {
 
   const double printout = best_of_runs(
       session, {}, [&] { std::filesystem::remove(session.dir() / "LPT1.PRN"); },
-      [] {
-        jot::Jot jot;
-        jot::print_scratch_pad(jot, "");
-      });
+      [] { jot::print_scratch_pad(""); });
   report("jot scratch-pad printout of 100,000 tasks into LPT1.PRN", printout, "ms",
          against(printout, "the plain read", plain));
 }

@@ -6,10 +6,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <vector>
 
 #include "console/console.h"
@@ -54,10 +58,12 @@ std::filesystem::path find_program(std::string_view name) {
 
 // Closing on the way out must not fail a second time: a printer that fails now has nothing left
 // to tell the ending that is already under way (close_all has closed everything all the same).
+// A termination signal that arrives meanwhile is kept pending and decides the exit status.
 void close_quietly() {
   try {
     close_all();
   } catch (const Error&) {
+  } catch (const ProgramEnd&) {
   }
 }
 
@@ -77,13 +83,11 @@ std::string module_field() {
   return name;
 }
 
-// Writes the ending's text at the cursor, closes the files, waits for a key on an interactive
-// console and gives the terminal back; returns the line for standard error.
-std::string error_ending(const Error& error) {
+// Writes the ending's text at the cursor; returns the line for standard error.
+std::string write_error_line(const Error& error) {
   Screen& screen = mutable_screen();
   std::string line;
   if (error.code() == ErrorCode::break_key) {
-    flush_keyboard();
     line = std::string(error.message());
     screen.write_chars(line);
   } else {
@@ -94,29 +98,66 @@ std::string error_ending(const Error& error) {
     screen.write_chars(line);
     screen.newline();
   }
-  close_quietly();
-  if (terminal().interactive()) {
-    screen.newline();
-    screen.write_chars("Hit any key to return to system");
-    flush_keyboard();
-    present();
-    terminal().wait_key();
-    screen.newline();
-  }
-  present();
   return line;
+}
+
+// The date of a ZEM_TEST_TODAY setting "YYYY-MM-DD" (a real day of the years 1-9999), with which
+// the end-to-end tests run the real programs on a fixed day; none for any other value.
+std::optional<Date> test_today() {
+  const char* setting = std::getenv("ZEM_TEST_TODAY");
+  const std::string_view text = setting != nullptr ? setting : "";
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const auto number = [text](std::size_t from, std::size_t length) {
+    int value = -1;
+    const char* first = text.data() + from;
+    const auto [end, failure] = std::from_chars(first, first + length, value);
+    return failure == std::errc{} && end == first + length ? value : -1;
+  };
+  const Date date{number(0, 4), number(5, 2), number(8, 2)};
+  if (date.year < 1 || date.month < 1 || date.day < 1) return std::nullopt;
+  const std::chrono::year_month_day day{std::chrono::year(date.year),
+                                        std::chrono::month(static_cast<unsigned>(date.month)),
+                                        std::chrono::day(static_cast<unsigned>(date.day))};
+  if (!day.ok()) return std::nullopt;
+  return date;
+}
+
+Date local_today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// Closes the files, empties the keyboard buffer and waits for a key on an interactive console. A
+// termination signal before or during the wait (or the terminal gone) ends the wait; the exit
+// status is then 128 plus the signal instead of 1.
+int finish_error_ending() {
+  Screen& screen = mutable_screen();
+  close_quietly();
+  try {
+    flush_keyboard();
+    if (terminal().interactive()) {
+      screen.newline();
+      screen.write_chars("Hit any key to return to system");
+      present();
+      terminal().wait_key();
+      screen.newline();
+    }
+    present();
+  } catch (const ProgramEnd& end) {
+    // An end without a signal (a test's key script running out) keeps the ending's status.
+    return end.status != 0 ? end.status : 1;
+  }
+  return pending_signal != 0 ? 128 + pending_signal : 1;
 }
 
 }  // namespace
 
 Host system_host() {
   Host host;
-  host.today = [] {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-  };
+  const std::optional<Date> fixed = test_today();
+  host.today = [fixed] { return fixed ? *fixed : local_today(); };
   std::error_code ignored;
   host.program_dir = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
   host.exec = [](const std::string& path) {
@@ -143,11 +184,12 @@ int run_program(std::string_view module_name, Terminal& terminal, const Host& ho
     body();
     close_all();
   } catch (const Error& error) {
-    error_line = error_ending(error);
-    status = 1;
+    error_line = write_error_line(error);
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
+  // Outside the handler, so that an ending of its own (a signal) cannot escape it.
+  if (!error_line.empty()) status = finish_error_ending();
   close_quietly();
   terminal.release();
   if (!error_line.empty() && state().host.report) state().host.report(error_line);

@@ -32,7 +32,8 @@ struct Host {
   std::function<void(const std::string& line)> report;
 };
 // The local date of the system clock, the folder of the running program, a real exec and
-// standard error.
+// standard error. ZEM_TEST_TODAY=YYYY-MM-DD in the environment fixes the date instead (for tests of
+// the real programs); a value that is not a real date is ignored.
 Host system_host();
 
 // Attaches the console to the terminal and the lifecycle to the host (run_program does this).

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -172,6 +173,31 @@ TEST_F(LockingTest, ASecondNumberOfTheSameFileSharesTheLockUntilTheLastIsClosed)
   write_record(2, 4);
   close_file(2);
   EXPECT_EQ(result_elsewhere(open_index), opened);
+}
+
+TEST_F(LockingTest, ExistingFilesOnlyOpenWithoutCreatingAndReadersShare) {
+  const auto open_reader = [] { open_existing_record_file("ZEM-TODO.FIL", 1, 8, true); };
+  EXPECT_FALSE(open_existing_record_file("ZEM-TODO.FIL", 1, 8, true));
+  EXPECT_FALSE(open_existing_record_file("ZEM-TODO.FIL", 1, 8, false));
+  EXPECT_FALSE(file_open(1));
+  EXPECT_TRUE(file("ZEM-TODO.FIL").empty());
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEM-TODO.FIL"));
+
+  put_file("ZEM-TODO.FIL", two_records);
+  ASSERT_TRUE(open_existing_record_file("ZEM-TODO.FIL", 1, 8, true));
+  read_record(1, 2);
+  EXPECT_EQ(record_buffer(1), "RECORD 2");
+  EXPECT_EQ(error_of([] { write_record(1, 1); }), code(ErrorCode::path_file_access_error));
+  EXPECT_EQ(result_elsewhere(open_reader), opened);
+  EXPECT_EQ(result_elsewhere(open_todo), code(ErrorCode::permission_denied));
+  close_all();
+
+  OtherProcess writer(open_todo);
+  ASSERT_EQ(writer.result(), opened);
+  EXPECT_EQ(error_of(open_reader), code(ErrorCode::permission_denied));
+  EXPECT_EQ(error_of([] { open_existing_record_file("ZEM-TODO.FIL", 1, 8, false); }),
+            code(ErrorCode::permission_denied));
+  EXPECT_BYTES(file("ZEM-TODO.FIL"), two_records);
 }
 
 TEST_F(LockingTest, FileSystemsWithoutLocksAreUsedUnlocked) {

@@ -39,11 +39,14 @@ void write_person(const std::array<std::string, person_field_count>& bytes, std:
   console::write_record(adrs::comment_file_number, record);
 }
 
+// The people reach the disk before the index that names them; re-indexing ends the import's
+// change, as the address book's next start would after an import cut short.
 void finish_book(bool anybody_taken) {
   if (anybody_taken) {
-    console::flush_to_disk(adrs::address_file_number);
-    console::flush_to_disk(adrs::comment_file_number);
+    adrs::force_people_to_disk();
     adrs::rebuild_index([](std::int64_t) {});
+  } else {
+    adrs::end_change();
   }
   console::close_all();
 }
@@ -58,6 +61,7 @@ void BookImport::remember_name(const std::string& first_field, const std::string
 
 void BookImport::open() {
   open_book();
+  adrs::begin_change("IMPORT");
   open_ = true;
   record_count_ = adrs::address_count();
   const std::string blank(name_width, ' ');

@@ -242,7 +242,7 @@ TEST_F(BookTest, ABookOf9999PeopleTakesNobodyBeyondItsFreeRecord) {
   for (int record = 1; record <= 9999; ++record) {
     addresses +=
         record == 5000
-            ? std::string(201, ' ')
+            ? adrs::testing::blank_person()
             : address_record({{first_name, "P"}, {last_name, "N" + std::to_string(record)}});
   }
   put_file("ZEMADRS.FIL", addresses);
@@ -256,9 +256,9 @@ TEST_F(BookTest, ABookOf9999PeopleTakesNobodyBeyondItsFreeRecord) {
   EXPECT_EQ(run.err, "in.csv:3: NEW TWO: refused: the address book is full (9,999 people)\n");
   const std::string after = file("ZEMADRS.FIL");
   ASSERT_EQ(after.size(), addresses.size());
-  EXPECT_BYTES(after.substr(4999 * 201, 201),
+  EXPECT_BYTES(after.substr(4999 * adrs::address_record_length, adrs::address_record_length),
                address_record({{first_name, "NEW"}, {last_name, "ONE"}}));
-  EXPECT_EQ(file("ZEMSORT.FIL").size(), 9999u * 10);
+  EXPECT_EQ(file("ZEMSORT.FIL").size(), 9999u * adrs::index_entry_length);
 }
 
 struct MalformedCase {
@@ -347,8 +347,8 @@ TEST_F(BookTest, TheBookInUseByAnotherProgramIsReportedAndLeftAlone) {
     EXPECT_EQ(run.status, exit_failure);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "zemconv: Permission denied: the files are in use; leave the address book or the "
-              "scratch pad that runs in this folder and try again\n");
+              "zemconv: Permission denied: the files are in use; leave the address book, the "
+              "scratch pad or the calendar that runs in this folder and try again\n");
   }
   const BookFiles after = BookFiles::in(dir());
   EXPECT_EQ(after.addresses, book.addresses);

@@ -21,7 +21,10 @@
 #include "console/error.h"
 #include "console/record_file.h"
 #include "conv/book.h"
+#include "conv/desk_calendar.h"
 #include "conv/formats.h"
+#include "conv/ical_events.h"
+#include "conv/ical_import.h"
 #include "conv/pad.h"
 #include "conv/utf8.h"
 
@@ -35,9 +38,11 @@ constexpr const char* usage_text =
     "       zemconv export csv [--format LAYOUT]\n"
     "       zemconv export tasks csv\n"
     "       zemconv export done csv [YY]\n"
+    "       zemconv export ical\n"
     "       zemconv import vcard [--encoding cp1252] FILE\n"
     "       zemconv import csv [--format LAYOUT] [--columns NAME,NAME,...] [--encoding cp1252]\n"
     "                      FILE\n"
+    "       zemconv import ical FILE\n"
     "       zemconv --help | --version\n"
     "\n"
     "Moves data in and out of the desk suite's files in the current directory.\n"
@@ -57,6 +62,11 @@ constexpr const char* usage_text =
     "      also as YYYY-MM-DD.\n"
     "  export done csv [YY]\n"
     "      Writes the done-file of this year, or of the year YY (ZEMDONyy.FIL), as CSV.\n"
+    "  export ical\n"
+    "      Writes the calendar's appointments (ZEMEVTyy.FIL), the scratch pad's\n"
+    "      tasks and the address book's birthdays as one iCalendar file: an event\n"
+    "      for each appointment, a to-do for each task, a yearly event for each\n"
+    "      birthday.\n"
     "  import vcard FILE, import csv FILE\n"
     "      Adds the people of FILE to the address book as its entry form does and\n"
     "      rebuilds the index. vCard 2.1, 3.0 and 4.0 are read. A CSV file's header\n"
@@ -73,9 +83,17 @@ constexpr const char* usage_text =
     "      begin with the person's, or when the book holds 9,999 people.\n"
     "      A file that cannot be read as a whole changes nothing. A file that is not\n"
     "      UTF-8 is read as Windows-1252 with --encoding cp1252.\n"
+    "  import ical FILE\n"
+    "      Adds each event of FILE to the calendar's file of its year. A text\n"
+    "      longer than 27 characters is cut, and a repeating event gives its first\n"
+    "      occurrence; both are noted on standard error. An event is not taken when\n"
+    "      the calendar already has its date, time and text, when its year lies\n"
+    "      outside the 100 years the calendar's files stand for, or when its text\n"
+    "      holds a character that code page 437 lacks; each is listed with the\n"
+    "      reason. To-dos are not imported.\n"
     "\n"
-    "The address book and the scratch pad lock their files while they run: leave them\n"
-    "before importing or exporting in the same folder.\n"
+    "The address book, the scratch pad and the calendar lock their files while they\n"
+    "run: leave them before importing or exporting in the same folder.\n"
     "\n"
     "Exit status: 0 when everything went as it stood, 1 when something was cut,\n"
     "moved, replaced or left out, 2 on a usage error, a file that cannot be read, an\n"
@@ -152,6 +170,8 @@ int run_export(const Args& args, std::ostream& out, std::ostream& err, const con
     out << people_as_vcard(read_book());
   } else if (args == Args{"export", "tasks", "csv"}) {
     out << tasks_as_csv(two_digits(today.year), today.year);
+  } else if (args == Args{"export", "ical"}) {
+    out << calendar_as_ical(read_desk_calendar(today), utc_stamp_now());
   } else if (args == Args{"export", "done", "csv"}) {
     out << done_as_csv(two_digits(today.year), two_digits(today.year));
   } else if (args.size() == 4 && args[1] == "done" && args[2] == "csv") {
@@ -204,22 +224,24 @@ Input read_input(const std::string& file) {
 
 // What an import was asked to do.
 struct ImportRequest {
-  bool vcard = false;
+  std::string format;  // vcard, csv or ical
   CsvReading csv;
   bool cp1252 = false;
   std::string file;
 };
 
 std::string request_error(const Args& args, ImportRequest& request) {
-  if (args.size() < 2 || (args[1] != "vcard" && args[1] != "csv")) {
-    return "import needs a format (vcard or csv) and a file";
+  const std::string needs = "import needs a format (vcard, csv or ical) and a file";
+  if (args.size() < 2 || (args[1] != "vcard" && args[1] != "csv" && args[1] != "ical")) {
+    return needs;
   }
-  request.vcard = args[1] == "vcard";
-  const Options options = request.vcard
-                              ? options_of(args, 2, {"--encoding"})
-                              : options_of(args, 2, {"--encoding", "--format", "--columns"});
+  request.format = args[1];
+  const Options options = request.format == "csv"
+                              ? options_of(args, 2, {"--encoding", "--format", "--columns"})
+                          : request.format == "vcard" ? options_of(args, 2, {"--encoding"})
+                                                      : options_of(args, 2, {});
   if (!options.error.empty()) return options.error;
-  if (options.rest.size() != 1) return "import needs a format (vcard or csv) and a file";
+  if (options.rest.size() != 1) return needs;
   request.file = options.rest.front();
   if (options.values.contains("--encoding")) {
     const std::string& encoding = options.values.at("--encoding");
@@ -244,15 +266,17 @@ std::string request_error(const Args& args, ImportRequest& request) {
 // Reports each person's notes and refusal as they come, then the counts.
 class Report {
  public:
-  Report(const std::string& file, std::ostream& err) : file_(file), err_(err) {}
+  // `notes_count`: a note makes the exit status 1, as an import of people has it.
+  Report(const std::string& file, std::ostream& err, bool notes_count)
+      : file_(file), err_(err), notes_count_(notes_count) {}
 
   void file_notes(const std::vector<std::string>& notes) {
     for (const std::string& note : notes) err_ << "zemconv: " << file_ << ": " << note << '\n';
     changed_ = changed_ || !notes.empty();
   }
-  void person(const Person& person, const Outcome& outcome) {
-    const std::string place =
-        file_ + ":" + std::to_string(person.line) + ": " + display_name(person) + ": ";
+  // What became of the item of the file that starts on the line and is named so.
+  void item(int line, const std::string& name, const Outcome& outcome) {
+    const std::string place = file_ + ":" + std::to_string(line) + ": " + name + ": ";
     for (const std::string& note : outcome.notes) err_ << place << note << '\n';
     changed_ = changed_ || !outcome.notes.empty();
     if (outcome.refusal.empty()) {
@@ -264,17 +288,39 @@ class Report {
   }
   int finish(std::ostream& out) const {
     out << added_ << " added, " << refused_ << " refused\n";
-    return refused_ > 0 || changed_ ? exit_refused : exit_success;
+    return refused_ > 0 || (changed_ && notes_count_) ? exit_refused : exit_success;
   }
 
  private:
   const std::string& file_;
   std::ostream& err_;
   int added_ = 0, refused_ = 0;
+  bool notes_count_;
   bool changed_ = false;
 };
 
-int run_import(const Args& args, std::ostream& out, std::ostream& err) {
+int import_events(const std::string& file, const std::string& text, std::ostream& out,
+                  std::ostream& err, const console::Date& today) {
+  const IcalEvents read = events_from_ical(text, system_local_time);
+  if (!read.error.empty()) {
+    err << "zemconv: " << file << ": " << read.error << "; nothing was imported\n";
+    return exit_failure;
+  }
+  if (read.todos > 0) {
+    err << file << ": " << read.todos << " to-do(s) left out: the calendar takes events only\n";
+  }
+  const ImportPlan plan = plan_import(read.events, today.year, appointments_of_year);
+  add_appointments(plan.additions);
+  Report report(file, err, false);
+  for (std::size_t k = 0; k < read.events.size(); ++k) {
+    const ImportedEvent& event = read.events[k];
+    report.item(event.line, event.summary.empty() ? "(no summary)" : event.summary,
+                plan.outcomes[k]);
+  }
+  return report.finish(out);
+}
+
+int run_import(const Args& args, std::ostream& out, std::ostream& err, const console::Date& today) {
   ImportRequest request;
   if (const std::string error = request_error(args, request); !error.empty()) {
     return usage_error(err, error);
@@ -285,10 +331,11 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err) {
     err << "zemconv: cannot read " << file << ": " << input.error << '\n';
     return exit_failure;
   }
+  if (request.format == "ical") return import_events(file, input.bytes, out, err, today);
   if (request.cp1252) input.bytes = cp1252_to_utf8(input.bytes);
   const auto read = [&](const ContactSink& sink) {
-    return request.vcard ? read_vcards(input.bytes, sink)
-                         : read_csv_contacts(input.bytes, request.csv, sink);
+    return request.format == "vcard" ? read_vcards(input.bytes, sink)
+                                     : read_csv_contacts(input.bytes, request.csv, sink);
   };
   // The whole file is read once before anything is added, so that a file that cannot be read
   // changes nothing.
@@ -300,12 +347,12 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err) {
         << "; nothing was imported\n";
     return exit_failure;
   }
-  Report report(file, err);
+  Report report(file, err, true);
   report.file_notes(checked.notes);
   BookImport book;
   read([&](Contact&& contact) {
     const Placed placed = place(contact);
-    report.person(placed.person, book.add(placed));
+    report.item(placed.person.line, display_name(placed.person), book.add(placed));
   });
   book.finish();
   return report.finish(out);
@@ -323,7 +370,7 @@ int run_command(const Args& args, std::ostream& out, std::ostream& err,
     return exit_success;
   }
   if (args[0] == "export") return run_export(args, out, err, today);
-  if (args[0] == "import") return run_import(args, out, err);
+  if (args[0] == "import") return run_import(args, out, err, today);
   return usage_error(err, "unknown command: " + args[0]);
 }
 
@@ -345,8 +392,8 @@ int run_conv(const std::vector<std::string>& args, std::ostream& out, std::ostre
     close_quietly();
     err << "zemconv: " << error.message();
     if (error.code() == console::ErrorCode::permission_denied) {
-      err << ": the files are in use; leave the address book or the scratch pad that runs in"
-             " this folder and try again";
+      err << ": the files are in use; leave the address book, the scratch pad or the calendar"
+             " that runs in this folder and try again";
     }
     err << '\n';
     return exit_failure;

@@ -80,16 +80,13 @@ inline std::string value_of(const StoredPerson& person, PersonField field) {
 }
 
 inline std::string address_record(const StoredPerson& person) {
-  adrs::testing::PersonFixture fixture;
-  std::string* const slots[] = {
-      &fixture.first_name, &fixture.last_name,  &fixture.title,      &fixture.company,
-      &fixture.address_1,  &fixture.address_2,  &fixture.work_phone, &fixture.home_phone,
-      &fixture.fax,        &fixture.birth_date, &fixture.comment,    &fixture.sort_code,
-  };
-  for (int field = first_name; field <= sort_code; ++field) {
-    *slots[field] = value_of(person, static_cast<PersonField>(field));
+  std::string bytes = adrs::testing::blank_person();
+  for (const auto& [field, value] : person) {
+    if (field > sort_code) continue;
+    console::testing::put_field(adrs::address_layout, bytes, person_fields[field].record_field,
+                                value);
   }
-  return fixture.bytes();
+  return bytes;
 }
 
 // The files of people stored at records 1, 2, ... with the given index entries.

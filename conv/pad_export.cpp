@@ -1,8 +1,8 @@
 // Exporting the task file and a done-file: each record read with the scratch pad's own layout,
 // its fields turned into UTF-8 without their padding.
+#include <array>
 #include <cstdio>
 #include <filesystem>
-#include <initializer_list>
 
 #include "console/cp437.h"
 #include "console/dates.h"
@@ -26,7 +26,21 @@ std::string text_of_field(int file, int field) {
   return text;
 }
 
-std::vector<std::string> row_of(int file, std::int64_t record, std::initializer_list<int> fields) {
+// The columns of the task file's rows before the due number, and of the done-file's rows.
+constexpr std::array<int, 5> task_columns{jot::initials, jot::task, jot::date, jot::delete_mark,
+                                          jot::subtract_mark};
+constexpr std::array<int, 3> done_columns{jot::done_initials, jot::done_task, jot::done_date};
+
+template <std::size_t N, std::size_t M>
+std::vector<std::string> header_of(const console::RecordLayout<N>& layout,
+                                   const std::array<int, M>& fields) {
+  std::vector<std::string> header{"record"};
+  for (int field : fields) header.emplace_back(layout.name(field));
+  return header;
+}
+
+template <std::size_t M>
+std::vector<std::string> row_of(int file, std::int64_t record, const std::array<int, M>& fields) {
   std::vector<std::string> row{std::to_string(record)};
   for (int field : fields) row.push_back(text_of_field(file, field));
   return row;
@@ -65,17 +79,17 @@ std::string due_number_text() {
 }  // namespace
 
 std::string tasks_as_csv(std::string_view this_year, int clock_year) {
-  std::string out = csv_record({"record", "initials", "task", "date", "delete_mark",
-                                "subtract_mark", "due_number", "due_date"});
+  std::vector<std::string> header = header_of(jot::task_layout, task_columns);
+  header.emplace_back(jot::task_layout.name(jot::due_number));
+  header.emplace_back("due_date");
+  std::string out = csv_record(header);
   lock_pad_files(this_year, this_year);
   if (!console::file_open(jot::task_file_number)) return close_pad_files(out);
   const std::int64_t count = jot::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(jot::task_file_number, record);
     if (console::field(jot::task_file_number, jot::task).starts_with("   ")) continue;
-    std::vector<std::string> row =
-        row_of(jot::task_file_number, record,
-               {jot::initials, jot::task, jot::date, jot::delete_mark, jot::subtract_mark});
+    std::vector<std::string> row = row_of(jot::task_file_number, record, task_columns);
     row.push_back(due_number_text());
     row.push_back(iso_date(console::field(jot::task_file_number, jot::date), clock_year));
     out += csv_record(row);
@@ -84,14 +98,13 @@ std::string tasks_as_csv(std::string_view this_year, int clock_year) {
 }
 
 std::string done_as_csv(std::string_view year_digits, std::string_view this_year) {
-  std::string out = csv_record({"record", "initials", "task", "done_date"});
+  std::string out = csv_record(header_of(jot::done_layout, done_columns));
   lock_pad_files(this_year, year_digits);
   if (!console::file_open(jot::done_file_number)) return close_pad_files(out);
   const std::int64_t count = jot::done_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(jot::done_file_number, record);
-    out += csv_record(row_of(jot::done_file_number, record,
-                             {jot::done_initials, jot::done_task, jot::done_date}));
+    out += csv_record(row_of(jot::done_file_number, record, done_columns));
   }
   return close_pad_files(out);
 }

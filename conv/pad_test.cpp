@@ -12,14 +12,10 @@ namespace {
 
 using jot::testing::a_task;
 using jot::testing::blank_task;
+using jot::testing::done_record;
 using testing::zemconv;
 
 using PadExport = console::testing::LayerFixture;
-
-std::string done_record(std::string_view initials, std::string_view task, std::string_view date) {
-  return jot::testing::padded(initials, 10) + jot::testing::padded(task, 70) + std::string(date) +
-         "  ";
-}
 
 TEST_F(PadExport, TasksInRecordOrderWithoutTheFreeSlots) {
   jot::testing::TaskFixture marked = a_task("ANN", "  indented caf\x82");
@@ -126,11 +122,11 @@ TEST_F(PadExport, UsageAndExitStatus) {
       {{"import", "csv"},
        exit_failure,
        "",
-       "zemconv: import needs a format (vcard or csv) and a file" + hint},
+       "zemconv: import needs a format (vcard, csv or ical) and a file" + hint},
       {{"import", "ldif", "x.ldif"},
        exit_failure,
        "",
-       "zemconv: import needs a format (vcard or csv) and a file" + hint},
+       "zemconv: import needs a format (vcard, csv or ical) and a file" + hint},
       {{"import", "vcard", "--columns", "a", "x.vcf"},
        exit_failure,
        "",

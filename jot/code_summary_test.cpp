@@ -101,9 +101,9 @@ TEST(CodeSummary, CodesAtThePrintMenusPromptLeadsToTheSummaryToo) {
                          open_task_file();
                          Jot jot;
                          jot.menu_position = print_position;
-                         next = run_display(jot);
+                         next = run_print_menu(jot);
                        },
-                       {"CODES\r", "\r"});
+                       {"1\r", "CODES\r", "\r"});
   EXPECT_ROWS(r.screen, 1, heading_row + R"(
 {c:AB          1 TIME        }|
 |

@@ -1,6 +1,6 @@
 // DISPLAY: the "SORT CODE: " prompt, the tasks of that sort code listed 17 to a page, and the
 // record number typed at a page or final prompt opened in the task form. The same prompt leads to
-// the code summary ("CODES") and, from the print menu, to the printout.
+// the code summary ("CODES"), and the print menu asks it for the printout.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,19 +22,6 @@ constexpr int final_prompt_row = 23;
 constexpr std::string_view page_prompt = "REC# TO EDIT OR -1 FOR CALENDAR OR [CR] TO CONTINUE: ";
 constexpr std::string_view final_prompt = "# TO EDIT OR [CR] TO CONTINUE: ";
 constexpr std::string_view hidden_task = "     ";  // a task beginning so is not listed
-
-std::string read_sort_code() {
-  blank_work_rows(5, 23);
-  console::locate(5, 30);
-  console::set_colour(15, 0);
-  console::print_text("SORT CODE: ");
-  console::set_colour(0, 3);
-  console::print_text(std::string(10, ' '));
-  console::locate(5, 41);
-  std::string filter = console::input_field("", console::newline);
-  console::set_colour(15, 0);
-  return filter;
-}
 
 // The record in the buffer as one list line from the cursor: number, initials, task and the date
 // in brackets when there is one. Without a date the task runs to its full width.
@@ -91,8 +78,8 @@ Next edit_record(Jot& jot, std::int64_t record) {
   console::read_record(task_file_number, record);
   blank_work_rows(5, 24);
   console::locate(5, 1);
-  jot.menu_position = edit_position;
-  return run_task_form(jot, record);
+  jot.menu_position = late_list_position;  // the position the menu's state holds while editing
+  return run_task_form(FormMode::edit, record);
 }
 
 Next finish(Jot& jot, const Answer& answer) {
@@ -127,10 +114,22 @@ Next list_tasks(Jot& jot, const std::string& filter) {
 
 }  // namespace
 
+std::string read_sort_code() {
+  blank_work_rows(5, 23);
+  console::locate(5, 30);
+  console::set_colour(15, 0);
+  console::print_text("SORT CODE: ");
+  console::set_colour(0, 3);
+  console::print_text(std::string(10, ' '));
+  console::locate(5, 41);
+  std::string filter = console::input_field("", console::newline);
+  console::set_colour(15, 0);
+  return filter;
+}
+
 Next run_display(Jot& jot) {
   const std::string filter = read_sort_code();
-  if (filter == "CODES") return run_code_summary(jot);
-  if (jot.menu_position == print_position) return print_scratch_pad(jot, filter);
+  if (filter == codes_word) return run_code_summary(jot);
   return list_tasks(jot, filter);
 }
 

@@ -179,8 +179,9 @@ TEST(Erase, ANumberOutsideTheFileSoundsTheBellAndIsReadAgainInPlace) {
     EXPECT_ROWS(r.screen, 23, std::string(c.row23) + "|\n");
     EXPECT_EQ(r.beeps, c.beeps);
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
-                 c.first_marked ? numbered_tasks(1, "Y ") + numbered_tasks(3).substr(128)
-                                : numbered_tasks(3));
+                 c.first_marked
+                     ? numbered_tasks(1, "Y ") + numbered_tasks(3).substr(task_record_length)
+                     : numbered_tasks(3));
   }
 }
 
@@ -209,8 +210,9 @@ TEST(Erase, MinusOneAtThePageOrWhileMarkingRestartsKeepingTheMarks) {
     Keys answers;
     std::string after;
   };
-  const std::string marked_5 = numbered_tasks(4) + numbered_tasks(5, "Y ").substr(4 * 128) +
-                               numbered_tasks(18).substr(5 * 128);
+  const std::string marked_5 = numbered_tasks(4) +
+                               numbered_tasks(5, "Y ").substr(4 * task_record_length) +
+                               numbered_tasks(18).substr(5 * task_record_length);
   const Case cases[] = {
       {"at the page prompt", {"-1\r"}, numbered_tasks(18)},
       {"while marking from the page prompt", {"5\r", "-1\r"}, marked_5},
@@ -250,7 +252,7 @@ THE ITEMS ABOVE ARE MARKED FOR DELETION.  DELETE (Y/N) |
 |
 )");
   run_jot(s, erase_keys({"\r", "\r", "\r", "\r", "Y\r"}));
-  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), std::string(20 * 128, ' '));
+  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), std::string(20 * task_record_length, ' '));
 }
 
 }  // namespace

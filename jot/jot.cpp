@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/lifecycle.h"
 #include "jot/task_file.h"
+#include "jot/transfer.h"
 
 namespace jot {
 namespace {
@@ -38,17 +39,20 @@ void draw_frame() {
   console::print_text(notice_text);
 }
 
-// Everything from a fresh state up to the frame; the menu follows.
+// Everything from a fresh state up to the frame, a transfer to the done-file that was cut short
+// finished on the way; the menu follows.
 void start_up(Jot& jot) {
   console::set_colour(2, 0);
   console::clear_screen();
   console::clear_all_state();
   jot = Jot{};
+  jot.today_date = console::clock_day();
   jot.today = console::clock_date();
   jot.today_number = today_number_of(jot.today);
   console::set_printer_width("LPT1:", 100);
   open_task_file();
   open_events_file(jot.today);
+  finish_interrupted_transfer();
   console::clear_screen();
   draw_frame();
 }

@@ -13,23 +13,26 @@ namespace jot {
 
 using console::Next;
 
-// Menu-bar positions; the task form and the sort-code prompt read menu_position to know how they
-// were reached.
+// Menu-bar positions, named after their entries.
 enum MenuPosition : int {
   exit_position = 1,
   display_position = 2,
   add_position = 3,
-  edit_position = 4,  // also LATE LIST on the bar; editing sets it while the form is shown
+  late_list_position = 4,
   erase_position = 5,
   print_position = 6,
   subtract_position = 7,
 };
 
+// How the task form was reached: ADD fills a free slot, DISPLAY edits a chosen record.
+enum class FormMode { add, edit };
+
 // Everything the scratch pad keeps between its functions; a restart assigns a fresh value.
 struct Jot {
-  std::string today;       // the clock date "MM-DD-YYYY" read at start-up
-  float today_number = 0;  // date_number of today
-  int menu_position = 1;
+  std::string today;         // the clock date "MM-DD-YYYY" read at start-up
+  console::Date today_date;  // the same date, for deciding which tasks are late
+  float today_number = 0;    // date_number of today
+  int menu_position = 1;     // the highlighted entry; 4 while a chosen task is edited
 };
 
 // Runs the scratch pad until the user leaves to the calendar.
@@ -44,19 +47,24 @@ void blank_work_rows(int first, int last);
 // The functions of the menu bar. Each finishes with Next::menu (return_to_menu), Next::restart
 // (restart_scratch_pad) or Next::leave (leave_to_calendar).
 Next run_add(Jot& jot);
-Next run_display(Jot& jot);  // the "SORT CODE: " prompt; with menu_position 6 it prints instead
+Next run_display(Jot& jot);
 Next run_late_list(Jot& jot);
 Next run_erase(Jot& jot);
 Next run_print_menu(Jot& jot);
 Next run_subtract(Jot& jot);
 
-// The task form for one record: add mode writes a new task, edit mode (menu_position 4) the
-// record just read into the buffer. Ends with Next::menu.
-Next run_task_form(Jot& jot, std::int64_t record);
+// The task form for one record: add mode writes a new task, edit mode the record just read into
+// the buffer. Ends with Next::menu.
+Next run_task_form(FormMode mode, std::int64_t record);
+// The "SORT CODE: " prompt of DISPLAY, which PRINT's first report asks too: rows 5-23 blanked,
+// the code read in its cyan box on row 5. Returns the sort_code_filter as typed.
+std::string read_sort_code();
+// The word that, typed at the sort-code prompt, asks for the code summary instead.
+inline constexpr std::string_view codes_word = "CODES";
 // The sort-code summary reached by typing CODES at the sort-code prompt. Ends with Next::restart.
 Next run_code_summary(Jot& jot);
-// The printout of the scratch pad for the sort code typed at the prompt (menu_position 6).
-Next print_scratch_pad(Jot& jot, const std::string& sort_code_filter);
+// The printout of the scratch pad for a sort code. Ends with Next::menu.
+Next print_scratch_pad(const std::string& sort_code_filter);
 
 // Screen pieces that ERASE, SUBTRACT and the done-file reports share (erase.cpp).
 // Row 5 blanked with 79 spaces in the colours in force, "SORT CODE: " at column 30 and its cyan

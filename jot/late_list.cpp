@@ -1,10 +1,12 @@
 // LATE LIST: on a cleared screen, every task due today or earlier, one 80-column line each in
 // record order, scrolling without a pause; Enter restarts the scratch pad.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/dates.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
@@ -23,10 +25,12 @@ std::string task_field(int index) {
   return console::field(task_file_number, index);
 }
 
-// Due today or earlier: a due number above 0 and not above today's (six spaces read as 0).
-bool is_late(float today_number) {
-  const float due = console::number_of_text(task_field(due_number));
-  return due > 0 && due <= today_number;
+// Due today or earlier: the task's date field, read with the suite's two-digit year rule, is a
+// real date not after today. The due number stays as stored but is not consulted: from 2000 on it
+// is negative and would hide every late task.
+bool is_late(const console::Date& today) {
+  const std::optional<console::Date> due = console::read_mmddyy(task_field(date), today.year);
+  return due && *due <= today;
 }
 
 void write_late_line(std::int64_t record) {
@@ -57,7 +61,7 @@ Next run_late_list(Jot& jot) {
   const std::int64_t count = task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(task_file_number, record);
-    if (is_late(jot.today_number)) write_late_line(record);
+    if (is_late(jot.today_date)) write_late_line(record);
   }
   console::close_file(task_file_number);
   console::print_text("", console::newline);

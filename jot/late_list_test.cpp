@@ -35,9 +35,9 @@ TEST(LateList, ListsTasksDueTodayOrEarlierInRecordOrder) {
              task_file_of({a_task("JS", "ORDER PAPER", "030591", " 10305"),
                            a_task("AB", "DUE TOMORROW", "030691", " 10306"), TaskFixture{},
                            with_marks(a_task("ABCDEFGHIJ", task_70, "122590", " 1225"), "Y ", ""),
-                           a_task("JS", "NO DUE NUMBER", "010190"),
+                           a_task("JS", "NOT A REAL DATE", "022991", " 10229"),
                            with_marks(a_task("XY", "DONE", "010191", " 10101"), "", "Y "),
-                           a_task("OLD", "DUE IN 1989", "010189", "-9899")}));
+                           a_task("JS", "NO DATE")}));
   const auto r = run_jot(s, {"L"});
   EXPECT_ROWS(
       r.screen, 1,
@@ -72,14 +72,40 @@ TEST(LateList, ALongListScrollsTheHeadingAwayWithoutAPause) {
   EXPECT_TRUE(r.row(1).starts_with(" 10 01-01-91 TASK 10 "));
 }
 
-TEST(LateList, NothingIsLateOnceTheClockYearIsPast1999) {
-  Session s;
-  s.set_date(2000, 1, 1);
-  s.put_file("ZEM-TODO.FIL", task_file_of({a_task("JS", "OLD", "122590", " 1225"),
-                                           a_task("JS", "NEW", "010100", "-89989")}));
-  const auto r = run_jot(s, {"L"});
-  EXPECT_ROWS(r.screen, 1, std::string(heading_rows) + blank_rows(2) + "[CR] FOR CALENDAR...|\n",
-              jot_colours);
+// Late is decided from the date field with the suite's two-digit year rule, so tasks stay late
+// after 1999; the stored due number is left as it is and not consulted.
+TEST(LateList, DatesAreReadWithTheTwoDigitYearRule) {
+  struct Case {
+    const char* name;
+    console::Date today;
+    std::string date;
+    std::string due_number;
+    bool late;
+  } cases[] = {
+      {"1991, due today", {1991, 3, 5}, "030591", " 10305", true},
+      {"1991, due tomorrow", {1991, 3, 5}, "030691", " 10306", false},
+      {"1991, month and day by numeric value", {1991, 3, 15}, "3 1591", " 31491", true},
+      {"1991, a date of 1989", {1991, 3, 5}, "010189", "-9899", true},
+      {"1991, no due number but a real date", {1991, 3, 5}, "010191", "", true},
+      {"1991, 31 April", {1991, 5, 1}, "043191", " 10431", false},
+      {"1991, 29 February of 1991", {1991, 3, 5}, "022991", " 10229", false},
+      {"1991, letters", {1991, 3, 5}, "ABCDEF", "", false},
+      {"1991, five characters", {1991, 3, 5}, "03059", "", false},
+      {"2000, due today", {2000, 1, 1}, "010100", "-89989", true},
+      {"2000, a task of 1990", {2000, 1, 1}, "122590", " 1225", true},
+      {"2026, due yesterday", {2026, 12, 25}, "122426", "-73777", true},
+      {"2026, due tomorrow", {2026, 12, 25}, "122626", "-73773", false},
+      {"2026, 76 is 1976", {2026, 12, 25}, "010176", "-139899", true},
+      {"2026, 75 is 2075", {2026, 12, 25}, "010175", "-149899", false},
+      {"2026, 29 February 2000", {2026, 12, 25}, "022900", "-899771", true},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.set_date(c.today.year, c.today.month, c.today.day);
+    s.put_file("ZEM-TODO.FIL", task_file_of({a_task("JS", "THE TASK", c.date, c.due_number)}));
+    const auto r = run_jot(s, {"L"});
+    EXPECT_EQ(r.row(3).find("THE TASK") != std::string::npos, c.late) << c.name;
+  }
 }
 
 TEST(LateList, AnyAnswerRestartsTheScratchPad) {

@@ -221,16 +221,23 @@ Next run_done_file_report(const std::string& choice) {
   return display_done_file(filter);
 }
 
+// The first report: the sort-code prompt of DISPLAY, then the printout of that sort code.
+Next run_scratch_pad_report(Jot& jot) {
+  const std::string filter = read_sort_code();
+  if (filter == codes_word) return run_code_summary(jot);
+  return print_scratch_pad(filter);
+}
+
 }  // namespace
 
 Next run_print_menu(Jot& jot) {
   const std::string choice = read_choice();
-  if (choice == "1") return run_display(jot);
+  if (choice == "1") return run_scratch_pad_report(jot);
   if (choice == "2" || choice == "3") return run_done_file_report(choice);
   return Next::restart;
 }
 
-Next print_scratch_pad(Jot& /*jot*/, const std::string& sort_code_filter) {
+Next print_scratch_pad(const std::string& sort_code_filter) {
   print_scratch_pad_heading(sort_code_filter);
   int line_count = first_line_count;
   const std::int64_t count = task_count();

@@ -16,6 +16,7 @@ using console::testing::Legend;
 using console::testing::Session;
 using testing::a_task;
 using testing::blank_rows;
+using testing::done_record;
 using testing::menu_row_exit;
 using testing::padded;
 using testing::run_jot;
@@ -29,10 +30,6 @@ const Legend colours = {
 };
 // The menu back on row 5, after a restart or a return to the menu.
 const std::string restarted = std::string(menu_row_exit) + blank_rows(19);
-
-std::string done_record(std::string_view initials, std::string_view task, std::string_view date) {
-  return padded(initials, 10) + padded(task, 70) + padded(date, 10) + "  ";
-}
 
 std::string repeated(std::string_view text, int n) {
   std::string out;

@@ -123,7 +123,7 @@ TEST_F(Terminal, ASmallTerminalShowsAMessageUntilItIsLargeEnoughAgain) {
 TEST_F(Terminal, TerminationSignalsEndTheProgramWithTheTerminalRestored) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
     SCOPED_TRACE(signal_number);
-    TmuxRun run(built("zem_e2e_probe"), {.fixed_date = false});
+    TmuxRun run(built("zem_e2e_probe"));
     start_probe(run);
     ASSERT_EQ(::kill(run.pid(), signal_number), 0);
     EXPECT_EQ(run.wait_for_exit(), 128 + signal_number);

@@ -141,7 +141,7 @@ TEST_F(ClosedTerminal, EndsTheProgramInTheMiddleOfAFormWithItsFilesWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    TmuxRun run(built(c.program), {.fixed_date = false});
+    TmuxRun run(built(c.program));
     put_two_tasks(run.work_dir());
     put_people(run.work_dir(), 2);
     run.start();
@@ -178,7 +178,7 @@ TEST_F(SignalledReport, EndsTheProgramWithTheTerminalRestoredAndTheFilesWhole) {
   for (const Case& c : cases) {
     const bool scratch_pad = std::strcmp(c.program, "zemjot") == 0;
     SCOPED_TRACE(std::string(c.program) + " " + sigabbrev_np(c.signal_number));
-    TmuxRun run(built(c.program), {.fixed_date = false});
+    TmuxRun run(built(c.program));
     std::string tasks;
     for (int task = 1; task <= 5000; ++task)
       tasks += task_record("JS", "TASK " + std::to_string(task) + " OF THE LONG LIST", "", false);

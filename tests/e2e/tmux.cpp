@@ -2,6 +2,7 @@
 // script that records its process id, exit status and the terminal settings it leaves behind.
 #include "tests/e2e/tmux.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/e2e/shell.h"
 
 extern char** environ;
 
@@ -21,15 +25,6 @@ namespace {
 
 constexpr auto poll_interval = std::chrono::milliseconds(10);
 constexpr const char* session_name = "e2e";
-
-bool on_path(const std::string& command) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && ::access((dir + "/" + command).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
 
 // The environment for tmux: the test's own, outside any tmux it may run in, with UTF-8 text.
 std::vector<std::string> tmux_environment() {
@@ -129,11 +124,34 @@ StyledRow parse_styled_row(std::string_view line, StyledCell& style) {
   return row;
 }
 
-std::string quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
+// The runs alive now, in the order they were made.
+std::vector<const TmuxRun*>& live_runs() {
+  static std::vector<const TmuxRun*> runs;
+  return runs;
 }
 
+// After a failed assertion, what each open run of the test wrote on standard error and its screen
+// at that moment, so that a failure on a blank or unexpected screen says why.
+class FailureReport : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& /*test*/) override { reported_.clear(); }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (!result.failed()) return;
+    for (const TmuxRun* run : live_runs()) {
+      if (!reported_.insert(run).second) continue;
+      std::printf("--- %s, standard error:\n%s--- %s, screen:\n%s---\n",
+                  run->program().filename().c_str(), run->error_output().c_str(),
+                  run->program().filename().c_str(), run->screen().c_str());
+    }
+    std::fflush(stdout);
+  }
+  std::set<const TmuxRun*> reported_;
+};
+
 }  // namespace
+
+void report_runs_on_failure() {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FailureReport);
+}
 
 std::filesystem::path built(const std::string& name) {
   return std::filesystem::path(ZEM_BUILD_DIR) / name;
@@ -145,27 +163,10 @@ std::string repeated(std::string_view text, int count) {
   return result;
 }
 
-Output shell(const std::string& command) {
-  Output output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.text.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
 std::string missing_tools() {
-  std::string missing;
-  for (const char* tool : {"tmux", "faketime"}) {
-    if (!on_path(tool)) missing += std::string(missing.empty() ? "" : " ") + tool;
-  }
-  if (missing.empty()) return missing;
-  return "the end-to-end tests need " + missing + ": install with `sudo apt-get install " +
-         missing + "` (make test does it as root)";
+  if (on_path("tmux")) return "";
+  return "the end-to-end tests need tmux: install with `sudo apt-get install tmux` (make test does "
+         "it as root)";
 }
 
 TmuxRun::TmuxRun(const std::filesystem::path& program, const RunOptions& options)
@@ -175,9 +176,11 @@ TmuxRun::TmuxRun(const std::filesystem::path& program, const RunOptions& options
   root_ = pattern;
   work_ = root_ / "work";
   std::filesystem::create_directory(work_);
+  live_runs().push_back(this);
 }
 
 TmuxRun::~TmuxRun() {
+  std::erase(live_runs(), this);
   if (started_) tmux({"kill-server"});
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
@@ -187,8 +190,7 @@ void TmuxRun::start() {
   std::ofstream script(root_ / "run.sh");
   script << "cd " << quoted(work_) << " || exit 1\n"
          << "sh -c 'echo $$ > " << (root_ / "pid").string() << "; exec \"$@\"' launcher"
-         << " env TERM=" << options_.term << " LANG=C.UTF-8"
-         << (options_.fixed_date ? " faketime -f '@1991-03-05 12:00:00'" : "") << " "
+         << " env TERM=" << options_.term << " LANG=C.UTF-8 ZEM_TEST_TODAY=" << fixed_date << " "
          << quoted(program_) << " 2>" << quoted(root_ / "stderr") << "\n"
          << "status=$?\n"
          << "stty -a > " << quoted(root_ / "stty") << "\n"
@@ -274,6 +276,21 @@ std::string TmuxRun::terminal_settings_after() const {
   return read_file("stty");
 }
 
+std::string TmuxRun::pane_format(const std::string& format) const {
+  std::string text = tmux({"display-message", "-p", "-t", session_name, format});
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::string TmuxRun::pane_modes() const {
+  return pane_format(
+      "alternate #{alternate_on} keypad #{keypad_flag} cursor keys #{keypad_cursor_flag}");
+}
+
+std::string TmuxRun::pane_tty() const {
+  return pane_format("#{pane_tty}");
+}
+
 std::string TmuxRun::error_output() const {
   return read_file("stderr");
 }
@@ -288,18 +305,9 @@ int TmuxRun::pid() const {
 }
 
 std::string TmuxRun::program_name() const {
-  auto read_proc = [](const std::string& path) {
-    std::ifstream in(path);
-    std::string word;
-    in >> word;
-    return word;
-  };
-  std::string pid_text = std::to_string(pid());
-  std::string name = read_proc("/proc/" + pid_text + "/comm");
-  if (name == "faketime") {
-    pid_text = read_proc("/proc/" + pid_text + "/task/" + pid_text + "/children");
-    name = pid_text.empty() ? "" : read_proc("/proc/" + pid_text + "/comm");
-  }
+  std::ifstream in("/proc/" + std::to_string(pid()) + "/comm");
+  std::string name;
+  in >> name;
   return name;
 }
 

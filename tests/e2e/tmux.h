@@ -18,16 +18,15 @@ std::filesystem::path built(const std::string& name);
 // The text count times over.
 std::string repeated(std::string_view text, int count);
 
-// A shell command line's exit status (-1 when it did not exit) and what it wrote on standard
-// output.
-struct Output {
-  int status = -1;
-  std::string text;
-};
-Output shell(const std::string& command);
-
-// Empty when tmux and faketime are installed, else what is missing and how to get it.
+// Empty when tmux is installed, else what is missing and how to get it.
 std::string missing_tools();
+
+// The date every run starts the program with (ZEM_TEST_TODAY), shown as 03-05-1991.
+inline constexpr const char* fixed_date = "1991-03-05";
+
+// From now on, a failed assertion of a test also shows the standard error and the screen of each
+// run the test has open at the time (once per run and test).
+void report_runs_on_failure();
 
 // One cell of the pane as capture-pane -e shows it: the glyph and the terminal's colour numbers
 // (-1: the terminal's default colour).
@@ -41,14 +40,14 @@ struct StyledCell {
 using StyledRow = std::vector<StyledCell>;
 
 struct RunOptions {
-  bool fixed_date = true;  // run under faketime at 05 March 1991, 12:00
   std::string term = "tmux-256color";
 };
 
 class TmuxRun {
  public:
-  // Starts the program in the directory work/ of a fresh temporary directory. When it ends, its
-  // exit status and the terminal settings it left behind are recorded, and the pane stays.
+  // Starts the program in the directory work/ of a fresh temporary directory, on the fixed date.
+  // When it ends, its exit status and the terminal settings it left behind are recorded, and the
+  // pane stays.
   explicit TmuxRun(const std::filesystem::path& program, const RunOptions& options = {});
   ~TmuxRun();
   TmuxRun(const TmuxRun&) = delete;
@@ -56,6 +55,7 @@ class TmuxRun {
 
   // The directory the program runs in, for fixture files; written before start() is called.
   const std::filesystem::path& work_dir() const { return work_; }
+  const std::filesystem::path& program() const { return program_; }
   void start();
 
   // Keys by their tmux names ("F1", "Escape", "C-c", "J").
@@ -79,9 +79,13 @@ class TmuxRun {
   int wait_for_exit() const;
   // The `stty -a` output of the terminal after the program ended.
   std::string terminal_settings_after() const;
+  // The pane's screen and keypad modes: "alternate A keypad K cursor keys C", each 1 when on.
+  std::string pane_modes() const;
+  // The terminal device of the pane.
+  std::string pane_tty() const;
   // What the program wrote on standard error.
   std::string error_output() const;
-  // The process id the launcher recorded: the program's own, or faketime's with a fixed date.
+  // The process id of the program (kept across hand-offs, which replace the program in place).
   int pid() const;
   // The name of the program running now (after a hand-off, the one handed to); "" when none.
   std::string program_name() const;
@@ -90,6 +94,8 @@ class TmuxRun {
  private:
   std::string tmux(const std::vector<std::string>& arguments) const;
   std::string read_file(const std::string& name) const;
+  // A tmux format expanded for the pane.
+  std::string pane_format(const std::string& format) const;
 
   std::filesystem::path root_;
   std::filesystem::path work_;

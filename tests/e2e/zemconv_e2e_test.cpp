@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/e2e/shell.h"
 #include "tests/e2e/tmux.h"
 
 namespace zem::e2e {
