@@ -1,6 +1,7 @@
 // Importing people into the address book: the entry form's refusals, code page 437, the
 // allocation of the first free record, the address and comment records, and the index rebuilt
 // once at the end.
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -53,9 +54,17 @@ void finish_book(bool anybody_taken) {
 
 }  // namespace
 
+BookImport::NameKey BookImport::key_of(std::string_view last, std::string_view first) {
+  NameKey key{};
+  key[0] = static_cast<unsigned char>(last.size());
+  std::copy(last.begin(), last.end(), key.begin() + 1);
+  std::copy(first.begin(), first.end(), key.begin() + 1 + name_width);
+  return key;
+}
+
 void BookImport::remember_name(const std::string& first_field, const std::string& last_field) {
   for (std::size_t length = 1; length <= name_width; ++length) {
-    names_.insert(last_field.substr(0, length) + '\0' + first_field);
+    names_.insert(key_of(std::string_view(last_field).substr(0, length), first_field));
   }
 }
 
@@ -78,9 +87,15 @@ void BookImport::open() {
 }
 
 std::string BookImport::refusal_by_book(const std::string& first, const std::string& last) {
-  const std::string key = last + '\0' + (first.empty() ? " " : first);
+  // The stored people whose last name begins with `last` and whose first name begins with
+  // `first` follow each other in the keys of that last name's length, from `first` on.
+  const std::string_view first_or_blank = first.empty() ? std::string_view(" ") : first;
+  const NameKey key = key_of(last, first_or_blank);
   const auto found = names_.lower_bound(key);
-  if (found != names_.end() && found->starts_with(key)) return "duplicate name in file";
+  const std::size_t compared = 1 + name_width + first_or_blank.size();
+  if (found != names_.end() && std::equal(key.begin(), key.begin() + compared, found->begin())) {
+    return "duplicate name in file";
+  }
   const std::int64_t record =
       next_free_ < free_records_.size() ? free_records_[next_free_] : record_count_ + 1;
   if (record > adrs::max_record_number) return "the address book is full (9,999 people)";

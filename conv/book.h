@@ -2,9 +2,11 @@
 // index order, and people added the way the entry form adds them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "conv/contact.h"
@@ -44,9 +46,11 @@ class BookImport {
 
   bool open_ = false;
   bool anybody_taken_ = false;
-  // For each stored person and each length 1-10 of the last name: that much of the last name,
-  // a zero byte and the whole first name field.
-  std::set<std::string> names_;
+  // For each stored person and each length 1-10 of the last name: the length, that much of the
+  // last name and the whole first name field, zero bytes after each.
+  using NameKey = std::array<unsigned char, 21>;
+  static NameKey key_of(std::string_view last, std::string_view first);
+  std::set<NameKey> names_;
   std::vector<std::int64_t> free_records_;
   std::size_t next_free_ = 0;
   std::int64_t record_count_ = 0;
