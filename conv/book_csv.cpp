@@ -19,6 +19,7 @@ namespace {
 enum class Slot {
   unknown,
   kept_out,  // a known column with no place in the book (Outlook's "Title", Mr. or Ms.)
+  label,     // the kind of an e-mail or web address, which the book does not keep
   first,
   last,
   full_name,
@@ -118,6 +119,10 @@ const std::vector<Name> google_names = {
     {"organizationname", {Slot::company}},
     {"organizationtitle", {Slot::title}},
     {"e-mail#-value", {Slot::email}},
+    {"e-mail#-type", {Slot::label}},
+    {"e-mail#-label", {Slot::label}},
+    {"website#-type", {Slot::label}},
+    {"website#-label", {Slot::label}},
     {"website#-value", {Slot::url}},
     {"phone#-type", {Slot::phone_type}},
     {"phone#-label", {Slot::phone_type}},
@@ -165,6 +170,12 @@ const std::vector<Name> outlook_names = {
     {"otherphone", {Slot::other_phone}},
     {"primaryphone", {Slot::other_phone}},
     {"e-mailaddress", {Slot::email}},
+    {"e-mailtype", {Slot::label}},
+    {"e-maildisplayname", {Slot::label}},
+    {"e-mail2type", {Slot::label}},
+    {"e-mail2displayname", {Slot::label}},
+    {"e-mail3type", {Slot::label}},
+    {"e-mail3displayname", {Slot::label}},
     {"e-mail2address", {Slot::email}},
     {"e-mail3address", {Slot::email}},
     {"birthday", {Slot::birthday}},
@@ -316,6 +327,7 @@ class RowReader {
     switch (column.slot) {
       case Slot::unknown:
       case Slot::kept_out:
+      case Slot::label:
         return;
       case Slot::first:
         return set(contact_.first_name, value);

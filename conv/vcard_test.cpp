@@ -115,6 +115,35 @@ TEST_F(VcardImport, APhonesVcard21WithQuotedPrintable) {
                 {comment_line_3, "MOBILE: 0172 9999"}}});
 }
 
+TEST_F(VcardImport, AVcard40WithTelUris) {
+  write_file(dir() / "v4.vcf",
+             "BEGIN:VCARD\r\n"
+             "VERSION:4.0\r\n"
+             "KIND:individual\r\n"
+             "FN:Sven Berg\r\n"
+             "N:Berg;Sven;;;\r\n"
+             "TEL;VALUE=uri;TYPE=\"voice,work\";PREF=1:tel:+46-8-123-456\r\n"
+             "TEL;VALUE=uri;TYPE=cell:tel:+46701234567\r\n"
+             "EMAIL;TYPE=work:sven@berg.se\r\n"
+             "ADR;TYPE=work;LABEL=\"Box 12, Lund\":;;Box 12;Lund;;22100;Sweden\r\n"
+             "BDAY:--0412\r\n"
+             "END:VCARD\r\n");
+  const testing::ConvRun run = zemconv({"import", "vcard", "v4.vcf"});
+  EXPECT_EQ(run.status, exit_refused);
+  EXPECT_EQ(run.err,
+            "v4.vcf:1: Sven Berg: work phone \"+46-8-123-456\" stored as \"+468123456\"\n"
+            "v4.vcf:1: Sven Berg: home phone \"+46701234567\" does not fit its 10 characters; "
+            "kept in comment line 2\n");
+  expect_book({{{first_name, "Sven"},
+                {last_name, "Berg"},
+                {address_1, "Box 12"},
+                {address_2, "22100 Lund, Sweden"},
+                {work_phone, "+468123456"},
+                {birth_date, "0412"},
+                {comment_line_1, "E-MAIL: sven@berg.se"},
+                {comment_line_2, "MOBILE: +46701234567"}}});
+}
+
 struct CardCase {
   const char* name;
   std::string properties;                       // between BEGIN:VCARD, N:X;Y and END:VCARD
