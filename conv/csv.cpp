@@ -115,13 +115,14 @@ std::string quoted(const std::string& field) {
 
 }  // namespace
 
-std::string csv_record(const std::vector<std::string>& fields, char separator) {
+std::string csv_record(const std::vector<std::string>& fields, char separator,
+                       std::string_view line_end) {
   std::string out;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     if (k > 0) out += separator;
     out += needs_quotes(fields[k], separator) ? quoted(fields[k]) : fields[k];
   }
-  return out + "\r\n";
+  return out.append(line_end);
 }
 
 }  // namespace conv

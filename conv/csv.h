@@ -45,8 +45,9 @@ class CsvReader {
 // most often outside quotes (the comma when it holds none).
 char separator_of(std::string_view text);
 
-// One record with its CRLF. A field is quoted (its quotes doubled) when it holds the separator, a
-// quote or a line break, or begins or ends with a space.
-std::string csv_record(const std::vector<std::string>& fields, char separator = ',');
+// One record with its line end (CRLF unless given). A field is quoted (its quotes doubled) when it
+// holds the separator, a quote or a line break, or begins or ends with a space.
+std::string csv_record(const std::vector<std::string>& fields, char separator = ',',
+                       std::string_view line_end = "\r\n");
 
 }  // namespace conv
