@@ -82,11 +82,30 @@ std::vector<StoredPerson> odd_people() {
        {title, "12345678901234567890"},
        {work_phone, "(555)12345"},
        {birth_date, "022996"}},
+      // Labelled lines where an import puts them, and where it would not (a web address before an
+      // e-mail address, a line that only looks labelled, a note line after a short comment). A
+      // mobile number stays in its line only while the work and home phones are taken.
+      {{first_name, "LABELS"},
+       {last_name, "ZZ"},
+       {address_1, "1 Main St"},
+       {address_2, "Springfield, IL 62704"},
+       {work_phone, "5550001"},
+       {home_phone, "5550002"},
+       {comment, std::string(26, 'n') + " abc"},
+       {comment_line_1, "E-MAIL: a@b.c"},
+       {comment_line_2, "MOBILE: +33 6 12 34 56 78"},
+       {comment_line_3, "NOTE: the rest of the note"}},
+      {{first_name, "MOVED"},
+       {last_name, "ZZ"},
+       {comment, "short"},
+       {comment_line_1, "URL: http://x.y"},
+       {comment_line_2, "E-MAIL:no space"},
+       {comment_line_3, "NOTE: after a short comment"}},
   };
 }
 
 TEST_F(BookTest, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
-  const BookFiles book = book_of(odd_people(), {1, 2, 3, 4, 5});
+  const BookFiles book = book_of(odd_people(), {1, 2, 3, 4, 5, 6, 7});
   book.put(dir());
   for (const std::string format : {"vcard", "csv"}) {
     SCOPED_TRACE(format);
@@ -99,7 +118,7 @@ TEST_F(BookTest, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
     const testing::ConvRun imported = zemconv_in(format, {"import", format, "book.txt"});
     EXPECT_EQ(imported.status, exit_success);
     EXPECT_EQ(imported.err, "");
-    EXPECT_EQ(imported.out, "5 added, 0 refused\n");
+    EXPECT_EQ(imported.out, "7 added, 0 refused\n");
     const BookFiles copy = BookFiles::in(dir() / format);
     EXPECT_BYTES(copy.addresses, book.addresses);
     EXPECT_BYTES(copy.comments, book.comments);
@@ -167,6 +186,32 @@ TEST_F(BookTest, ExportsFollowTheIndexAndLeaveOutWhomItDoesNotList) {
             "André,BRETON,,,\"12 rue de la Paix, escalier B, 3ème\",75002 Paris,,,,042360,,,,,\r\n"
             "JO,SMITH,Owner,\"Smith; Sons, Ltd\",1 High Street,Little Hampton BN17 5XX,5551234567,"
             "555-1234,555-9999,13XX99,call before 10,UK,,second comment line,\r\n");
+}
+
+TEST_F(BookTest, LabelledLinesGoBackIntoTheirPropertiesWhereTheyReadBackTheSame) {
+  const std::vector<StoredPerson> people = odd_people();
+  book_of({people[5], people[6]}, {1, 2}).put(dir());
+  EXPECT_EQ(zemconv({"export", "vcard"}).out,
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "N:ZZ;LABELS;;;\r\n"
+            "FN:LABELS ZZ\r\n"
+            "ADR:;;1 Main St;Springfield;IL;62704;\r\n"
+            "TEL;TYPE=WORK:5550001\r\n"
+            "TEL;TYPE=HOME:5550002\r\n"
+            "TEL;TYPE=CELL:+33 6 12 34 56 78\r\n"
+            "EMAIL;TYPE=INTERNET:a@b.c\r\n"
+            "NOTE:nnnnnnnnnnnnnnnnnnnnnnnnnn abc the rest of the note\r\n"
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "N:ZZ;MOVED;;;\r\n"
+            "FN:MOVED ZZ\r\n"
+            "NOTE:short\r\n"
+            "X-ZEM-COMMENT-1:URL: http://x.y\r\n"
+            "X-ZEM-COMMENT-2:E-MAIL:no space\r\n"
+            "X-ZEM-COMMENT-3:NOTE: after a short comment\r\n"
+            "END:VCARD\r\n");
 }
 
 TEST_F(BookTest, LongLinesAreFoldedWithoutSplittingACharacter) {
