@@ -37,6 +37,14 @@ struct PersonFixture {
   }
 };
 
+// A person with only the two names.
+inline PersonFixture a_person(std::string_view first, std::string_view last) {
+  PersonFixture fixture;
+  fixture.first_name = first;
+  fixture.last_name = last;
+  return fixture;
+}
+
 // An index entry as re-indexing writes it: " 7" padded to 5, then five spaces.
 inline std::string index_entry(std::int64_t record) {
   return console::testing::record_of(index_layout, {{record_ref, " " + std::to_string(record)}});

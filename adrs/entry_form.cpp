@@ -196,6 +196,7 @@ bool enter_person(const Adrs& book) {
     ++k;
   }
   if (answers[0] == ten_spaces || answers[1] == ten_spaces) return false;
+  if (adding) begin_change("ADD " + std::to_string(book.current_record));
   save_person(book, answers);
   return true;
 }
@@ -214,6 +215,7 @@ void enter_comments(const Adrs& book) {
   for (int k = 0; k < 3; ++k) console::set_field(comment_file_number, comment_lines[k], lines[k]);
   console::set_field(comment_file_number, comment_spare, "");
   console::write_record(comment_file_number, book.current_record);
+  force_people_to_disk();
 }
 
 Next run_add(Adrs& book) {

@@ -84,6 +84,9 @@ inline constexpr int comment_record_length = comment_layout.length();
 void open_address_file();
 void open_index_file();
 void open_comment_file();
+// Opens an existing address file as file 3 for reading alone, under a shared lock, with its
+// fields; false, creating nothing, when there is none (the calendar reads the birthdays this way).
+bool open_address_file_to_read();
 
 // The record number at an index position; 0 for an empty_entry, for a position past the end and
 // for any entry that does not name a record of the address file.
@@ -109,7 +112,8 @@ std::int64_t allocate_record();
 bool name_in_file(std::string_view first, std::string_view last);
 // Blanks the person's address_record (a free_record of 201 spaces), moves every index entry after
 // `position` one place up and writes the last place as an empty_entry. The comment record stays; a
-// position outside the index changes no entry.
+// position outside the index changes no entry. One change: the blank record is on the disk before
+// the first entry moves, and the moved entries before the intent file goes.
 void delete_person(std::int64_t position, std::int64_t record);
 // Reads the comment_record of the record into the comment buffer.
 void read_comments(std::int64_t record);
@@ -123,12 +127,25 @@ struct Match {
 };
 Match find_first_match(std::string_view name, std::string_view filter);
 
+// A change of several records (adding, deleting, an import) is announced in the intent file
+// "ZEMADRS.JNL" beside the data files, forced onto the disk before the first record of the change
+// is written and removed once every record of it is on the disk. One found at start-up tells of a
+// change that was cut short (a crash, a kill, a power loss, an error ending): re-indexing repairs
+// whatever it left, since the index is then built from the address file alone.
+void begin_change(std::string_view change);
+void end_change();
+bool change_interrupted();
+
+// Forces the records written to the address and comment files onto the disk, so that no index
+// written afterwards can name a person the disk does not hold.
+void force_people_to_disk();
+
 // Rebuilds the index file from the address file in ascending name_key order (equal keys in record
 // order), skipping people whose last name is ten spaces. The address file must be open; the index
 // file must not be. Calls `before_record` with each record number before that record is looked
 // at. The new index is written to a file of its own and then takes the place of "ZEMSORT.FIL" in
 // one step, so an interrupted rebuild leaves the old index whole; the index file is open again
-// afterwards.
+// afterwards. The new index holds every person, so the intent file of a change goes with it.
 void rebuild_index(const std::function<void(std::int64_t record)>& before_record);
 
 }  // namespace adrs

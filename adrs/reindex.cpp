@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -85,12 +84,6 @@ void write_new_index(const std::string& bytes) {
   console::close_file(index_file_number);
 }
 
-void replace_index() {
-  std::error_code failure;
-  std::filesystem::rename(new_index_name, index_name, failure);
-  if (failure) console::raise(console::ErrorCode::path_file_access_error);
-}
-
 void draw_bar() {
   console::locate(6, 32);
   console::print_text("RE-INDEXING FILE", console::newline);
@@ -106,8 +99,9 @@ void rebuild_index(const std::function<void(std::int64_t record)>& before_record
   std::vector<Person> people = read_people(before_record);
   std::sort(people.begin(), people.end(), before);
   write_new_index(entry_bytes(people));
-  replace_index();
+  console::replace_file(new_index_name, index_name);
   open_index_file();
+  end_change();
 }
 
 Next run_reindex(Adrs& book) {

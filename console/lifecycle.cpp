@@ -58,10 +58,12 @@ std::filesystem::path find_program(std::string_view name) {
 
 // Closing on the way out must not fail a second time: a printer that fails now has nothing left
 // to tell the ending that is already under way (close_all has closed everything all the same).
+// A termination signal that arrives meanwhile is kept pending and decides the exit status.
 void close_quietly() {
   try {
     close_all();
   } catch (const Error&) {
+  } catch (const ProgramEnd&) {
   }
 }
 
@@ -81,13 +83,11 @@ std::string module_field() {
   return name;
 }
 
-// Writes the ending's text at the cursor, closes the files, waits for a key on an interactive
-// console and gives the terminal back; returns the line for standard error.
-std::string error_ending(const Error& error) {
+// Writes the ending's text at the cursor; returns the line for standard error.
+std::string write_error_line(const Error& error) {
   Screen& screen = mutable_screen();
   std::string line;
   if (error.code() == ErrorCode::break_key) {
-    flush_keyboard();
     line = std::string(error.message());
     screen.write_chars(line);
   } else {
@@ -98,16 +98,6 @@ std::string error_ending(const Error& error) {
     screen.write_chars(line);
     screen.newline();
   }
-  close_quietly();
-  if (terminal().interactive()) {
-    screen.newline();
-    screen.write_chars("Hit any key to return to system");
-    flush_keyboard();
-    present();
-    terminal().wait_key();
-    screen.newline();
-  }
-  present();
   return line;
 }
 
@@ -137,6 +127,29 @@ Date local_today() {
   std::tm local{};
   localtime_r(&now, &local);
   return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// Closes the files, empties the keyboard buffer and waits for a key on an interactive console. A
+// termination signal before or during the wait (or the terminal gone) ends the wait; the exit
+// status is then 128 plus the signal instead of 1.
+int finish_error_ending() {
+  Screen& screen = mutable_screen();
+  close_quietly();
+  try {
+    flush_keyboard();
+    if (terminal().interactive()) {
+      screen.newline();
+      screen.write_chars("Hit any key to return to system");
+      present();
+      terminal().wait_key();
+      screen.newline();
+    }
+    present();
+  } catch (const ProgramEnd& end) {
+    // An end without a signal (a test's key script running out) keeps the ending's status.
+    return end.status != 0 ? end.status : 1;
+  }
+  return pending_signal != 0 ? 128 + pending_signal : 1;
 }
 
 }  // namespace
@@ -171,11 +184,12 @@ int run_program(std::string_view module_name, Terminal& terminal, const Host& ho
     body();
     close_all();
   } catch (const Error& error) {
-    error_line = error_ending(error);
-    status = 1;
+    error_line = write_error_line(error);
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
+  // Outside the handler, so that an ending of its own (a signal) cannot escape it.
+  if (!error_line.empty()) status = finish_error_ending();
   close_quietly();
   terminal.release();
   if (!error_line.empty() && state().host.report) state().host.report(error_line);

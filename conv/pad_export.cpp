@@ -13,6 +13,11 @@
 namespace conv {
 namespace {
 
+std::string close_pad_files(const std::string& out) {
+  console::close_all();
+  return out;
+}
+
 std::string text_of_field(int file, int field) {
   std::string text = console::cp437_to_utf8(console::field(file, field));
   text.erase(text.find_last_not_of(' ') + 1);
@@ -39,6 +44,19 @@ std::vector<std::string> row_of(int file, std::int64_t record, const std::array<
   return row;
 }
 
+// Takes the lock of every file of the scratch pad that exists (the task file, this year's events
+// file and the done-file of the year exported), so that zemconv ends with its "in use" message
+// while the scratch pad runs, even at its menu, when the done-file is not open. The task file and
+// the done-file are opened with their layouts; nothing is created.
+void lock_pad_files(std::string_view this_year, std::string_view done_year) {
+  if (std::filesystem::exists("ZEM-TODO.FIL")) jot::open_task_file();
+  // The events file and the done-file are named after the last two characters of a date text.
+  if (std::filesystem::exists("ZEMEVT" + std::string(this_year) + ".FIL")) {
+    jot::open_events_file(this_year);
+  }
+  if (std::filesystem::exists(jot::done_file_name(done_year))) jot::open_done_file(done_year);
+}
+
 // The due number without the leading space of its number text.
 std::string due_number_text() {
   std::string text = text_of_field(jot::task_file_number, jot::due_number);
@@ -48,12 +66,12 @@ std::string due_number_text() {
 
 }  // namespace
 
-std::string tasks_as_csv() {
+std::string tasks_as_csv(std::string_view this_year) {
   std::vector<std::string> header = header_of(jot::task_layout, task_columns);
   header.emplace_back(jot::task_layout.name(jot::due_number));
   std::string out = csv_record(header);
-  if (!std::filesystem::exists("ZEM-TODO.FIL")) return out;
-  jot::open_task_file();
+  lock_pad_files(this_year, this_year);
+  if (!console::file_open(jot::task_file_number)) return close_pad_files(out);
   const std::int64_t count = jot::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(jot::task_file_number, record);
@@ -62,22 +80,19 @@ std::string tasks_as_csv() {
     row.push_back(due_number_text());
     out += csv_record(row);
   }
-  console::close_all();
-  return out;
+  return close_pad_files(out);
 }
 
-std::string done_as_csv(std::string_view year_digits) {
+std::string done_as_csv(std::string_view year_digits, std::string_view this_year) {
   std::string out = csv_record(header_of(jot::done_layout, done_columns));
-  // The done-file is named after the last two characters of a date text: the year's digits.
-  if (!std::filesystem::exists(jot::done_file_name(year_digits))) return out;
-  jot::open_done_file(year_digits);
+  lock_pad_files(this_year, year_digits);
+  if (!console::file_open(jot::done_file_number)) return close_pad_files(out);
   const std::int64_t count = jot::done_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(jot::done_file_number, record);
     out += csv_record(row_of(jot::done_file_number, record, done_columns));
   }
-  console::close_all();
-  return out;
+  return close_pad_files(out);
 }
 
 }  // namespace conv

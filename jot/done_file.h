@@ -30,7 +30,8 @@ static_assert(done_layout.field_count == done_spare + 1);
 static_assert(done_layout.length() == 92, "every done-file has 92-byte records");
 inline constexpr int done_record_length = done_layout.length();
 
-// "ZEMDON", the last two characters of the clock date (the year's last two digits), ".FIL".
+// "ZEMDON", the last two characters of the clock date (the year's last two digits), ".FIL"; the
+// two digits of the year alone name the same file.
 std::string done_file_name(std::string_view clock_date);
 // Opens the year's done-file as file 1 and declares its fields (creating it empty when missing).
 void open_done_file(std::string_view clock_date);

@@ -8,6 +8,7 @@
 #include "console/glyphs.h"
 #include "console/lifecycle.h"
 #include "jot/task_file.h"
+#include "jot/transfer.h"
 
 namespace jot {
 namespace {
@@ -40,7 +41,8 @@ void draw_frame() {
   console::print_text(notice_text);
 }
 
-// Everything from a fresh state up to the frame; the menu follows.
+// Everything from a fresh state up to the frame, a transfer to the done-file that was cut short
+// finished on the way; the menu follows.
 void start_up(Jot& jot) {
   console::set_colour(2, 0);
   console::clear_screen();
@@ -52,6 +54,7 @@ void start_up(Jot& jot) {
   console::set_printer_width("LPT1:", 100);
   open_task_file();
   open_events_file(jot.today);
+  finish_interrupted_transfer();
   console::clear_screen();
   draw_frame();
 }

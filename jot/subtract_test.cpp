@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/fault_injection.h"
+#include "console/testing/power_cut.h"
 #include "jot/jot_testing.h"
 
 namespace jot {
@@ -212,7 +213,30 @@ TEST(Subtract, TheDoneFileIsTheClockYearsAndATornTailIsReplaced) {
   }
 }
 
-TEST(Subtract, AFailureDuringTheTransferLeavesEveryTaskInOneFileAtLeast) {
+// Three tasks marked as completed and one done record from before.
+std::string three_completed_tasks() {
+  std::string tasks;
+  for (int i = 1; i <= 3; ++i)
+    tasks += completed(a_task("JS", "TASK " + std::to_string(i))).bytes();
+  return tasks;
+}
+const std::string earlier_done = done_record("AB", "EARLIER", "01-01-1991");
+
+// Every task is in exactly one file: the first `moved` in the done-file after the earlier record,
+// in order, and blank in the task file; the others still marked in the task file. No transfer is
+// left to finish.
+void expect_each_task_in_one_file(const Session& s, int moved) {
+  std::string done = earlier_done;
+  for (int i = 1; i <= moved; ++i)
+    done += done_record("JS", "TASK " + std::to_string(i), "03-05-1991");
+  const std::string tasks = three_completed_tasks();
+  const auto blanked = static_cast<std::size_t>(moved) * task_record_length;
+  EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
+  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), std::string(blanked, ' ') + tasks.substr(blanked));
+  EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
+}
+
+TEST(Subtract, AFailureDuringTheTransferIsFinishedAtTheNextStart) {
   using console::SystemCall;
   struct Case {
     const char* name;
@@ -221,34 +245,63 @@ TEST(Subtract, AFailureDuringTheTransferLeavesEveryTaskInOneFileAtLeast) {
     int passing;  // calls that succeed first
     const char* message;
     int in_done_file;  // tasks that reached the done-file
-    int blanked;       // tasks blanked in the task file
+    int blanked;       // tasks blanked in the task file at the failure
   };
   const Case cases[] = {
       {"disk full at the second record", SystemCall::write, ENOSPC, 1, "Disk full", 1, 1},
       {"first flush refused", SystemCall::sync, ENOSPC, 0, "Disk full", 1, 0},
       {"second flush fails", SystemCall::sync, EIO, 1, "Path/File access error", 2, 1},
   };
-  const std::string earlier = done_record("AB", "EARLIER", "01-01-1991");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Session s;
-    std::string tasks, moved;
-    for (int i = 1; i <= 3; ++i) {
-      tasks += completed(a_task("JS", "TASK " + std::to_string(i))).bytes();
-      if (i <= c.in_done_file)
-        moved += done_record("JS", "TASK " + std::to_string(i), "03-05-1991");
+    s.put_file("ZEM-TODO.FIL", three_completed_tasks());
+    s.put_file("ZEMDON91.FIL", earlier_done);
+    {
+      const console::ScopedFaultHook fault(
+          console::fail_calls(c.call, c.error, c.passing, "ZEMDON91.FIL"));
+      const auto r = run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
+      EXPECT_TRUE(r.error_line.starts_with(c.message)) << r.error_line;
     }
-    s.put_file("ZEM-TODO.FIL", tasks);
-    s.put_file("ZEMDON91.FIL", earlier);
-    const console::ScopedFaultHook fault(
-        console::fail_calls(c.call, c.error, c.passing, "ZEMDON91.FIL"));
-    const auto r = run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
-    EXPECT_TRUE(r.error_line.starts_with(c.message)) << r.error_line;
-    EXPECT_BYTES(s.file("ZEMDON91.FIL"), earlier + moved);
+    const auto blanked = static_cast<std::size_t>(c.blanked) * task_record_length;
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
-                 std::string(static_cast<std::size_t>(c.blanked) * task_record_length, ' ') +
-                     tasks.substr(static_cast<std::size_t>(c.blanked) * task_record_length));
+                 std::string(blanked, ' ') + three_completed_tasks().substr(blanked));
+    const auto restarted_pad = run_jot(s, {});
+    EXPECT_EQ(restarted_pad.error_line, "");
+    EXPECT_ROWS(restarted_pad.screen, 5, restarted, jot_colours);
+    expect_each_task_in_one_file(s, c.in_done_file);
   }
+}
+
+// The disk stopped at every step of a SUBTRACT in turn, the program ending there as after a crash
+// or the disk then holding only what was forced onto it, as after a power loss: the next start
+// leaves every task in exactly one file.
+TEST(Subtract, ThePowerGoingAtAnyStepLosesNoTaskAndDuplicatesNone) {
+  int moved_counts[4] = {};
+  bool finished = false;
+  for (int cut_at = 1; !finished; ++cut_at) {
+    for (const bool power_loss : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
+                                        << (power_loss ? ", power lost" : ", crashed"));
+      Session s;
+      s.put_file("ZEM-TODO.FIL", three_completed_tasks());
+      s.put_file("ZEMDON91.FIL", earlier_done);
+      console::testing::PowerCut power(s.dir(), cut_at);
+      {
+        const console::ScopedFaultHook stopped(power.hook());
+        run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
+      }
+      finished = !power.cut();
+      if (power_loss) power.restore_disk();
+      EXPECT_EQ(run_jot(s, {}).error_line, "");
+      const auto moved = (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / done_record_length;
+      ASSERT_LE(moved, 3u);
+      expect_each_task_in_one_file(s, static_cast<int>(moved));
+      if (power_loss) ++moved_counts[moved];
+    }
+  }
+  EXPECT_GT(moved_counts[1] + moved_counts[2], 0) << "no cut fell inside the transfer";
+  EXPECT_GT(moved_counts[3], 0);
 }
 
 }  // namespace

@@ -45,6 +45,15 @@ void open_task_file() {
   console::open_with_layout(task_file_name, task_file_number, task_layout);
 }
 
+bool open_task_file_to_read() {
+  if (!console::open_existing_record_file(task_file_name, task_file_number, task_record_length,
+                                          true)) {
+    return false;
+  }
+  console::declare_layout(task_file_number, task_layout);
+  return true;
+}
+
 void open_events_file(std::string_view clock_date) {
   const std::string name = "ZEMEVT" + console::right_text(clock_date, 2) + ".FIL";
   // The scratch pad leaves the calendar's records alone: one field spans the whole record.

@@ -52,6 +52,9 @@ float due_number_of(std::string_view typed_date);
 
 // Opens the task file as file 3 and declares its fields (creating it when missing).
 void open_task_file();
+// Opens an existing task file as file 3 for reading alone, under a shared lock, and declares its
+// fields; false, creating nothing, when there is none (the calendar reads the tasks this way).
+bool open_task_file_to_read();
 // Opens the year's events file "ZEMEVTyy.FIL" as file 2 with its one 35-byte field.
 void open_events_file(std::string_view clock_date);
 // Whole records in the task file.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/shell.h"
 #include "tests/e2e/tmux.h"
 
 namespace zem::e2e {
@@ -52,33 +53,6 @@ class TempDir {
  private:
   fs::path path_;
 };
-
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-// Runs a shell command line and returns its exit status and what it wrote on standard output.
-Output shell(const std::string& command) {
-  Output output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.text.append(buffer, n);
-  }
-  const int status = ::pclose(pipe);
-  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return output;
-}
-
-std::string quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
-}
-
-bool on_path(const std::string& command) {
-  return shell("command -v " + command + " >/dev/null 2>&1").status == 0;
-}
 
 // The regular files below a folder, as paths relative to it.
 std::set<std::string> files_below(const fs::path& root) {
@@ -142,23 +116,27 @@ TEST_F(Install, TheInstalledProgramsStartAndFindEachOther) {
   EXPECT_EQ(run.wait_for_exit(), 0);
 }
 
+// Each page is rendered by man when man-db is installed and always by groff, which the set-up
+// installs (without man-db): its headings are plain text there too, not overstruck bold.
 TEST_F(Install, EveryManualPageRendersWithoutWarnings) {
-  const bool have_man = on_path("man");
-  if (!have_man && !on_path("groff")) {
-    FAIL() << "rendering the manual pages needs man or groff: install with `sudo apt-get install "
-              "man-db`";
+  if (!on_path("groff")) {
+    FAIL() << "rendering the manual pages needs groff: install with `sudo apt-get install "
+              "groff-base`";
   }
-  for (const std::string& page : manual_pages) {
-    const fs::path file = prefix() / "share/man/man1" / (page + ".1");
-    const std::string environment = "LC_ALL=C.UTF-8 MANWIDTH=80 ";
-    const std::string render =
-        have_man ? "man --warnings=w -l " + quoted(file) : "groff -man -Tutf8 -ww " + quoted(file);
-    const Output warnings = shell(environment + render + " 2>&1 >/dev/null");
-    EXPECT_EQ(warnings.status, 0) << page;
-    EXPECT_EQ(warnings.text, "") << page;
-    const Output shown = shell(environment + render + " 2>/dev/null");
-    EXPECT_NE(shown.text.find("NAME"), std::string::npos) << page;
-    EXPECT_NE(shown.text.find(page + " - "), std::string::npos) << page << "\n" << shown.text;
+  std::vector<std::string> renderers = {"groff -man -Tutf8 -ww -P-cbou "};
+  if (on_path("man")) renderers.push_back("man --warnings=w -l ");
+  for (const std::string& render : renderers) {
+    for (const std::string& page : manual_pages) {
+      SCOPED_TRACE(render + page);
+      const fs::path file = prefix() / "share/man/man1" / (page + ".1");
+      const std::string command = "LC_ALL=C.UTF-8 MANWIDTH=80 " + render + quoted(file);
+      const Output warnings = shell(command + " 2>&1 >/dev/null");
+      EXPECT_EQ(warnings.status, 0);
+      EXPECT_EQ(warnings.text, "");
+      const Output shown = shell(command + " 2>/dev/null");
+      EXPECT_NE(shown.text.find("\nNAME\n"), std::string::npos) << shown.text;
+      EXPECT_NE(shown.text.find(page + " - "), std::string::npos) << shown.text;
+    }
   }
 }
 

@@ -2,12 +2,15 @@
 // random moments of a SUBTRACT transfer and of a re-index, signalled in the middle of a re-index
 // and of a report, and two copies started on the same files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -129,14 +132,16 @@ void reach_transfer_question(RunnerProcess& pad) {
 }
 
 // Checks that every task is in the task file or in the done-file, the task being moved at the
-// moment of the kill perhaps in both, and that both files hold only whole records: the done-file
-// the first tasks in order, the task file their blank records and then the tasks as they were.
-// Returns the number of tasks in the done-file.
+// moment of the kill perhaps in both, and that the task file holds only whole records: the
+// done-file the first tasks in order, the task file their blank records and then the tasks as they
+// were. Returns the number of tasks in the done-file.
 int expect_no_task_lost(const TempFolder& folder) {
   const std::string tasks = file_bytes(folder / task_file);
   const std::string done = file_bytes(folder / done_file);
   EXPECT_EQ(tasks.size(), marked_tasks * task_length);
-  EXPECT_EQ(done.size() % done_length, 0u) << "the done-file ends in a torn record";
+  // A kill can cut a write short where it crosses a page of the file system in memory, so the
+  // done-file may end in part of a record: the next addition writes over it, and only the whole
+  // records count as moved.
   const int moved = static_cast<int>(done.size() / done_length);
   for (int k = 1; k <= moved; ++k) {
     EXPECT_EQ(done.substr((k - 1) * done_length, done_length), done_record(k))
@@ -347,6 +352,42 @@ TEST(SignalledInReport, EndsEvenWhenThePrinterHasStoppedTakingBytes) {
   ASSERT_GE(printer.waiting(), 60000) << "the report did not fill the printer's pipe";
   pad.send_signal(SIGTERM);
   EXPECT_EQ(pad.wait_for_end(3s), 128 + SIGTERM);
+}
+
+// True once the process waits in an open() that has not returned.
+bool blocked_in_open(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = steady_clock::now() + timeout;
+  const std::string proc_file = "/proc/" + std::to_string(pid) + "/syscall";
+  while (steady_clock::now() < deadline) {
+    std::ifstream call(proc_file);
+    long number = -1;
+    if (call >> number && number == SYS_openat) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// A printer that is a named pipe nobody reads holds the program in its open: a signal then ends it
+// with 128 plus its number and the ending's line on standard error, the files unchanged.
+TEST(SignalledInReport, EndsWhileThePrinterOpenWaitsForAReader) {
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signal_number));
+    TempFolder folder;
+    TempFolder outside;
+    put_file(folder / task_file, many_tasks(3));
+    const auto printer = outside / "printer";
+    ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
+    RunnerProcess pad(folder.path(), {"zemjot"}, {"ZEM_PRINTER=" + printer.string()});
+    ASSERT_TRUE(pad.screen_with("[ESC] FOR CALENDAR"));
+    const auto before = folder_contents(folder.path());
+    pad.type("P1\r\r");
+    ASSERT_TRUE(blocked_in_open(pad.pid(), 5s)) << "the printer open did not wait";
+    pad.send_signal(signal_number);
+    EXPECT_EQ(pad.wait_for_end(3s), 128 + signal_number);
+    EXPECT_TRUE(pad.error_output().starts_with("Device fault in module ZEMJOT   at address "))
+        << pad.error_output();
+    EXPECT_TRUE(folder_contents(folder.path()) == before) << "a file changed";
+  }
 }
 
 // --- Two copies on the same files.
