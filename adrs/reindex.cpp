@@ -11,6 +11,7 @@
 #include "adrs/files.h"
 #include "console/console.h"
 #include "console/error.h"
+#include "console/glyphs.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
@@ -19,9 +20,9 @@ namespace adrs {
 namespace {
 
 constexpr const char* index_name = "ZEMSORT.FIL";
-constexpr char bar_left = '\xC3';   // ├
-constexpr char bar_mark = '\xC1';   // ┴
-constexpr char bar_right = '\xB4';  // ┤
+constexpr char bar_left = console::glyph::single_tee_left;
+constexpr char bar_mark = console::glyph::single_tee_up;
+constexpr char bar_right = console::glyph::single_tee_right;
 
 // A person's name_key as three big-endian numbers (bytes 1-8, 9-16 and 17-20), which compare in
 // the same order as the 20 bytes themselves, and the record number.

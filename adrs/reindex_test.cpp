@@ -86,22 +86,15 @@ TEST(Reindex, EmptyBookShowsTheFilledBarAndWaitsForEnter) {
 {g:    }{b:║                                                                    ║}{g:      }|
 {g:    }{b:║                                                                    ║}{g:      }|
 {g:    }{b:║                                                                    ║}{g:      }|
-{g:    }{b:║                          [CR] TO CONTINUE:                         ║}{g:      }|
+{g:    }{b:║                          [CR] TO CONTINUE: ^                        ║}{g:      }|
 {g:    }{b:║                                                                    ║}{g:      }|
 {g:    }{b:╠════════════════════════════════════════════════════════════════════╣}{g:      }|
 {g:    }{b:║}{w:                        RESETTING INDEXES                           }{b:║}{g:      }|
 {g:    }{b:╚════════════════════════════════════════════════════════════════════╝}{g:      }|
-{g:                                                                                }|
-{g:                                                                                }|
-{g:                                                                                }|
-{g:                                                                                }|
-{g:                                                                                }|
-{g:                                                                                }|
+{g:                                                                                }|*6
 
 )",
       {{'g', colour(2, 0)}, {'b', colour(15, 1)}, {'k', colour(0, 7)}, {'w', colour(15, 0)}});
-  EXPECT_EQ(result.screen.cursor_row(), 15);
-  EXPECT_EQ(result.screen.cursor_column(), 50);
   EXPECT_EQ(session.file("ZEMSORT.FIL"), "");
 
   const RunResult restarted = run_adrs(session, reindex);

@@ -219,7 +219,8 @@ const OpenFile* open_for_records_already(const OpenFile& opened) {
 
 // Locks the whole file for the handle's open file description: exclusive when the handle can
 // write, shared when it can only read. Such locks also reach the server of a network file system
-// that keeps them. Returns false where the file system keeps no locks.
+// that keeps them. Returns false where the file system keeps no locks. A file held by another
+// program is named for the error ending.
 bool lock_whole_file(const OpenFile& opened, bool writable) {
   struct flock whole {};
   whole.l_type = static_cast<short>(writable ? F_WRLCK : F_RDLCK);
@@ -227,7 +228,11 @@ bool lock_whole_file(const OpenFile& opened, bool writable) {
   if (!injected(SystemCall::lock, opened.name) && ::fcntl(opened.fd(), F_OFD_SETLK, &whole) == 0) {
     return true;
   }
-  if (errno == EAGAIN || errno == EACCES) raise(ErrorCode::permission_denied);
+  if (errno == EAGAIN || errno == EACCES) {
+    explain_ending("The file " + opened.name +
+                   " is in use by another program in this folder; end that program first.");
+    raise(ErrorCode::permission_denied);
+  }
   if (errno == ENOLCK || errno == EINVAL || errno == ENOTSUP) return false;
   raise(ErrorCode::path_file_access_error);
 }

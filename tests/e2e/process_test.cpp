@@ -407,15 +407,21 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
   ASSERT_TRUE(adrs.screen_with("[F10] FOR HELP")) << adrs.error_output();
   const auto before = folder_contents(folder.path());
 
-  const std::pair<const char*, const char*> programs[] = {{"zemjot", "ZEMJOT"},
-                                                          {"zemadrs", "ZEMADRS"}};
-  for (const auto& [program, module] : programs) {
+  struct Copy {
+    const char* program;
+    const char* module;
+    const char* held_file;
+  } copies[] = {{"zemjot", "ZEMJOT", task_file}, {"zemadrs", "ZEMADRS", address_file}};
+  for (const auto& [program, module, held_file] : copies) {
     SCOPED_TRACE(program);
     RunnerProcess second(folder.path(), {program});
     EXPECT_EQ(second.wait_for_end(), 1);
-    EXPECT_TRUE(
-        second.error_output().starts_with(std::string("Permission denied in module ") + module))
-        << second.error_output();
+    const std::string errors = second.error_output();
+    EXPECT_TRUE(errors.starts_with(std::string("Permission denied in module ") + module)) << errors;
+    EXPECT_TRUE(errors.ends_with(std::string("\nThe file ") + held_file +
+                                 " is in use by another program in this folder; end that program "
+                                 "first.\n"))
+        << errors;
     EXPECT_TRUE(folder_contents(folder.path()) == before) << "the second copy wrote";
   }
 
