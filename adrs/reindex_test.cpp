@@ -315,23 +315,30 @@ TEST(Reindex, AChangeCutShortIsRepairedAtTheNextStart) {
     const char* name;
     const char* intent;  // nullptr: none
     bool repaired;
+    bool comments_blanked;  // ADAMS's comment record, left by someone deleted before
   };
   const Case cases[] = {
-      {"an addition cut short", "ADD 2\nEND\n", true},
-      {"a deletion cut short", "DELETE 1\nEND\n", true},
-      {"an intent file cut short itself", "ADD 2\nEN", false},
-      {"no intent file", nullptr, false},
+      {"an addition cut short", "ADD 2\nEND\n", true, false},
+      {"an addition cut short before its comments", "ADD 2\nCOMMENTS 2\nEND\n", true, true},
+      {"a deletion cut short", "DELETE 1\nEND\n", true, false},
+      {"an intent file cut short itself", "ADD 2\nCOMMENTS 2\nEN", false, false},
+      {"no intent file", nullptr, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Session session;
     put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1});
+    const std::string old_comments = testing::comment_record("BO") + testing::comment_record("OLD");
+    session.put_file("ZEMCOMMT.FIL", old_comments);
     if (c.intent != nullptr) session.put_file("ZEMADRS.JNL", c.intent);
     const RunResult first = run_adrs(session, {});
     EXPECT_EQ(first.row(6).find("RE-INDEXING FILE") != std::string::npos, c.repaired);
     EXPECT_EQ(first.row(15).find("[CR] TO CONTINUE:") != std::string::npos, c.repaired);
     EXPECT_BYTES(session.file("ZEMSORT.FIL"), c.repaired ? entries_of({2, 1}) : entries_of({1}));
     EXPECT_FALSE(session.has_file("ZEMADRS.JNL"));
+    EXPECT_BYTES(session.file("ZEMCOMMT.FIL"),
+                 c.comments_blanked ? testing::comment_record("BO") + testing::comment_record()
+                                    : old_comments);
     const RunResult after = run_adrs(session, c.repaired ? Keys{"\r"} : Keys{});
     EXPECT_EQ(after.row(8).substr(48, 14), " ADDRESS BOOK ");
   }

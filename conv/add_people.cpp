@@ -86,9 +86,10 @@ std::string add_candidate(const Candidate& candidate, Outcome& outcome) {
 }
 
 // The people reach the disk before the index that names them; re-indexing ends the import's
-// change, as the address book's next start would after an import cut short.
-void finish_book(bool anybody_taken) {
-  if (anybody_taken) {
+// change, as the address book's next start would after an import cut short. It is needed as well
+// when a change of the address book was cut short before the import began.
+void finish_book(bool reindex) {
+  if (reindex) {
     adrs::force_people_to_disk();
     adrs::rebuild_index([](std::int64_t) {});
   } else {
@@ -110,14 +111,14 @@ std::vector<Outcome> add_people(const std::vector<Person>& people) {
   if (candidates.empty()) return outcomes;
 
   open_book();
+  bool reindex = adrs::repair_interrupted_change();
   adrs::begin_change("IMPORT");
-  bool anybody_taken = false;
   for (const Candidate& candidate : candidates) {
     Outcome& outcome = outcomes[candidate.index];
     outcome.refusal = add_candidate(candidate, outcome);
-    anybody_taken = anybody_taken || outcome.refusal.empty();
+    reindex = reindex || outcome.refusal.empty();
   }
-  finish_book(anybody_taken);
+  finish_book(reindex);
   return outcomes;
 }
 
