@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view ten_spaces = "          ";
 constexpr const char* intent_name = "ZEMADRS.JNL";
+constexpr char address_file_name[] = "ZEMADRS.FIL";
 
 bool begins_with(std::string_view text, std::string_view front) {
   return text.substr(0, front.size()) == front;
@@ -55,18 +56,24 @@ void copy_entry(std::int64_t from, std::int64_t to) {
 }  // namespace
 
 void open_address_file() {
-  console::open_record_file("ZEMADRS.FIL", address_file_number, address_record_length);
-  console::declare_fields(address_file_number, {10, 10, 35, 35, 10, 10, 10, 20, 6, 20, 30, 5});
+  console::open_with_layout(address_file_name, address_file_number, address_layout);
+}
+
+bool open_address_file_to_read() {
+  if (!console::open_existing_record_file(address_file_name, address_file_number,
+                                          address_record_length, true)) {
+    return false;
+  }
+  console::declare_layout(address_file_number, address_layout);
+  return true;
 }
 
 void open_index_file() {
-  console::open_record_file("ZEMSORT.FIL", index_file_number, index_entry_length);
-  console::declare_fields(index_file_number, {5, 5});
+  console::open_with_layout("ZEMSORT.FIL", index_file_number, index_layout);
 }
 
 void open_comment_file() {
-  console::open_record_file("ZEMCOMMT.FIL", comment_file_number, comment_record_length);
-  console::declare_fields(comment_file_number, {60, 60, 60, 5});
+  console::open_with_layout("ZEMCOMMT.FIL", comment_file_number, comment_layout);
 }
 
 std::int64_t index_length() {
@@ -154,16 +161,13 @@ void force_people_to_disk() {
 
 void delete_person(std::int64_t position, std::int64_t record) {
   begin_change("DELETE " + std::to_string(record));
-  for (int field = first_name; field <= sort_code; ++field) {
-    console::set_field(address_file_number, field, "");
-  }
+  console::blank_fields(address_file_number, address_layout);
   console::write_record(address_file_number, record);
   console::flush_to_disk(address_file_number);
   const std::int64_t length = index_length();
   if (position >= 1 && position <= length) {
     for (std::int64_t place = position; place < length; ++place) copy_entry(place + 1, place);
-    console::set_field(index_file_number, record_ref, "");
-    console::set_field(index_file_number, entry_spare, "");
+    console::blank_fields(index_file_number, index_layout);
     console::write_record(index_file_number, length);
     console::flush_to_disk(index_file_number);
   }

@@ -120,6 +120,10 @@ std::string wait_key() {
   }
 }
 
+void unread_key(char key) {
+  state().expansion.insert(0, 1, key);
+}
+
 void beep() {
   state().terminal->beep();
 }

@@ -43,6 +43,9 @@ void tab_to(int column);
 std::string read_key();
 // As read_key, but blocks until a key arrives; the screen is brought up to date first.
 std::string wait_key();
+// Hands an ordinary key back: the next read_key or wait_key delivers it before anything else, so
+// a screen that waits for a key to choose what to do can pass a typed digit on to a line entry.
+void unread_key(char key);
 // Sounds the bell.
 void beep();
 // Sends the screen to the terminal now (for progress marks during long work).

@@ -1,6 +1,7 @@
 // The open-file table of the record files: opening with its fallbacks and the lock that keeps a
-// second program off a file in use, the field slices of each record buffer, record reads through a
-// read-ahead window and record writes that reach the file at once, and deleting by wildcard name.
+// second program off a file in use, the field slices of each record buffer, record reads served
+// from the held blocks of a file or else through a read-ahead window, record writes that reach the
+// file at once and are copied into what is held of it, and deleting by wildcard name.
 #include "console/record_file.h"
 
 #include <dirent.h>
@@ -13,12 +14,16 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "console/descriptor.h"
 #include "console/error.h"
 #include "console/fault_injection.h"
+#include "console/file_contents.h"
 #include "console/lifecycle.h"
+#include "console/link_rule.h"
 #include "console/printer.h"
 
 namespace console {
@@ -32,8 +37,9 @@ struct Field {
   std::size_t width = 0;
 };
 
-// File bytes read ahead in one call, so that a scan record by record costs one system call per
-// window instead of one per record. Kept equal to the file through every write of this layer.
+// File bytes read ahead in one call, so that a scan record by record through a file that is not
+// held costs one system call per window instead of one per record. Kept equal to the file through
+// every write of this layer.
 struct ReadWindow {
   static constexpr std::size_t capacity = 64 * 1024;
   std::vector<char> bytes;
@@ -61,6 +67,9 @@ struct OpenFile {
   ino_t inode = 0;
   // Opening created the file: its name reaches the disk with the first flush_to_disk.
   bool created = false;
+  // The length and the held bytes of a regular file opened for records; shared by every entry of
+  // the same file, so that a write under one number is seen under the others. Empty otherwise.
+  std::shared_ptr<FileContents> contents;
   ReadWindow window;
 
   int fd() const { return handle->fd(); }
@@ -152,14 +161,17 @@ bool injected(SystemCall call, std::string_view target) {
   return error != 0;
 }
 
+// Links in the name are followed only as the link rule allows; a refused one fails with ELOOP,
+// which ends as "Path/File access error".
 int open_file(const std::string& name, int flags, SystemCall call) {
   if (injected(call, name)) return -1;
-  return ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  return open_by_link_rule(name, flags, 0666);
 }
 
 struct OpenedHandle {
   int fd = -1;
   bool writable = false;
+  bool readable = true;
 };
 
 // Read-write access, creating the file when missing; when that is refused, write-only and then
@@ -169,7 +181,7 @@ OpenedHandle open_with_fallback(const std::string& name) {
   if (fd >= 0 || !is_refusal(errno)) return {fd, true};
   const int refusal = errno;
   fd = open_file(name, O_WRONLY, SystemCall::open_write_only);
-  if (fd >= 0) return {fd, true};
+  if (fd >= 0) return {fd, true, false};
   if (errno == EMFILE || errno == ENFILE) return {};
   fd = open_file(name, O_RDONLY, SystemCall::open_read_only);
   if (fd >= 0) return {fd, false};
@@ -207,7 +219,8 @@ const OpenFile* open_for_records_already(const OpenFile& opened) {
 
 // Locks the whole file for the handle's open file description: exclusive when the handle can
 // write, shared when it can only read. Such locks also reach the server of a network file system
-// that keeps them. Returns false where the file system keeps no locks.
+// that keeps them. Returns false where the file system keeps no locks. A file held by another
+// program is named for the error ending.
 bool lock_whole_file(const OpenFile& opened, bool writable) {
   struct flock whole {};
   whole.l_type = static_cast<short>(writable ? F_WRLCK : F_RDLCK);
@@ -215,7 +228,11 @@ bool lock_whole_file(const OpenFile& opened, bool writable) {
   if (!injected(SystemCall::lock, opened.name) && ::fcntl(opened.fd(), F_OFD_SETLK, &whole) == 0) {
     return true;
   }
-  if (errno == EAGAIN || errno == EACCES) raise(ErrorCode::permission_denied);
+  if (errno == EAGAIN || errno == EACCES) {
+    explain_ending("The file " + opened.name +
+                   " is in use by another program in this folder; end that program first.");
+    raise(ErrorCode::permission_denied);
+  }
   if (errno == ENOLCK || errno == EINVAL || errno == ENOTSUP) return false;
   raise(ErrorCode::path_file_access_error);
 }
@@ -231,11 +248,40 @@ void lock_for_records(OpenFile& opened, bool writable) {
   }
 }
 
+// Gives a regular file opened for records what is known of it: shared with another number it is
+// open under, else its length now (taken after the lock, so that no other program changes it any
+// more), its bytes held when the handle can read them and they fit into the budget.
+void attach_contents(OpenFile& opened, bool readable) {
+  if (const OpenFile* first = open_for_records_already(opened)) {
+    opened.contents = first->contents;
+    return;
+  }
+  struct stat status {};
+  if (::fstat(opened.fd(), &status) != 0) raise(ErrorCode::path_file_access_error);
+  if (S_ISREG(status.st_mode)) {
+    opened.contents = std::make_shared<FileContents>(status.st_size, readable);
+  }
+}
+
 OpenFile& free_entry(std::string_view name, int file) {
   OpenFile& entry_of_file = entry(file);
   if (entry_of_file.open) raise(ErrorCode::file_already_open);
   check_name(name, false);
   return entry_of_file;
+}
+
+// Reads up to `size` bytes at the offset in one call, again when interrupted; fewer only at the end
+// of the file.
+std::size_t read_at(const OpenFile& entry_of_file, std::int64_t offset, char* into,
+                    std::size_t size) {
+  ssize_t got;
+  do {
+    got = injected(SystemCall::read, entry_of_file.name)
+              ? -1
+              : ::pread(entry_of_file.fd(), into, size, offset);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) raise(ErrorCode::path_file_access_error);
+  return static_cast<std::size_t>(got);
 }
 
 // Fills the window around the record at offset: forward from it, or, when the reads move towards
@@ -249,15 +295,8 @@ void fill_window(OpenFile& entry_of_file, std::int64_t offset) {
     start = std::max<std::int64_t>(0, offset - span);
   }
   window.valid = 0;
-  ssize_t got;
-  do {
-    got = injected(SystemCall::read, entry_of_file.name)
-              ? -1
-              : ::pread(entry_of_file.fd(), window.bytes.data(), ReadWindow::capacity, start);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) raise(ErrorCode::path_file_access_error);
+  window.valid = read_at(entry_of_file, start, window.bytes.data(), ReadWindow::capacity);
   window.start = start;
-  window.valid = static_cast<std::size_t>(got);
 }
 
 // Copies what the window holds of the record into the buffer; the rest reads as zero bytes.
@@ -273,6 +312,9 @@ void copy_from_window(OpenFile& entry_of_file, std::int64_t offset) {
             entry_of_file.buffer.end(), '\0');
 }
 
+// Writes the bytes at the offset, in as many calls as the system needs; each part that reaches the
+// file is noted in what is known of it at once, so that a failure later on leaves it equal to the
+// file.
 void write_fully(const OpenFile& entry_of_file, std::string_view bytes, std::int64_t offset) {
   while (!bytes.empty()) {
     const ssize_t put = injected(SystemCall::write, entry_of_file.name)
@@ -283,6 +325,9 @@ void write_fully(const OpenFile& entry_of_file, std::string_view bytes, std::int
       raise(ErrorCode::disk_full);
     }
     if (put < 0) raise(ErrorCode::path_file_access_error);
+    if (entry_of_file.contents) {
+      entry_of_file.contents->note_written(offset, bytes.substr(0, static_cast<std::size_t>(put)));
+    }
     bytes.remove_prefix(static_cast<std::size_t>(put));
     offset += put;
   }
@@ -356,6 +401,25 @@ std::vector<std::string> matching_files(const std::string& directory, std::strin
   return paths;
 }
 
+void delete_paths(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) raise(ErrorCode::path_file_access_error);
+  }
+}
+
+// The letters of the random part of a new file's name.
+constexpr std::string_view name_letters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The name without its extension: the first part of the names of its new files.
+std::string new_file_stem(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const auto dot = name.rfind('.');
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return has_extension ? name.substr(0, dot) : name;
+}
+
 }  // namespace
 
 void open_record_file(std::string_view name, int file, int record_length) {
@@ -372,6 +436,7 @@ void open_record_file(std::string_view name, int file, int record_length) {
       opened_file(handle.fd, path, Mode::record, static_cast<std::size_t>(record_length));
   opened.created = !existed;
   lock_for_records(opened, handle.writable);
+  attach_contents(opened, handle.readable);
   entry_of_file = std::move(opened);
 }
 
@@ -387,6 +452,7 @@ bool open_existing_record_file(std::string_view name, int file, int record_lengt
   if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
   lock_for_records(opened, !read_only);
+  attach_contents(opened, true);
   entry_of_file = std::move(opened);
   return true;
 }
@@ -435,6 +501,14 @@ void read_record(int file, std::int64_t record) {
   check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
+  if (entry_of_file.contents && entry_of_file.contents->held()) {
+    entry_of_file.contents->copy_out(offset, entry_of_file.buffer.data(),
+                                     entry_of_file.record_length,
+                                     [&](std::int64_t at, char* into, std::size_t size) {
+                                       return read_at(entry_of_file, at, into, size);
+                                     });
+    return;
+  }
   if (!entry_of_file.window.holds(offset, entry_of_file.record_length)) {
     fill_window(entry_of_file, offset);
   }
@@ -459,8 +533,10 @@ void write_records(int file, std::int64_t first_record, std::string_view records
 }
 
 std::int64_t file_length(int file) {
+  const OpenFile& entry_of_file = open_entry(file);
+  if (entry_of_file.contents) return entry_of_file.contents->length();
   struct stat status {};
-  if (::fstat(open_entry(file).fd(), &status) != 0) raise(ErrorCode::path_file_access_error);
+  if (::fstat(entry_of_file.fd(), &status) != 0) raise(ErrorCode::path_file_access_error);
   return status.st_size;
 }
 
@@ -503,6 +579,46 @@ void replace_file(std::string_view from, std::string_view to) {
   sync_directory(directory_of(new_name));
 }
 
+std::string open_new_record_file(std::string_view name, int file, int record_length) {
+  OpenFile& entry_of_file = free_entry(name, file);
+  if (record_length < 1 || record_length > max_record_length) {
+    raise(ErrorCode::illegal_function_call);
+  }
+  const std::string stem = new_file_stem(std::string(name));
+  std::random_device seed;
+  std::uniform_int_distribution<std::size_t> pick(0, name_letters.size() - 1);
+  std::string path;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    path = stem + "-";
+    for (int k = 0; k < 6; ++k) path += name_letters[pick(seed)];
+    path += ".NEW";
+    if (injected(SystemCall::open_read_write, path)) break;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
+  OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
+  opened.created = true;
+  lock_for_records(opened, true);
+  attach_contents(opened, true);
+  entry_of_file = std::move(opened);
+  return path;
+}
+
+void delete_new_record_files(std::string_view name) {
+  const std::string stem = new_file_stem(std::string(name));
+  const auto slash = stem.rfind('/');
+  const std::string base = slash == std::string::npos ? stem : stem.substr(slash + 1);
+  delete_paths(matching_files(directory_of(stem), base + "-??????.NEW"));
+}
+
+std::string followed_name(std::string_view name) {
+  std::string path = followed_by_link_rule(std::string(name));
+  if (path.empty()) raise(ErrorCode::path_file_access_error);
+  return path;
+}
+
 void close_file(int file) {
   OpenFile& entry_of_file = entry(file);
   if (!entry_of_file.open) return;
@@ -529,9 +645,7 @@ void delete_file(std::string_view pattern) {
   if (base.empty()) raise(ErrorCode::bad_file_name);
   const std::vector<std::string> paths = matching_files(directory_of(name), base);
   if (paths.empty()) raise(ErrorCode::file_not_found);
-  for (const std::string& path : paths) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) raise(ErrorCode::path_file_access_error);
-  }
+  delete_paths(paths);
 }
 
 }  // namespace console

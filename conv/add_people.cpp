@@ -13,7 +13,7 @@
 namespace conv {
 namespace {
 
-constexpr int comment_line_width = 60;
+constexpr int comment_line_width = adrs::comment_layout.width(adrs::comment_line_1);
 
 // A person who passed the checks that need no file, in code page 437.
 struct Candidate {

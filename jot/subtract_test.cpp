@@ -15,15 +15,15 @@ namespace {
 using console::testing::Keys;
 using console::testing::Session;
 using testing::a_task;
-using testing::blank_rows;
+using testing::done_record;
 using testing::jot_colours;
 using testing::menu_row_exit;
-using testing::padded;
+using testing::menu_waiting;
 using testing::run_jot;
 using testing::task_file_of;
 using testing::TaskFixture;
 
-const std::string restarted = std::string(menu_row_exit) + blank_rows(19);
+const std::string restarted = std::string(menu_waiting);
 constexpr std::string_view numbers_prompt = "[##] TO SUBTRACT OR [CR] TO CONTINUE: ";
 constexpr std::string_view question =
     "THE ITEMS ABOVE ARE MARKED AS COMPLETED.  TRANSFER TO DONE-FILE?  (Y/N) ";
@@ -36,10 +36,6 @@ TaskFixture with_marks(TaskFixture fixture, std::string delete_mark, std::string
 
 TaskFixture completed(TaskFixture fixture) {
   return with_marks(std::move(fixture), "", "Y ");
-}
-
-std::string done_record(std::string_view initials, std::string_view task, std::string_view date) {
-  return padded(initials, 10) + padded(task, 70) + padded(date, 10) + "  ";
 }
 
 // n tasks "TASK 1" ... of the initials JS.
@@ -76,7 +72,7 @@ TEST(Subtract, ListsSixteenTasksToAPageWithThePromptOnRow23) {
   r = run_jot(s, subtract_keys({"J\r", "\r"}));
   EXPECT_ROWS(r.screen, 6,
               list_line(19, "JS", "TASK 19") + "|\n" + list_line(20, "JS", "TASK 20") + "|\n" +
-                  blank_rows(15) + std::string(numbers_prompt) + "|\n|\n");
+                  "|*15\n" + std::string(numbers_prompt) + "|\n|\n");
   EXPECT_TRUE(s.has_file("ZEMDON91.FIL"));
   EXPECT_EQ(s.file("ZEMDON91.FIL"), "");
 }
@@ -113,10 +109,10 @@ TEST(Subtract, EachAnswerAtThePromptForNumbersLeadsWhereItsRuleSays) {
         EXPECT_ROWS(r.screen, 5, restarted, jot_colours);
         break;
       case empty_page:
-        EXPECT_ROWS(r.screen, 6, blank_rows(17) + std::string(numbers_prompt) + "|\n|\n");
+        EXPECT_ROWS(r.screen, 6, "|*17\n" + std::string(numbers_prompt) + "|\n|\n");
         break;
       case confirmation:
-        EXPECT_ROWS(r.screen, 6, blank_rows(17) + std::string(question) + "|\n|\n");
+        EXPECT_ROWS(r.screen, 6, "|*17\n" + std::string(question) + "|\n|\n");
         break;
     }
   }
@@ -156,8 +152,10 @@ TEST(Subtract, TheConfirmationListsEveryCompletedTaskAndNoAnswerButYMovesThem) {
 {w:  1-(JS)-ORDER PAPER                                             [06-15-90] }|
 {w:  3-(JS)-CALL BOB                                               }|
 {w:  4-(JB)-EARLIER                                                 [01-01-91] }|
-)" + blank_rows(14) +
-                  "{w:" + std::string(question) + "}|\n|\n",
+|*14
+)"
+              "{w:" +
+                  std::string(question) + "}|\n|\n",
               jot_colours);
   EXPECT_BYTES(s.file("ZEM-TODO.FIL"), marked);
   for (const char* answer : {"N\r", "y\r", "\r"}) {
@@ -232,7 +230,7 @@ void expect_each_task_in_one_file(const Session& s, int moved) {
   for (int i = 1; i <= moved; ++i)
     done += done_record("JS", "TASK " + std::to_string(i), "03-05-1991");
   const std::string tasks = three_completed_tasks();
-  const auto blanked = static_cast<std::size_t>(moved) * 128;
+  const auto blanked = static_cast<std::size_t>(moved) * task_record_length;
   EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
   EXPECT_BYTES(s.file("ZEM-TODO.FIL"), std::string(blanked, ' ') + tasks.substr(blanked));
   EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
@@ -265,7 +263,7 @@ TEST(Subtract, AFailureDuringTheTransferIsFinishedAtTheNextStart) {
       const auto r = run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
       EXPECT_TRUE(r.error_line.starts_with(c.message)) << r.error_line;
     }
-    const auto blanked = static_cast<std::size_t>(c.blanked) * 128;
+    const auto blanked = static_cast<std::size_t>(c.blanked) * task_record_length;
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
                  std::string(blanked, ' ') + three_completed_tasks().substr(blanked));
     const auto restarted_pad = run_jot(s, {});
@@ -296,7 +294,7 @@ TEST(Subtract, ThePowerGoingAtAnyStepLosesNoTaskAndDuplicatesNone) {
       finished = !power.cut();
       if (power_loss) power.restore_disk();
       EXPECT_EQ(run_jot(s, {}).error_line, "");
-      const auto moved = (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / 92;
+      const auto moved = (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / done_record_length;
       ASSERT_LE(moved, 3u);
       expect_each_task_in_one_file(s, static_cast<int>(moved));
       if (power_loss) ++moved_counts[moved];

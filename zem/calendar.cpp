@@ -1,15 +1,20 @@
-// The calendar screen: a month grid in the blue double-line frame, paged with PgUp and PgDn, with
-// today marked when its month is shown.
+// The month screen: the grid of the cursor's month with a mark for each kind of entry a day holds,
+// the agenda of the day under the cursor beside it, and the keys that move the cursor, open the
+// day page, print, help and start the other two programs.
 #include "zem/calendar.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "console/dates.h"
-#include "console/lifecycle.h"
+#include "console/glyphs.h"
+#include "console/keys.h"
+#include "console/line_entry.h"
+#include "zem/zem.h"
 
 namespace zem {
 namespace {
@@ -18,117 +23,202 @@ constexpr int first_year = 1;
 constexpr int last_year = 9999;
 
 constexpr int title_row = 3;
-constexpr int month_row = 6;
-constexpr int header_row = 8;
-constexpr int first_week_row = 10;  // weeks on every second row, at most six of them
+constexpr int month_row = 5;
+constexpr int header_row = 7;
+constexpr int first_week_row = 9;  // weeks on every second row, at most six of them
+constexpr int grid_column = 3;     // the left edge of the seven day cells, six columns each
+constexpr int cell_width = 6;      // a blank, the day's number, the three kind marks
+constexpr int agenda_column = 46;
+constexpr int agenda_width = 33;
+constexpr int first_agenda_row = 7;
+constexpr int last_agenda_row = 20;
+constexpr int legend_row = 21;
 constexpr int today_row = 22;
-constexpr int keys_row = 24;
-constexpr int grid_column = 20;  // the left edge of the seven day columns, six columns each
-constexpr int day_width = 6;
+constexpr int keys_row = 23;
+constexpr int cursor_keys_row = 24;
 
-struct Calendar {
-  int today_year;
-  int today_month;
-  int today_day;
-  int year;  // the month shown
-  int month;
-};
+constexpr int frame_colour = 15;
+constexpr int frame_background = 1;
 
-// The calendar opened on the month of a "MM-DD-YYYY" date.
-Calendar calendar_of(const std::string& date) {
-  int month = std::stoi(date.substr(0, 2));
-  int day = std::stoi(date.substr(3, 2));
-  int year = std::stoi(date.substr(6, 4));
-  return {year, month, day, year, month};
+void set_frame_colour() {
+  console::set_colour(frame_colour, frame_background);
 }
 
-// Moves the shown month by one; at the ends of the four-digit years it stays and beeps.
-void step_month(Calendar& calendar, int step) {
-  int index = calendar.year * 12 + calendar.month - 1 + step;
-  if (index < first_year * 12 || index > last_year * 12 + 11) return console::beep();
-  calendar.year = index / 12;
-  calendar.month = index % 12 + 1;
-}
-
-std::string repeated(std::uint8_t ch, int count) {
-  return std::string(static_cast<std::size_t>(count), static_cast<char>(ch));
-}
-
-void print_centred(int row, std::string_view text) {
-  console::locate(row, (80 - static_cast<int>(text.size())) / 2 + 1);
-  console::print_text(text);
-}
-
-void draw_frame() {
-  console::set_colour(15, 1);
-  console::clear_screen();
-  console::locate(1, 1);
-  console::print_text("\xC9" + repeated(0xCD, 78) + "\xBB");
-  for (int row = 2; row <= 24; ++row) {
-    console::locate(row, 1);
-    console::print_text("\xBA");
-    console::locate(row, 80);
-    console::print_text("\xBA");
+// The day `days` after (or before) the given one.
+Date days_later(Date day, int days) {
+  for (; days > 0; --days) {
+    if (++day.day > console::days_in_month(day.year, day.month)) {
+      day.day = 1;
+      if (++day.month > 12) {
+        day.month = 1;
+        ++day.year;
+      }
+    }
   }
-  console::locate(25, 1);
-  console::print_text("\xC8" + repeated(0xCD, 78) + "\xBC");
-  print_centred(title_row, "ZEM DESK CALENDAR");
+  for (; days < 0; ++days) {
+    if (--day.day < 1) {
+      if (--day.month < 1) {
+        day.month = 12;
+        --day.year;
+      }
+      day.day = console::days_in_month(day.year, day.month);
+    }
+  }
+  return day;
 }
 
-std::string month_title(const Calendar& calendar) {
-  constexpr std::array<std::string_view, 12> names{"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
-                                                   "MAY",       "JUNE",     "JULY",     "AUGUST",
-                                                   "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
-  return std::string(names[calendar.month - 1]) + " " + std::to_string(calendar.year);
+// The same day of the month `months` on, or the month's last day when it is shorter.
+Date months_later(const Date& day, int months) {
+  const int index = day.year * 12 + day.month - 1 + months;
+  Date moved{index / 12, index % 12 + 1, day.day};
+  if (moved.year >= first_year && moved.year <= last_year) {
+    moved.day = std::min(day.day, console::days_in_month(moved.year, moved.month));
+  }
+  return moved;
 }
 
-void draw_day(const Calendar& calendar, int day, int row, int column) {
-  bool today = calendar.year == calendar.today_year && calendar.month == calendar.today_month &&
-               day == calendar.today_day;
-  if (today) console::set_colour(15, 4);
-  console::locate(row, column);
-  console::print_text((day < 10 ? "  " : " ") + std::to_string(day) + " ");
-  if (today) console::set_colour(15, 1);
+// Puts the cursor on the day, holding its year's appointments; outside the four-digit years it
+// stays and the bell sounds.
+void move_cursor(Zem& zem, const Date& day) {
+  if (day.year < first_year || day.year > last_year) return console::beep();
+  if (day.year != zem.events_year) hold_year(zem, day.year);
+  zem.cursor = day;
 }
 
-void draw_month(const Calendar& calendar) {
-  print_centred(month_row, month_title(calendar));
-  constexpr std::array<std::string_view, 7> weekdays{"SUN", "MON", "TUE", "WED",
-                                                     "THU", "FRI", "SAT"};
+int cell_column(int cell) {
+  return grid_column + (cell % 7) * cell_width;
+}
+
+void draw_day(const Zem& zem, const DayMarks& marks, int day, int row, int column) {
+  const Date date{zem.cursor.year, zem.cursor.month, day};
+  const bool today = date == zem.today;
+  if (date == zem.cursor) {
+    console::set_colour(today ? 4 : 0, 7);
+  } else if (today) {
+    console::set_colour(15, 4);
+  }
+  print_at(row, column, (day < 10 ? "  " : " ") + std::to_string(day));
+  const auto mark = [](bool shown, Kind kind) {
+    console::set_colour(colour_of(kind), frame_background);
+    console::print_text(std::string(1, shown ? mark_of(kind) : ' '));
+  };
+  mark(marks.appointment, Kind::appointment);
+  mark(marks.task, marks.late ? Kind::late : Kind::task);
+  mark(marks.birthday, Kind::birthday);
+  set_frame_colour();
+}
+
+void draw_grid(const Zem& zem) {
+  const int year = zem.cursor.year;
+  const int month = zem.cursor.month;
+  const std::string title = month_title(year, month);
+  print_at(month_row, grid_column + (7 * cell_width - static_cast<int>(title.size())) / 2, title);
+  static constexpr const char* weekdays[] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
   for (int column = 0; column < 7; ++column) {
-    console::locate(header_row, grid_column + 1 + column * day_width);
-    console::print_text(weekdays[column]);
+    print_at(header_row, cell_column(column) + 1, weekdays[column]);
   }
-  console::locate(header_row + 1, grid_column);
-  console::print_text(repeated(0xC4, 7 * day_width));
-  int first = console::weekday({calendar.year, calendar.month, 1});
-  for (int day = 1; day <= console::days_in_month(calendar.year, calendar.month); ++day) {
-    int cell = first + day - 1;
-    draw_day(calendar, day, first_week_row + 2 * (cell / 7),
-             grid_column + 1 + (cell % 7) * day_width);
+  print_at(header_row + 1, grid_column, std::string(7 * cell_width, console::glyph::single_across));
+  const std::array<DayMarks, 32> marks = month_marks(zem);
+  const int first = console::weekday({year, month, 1});
+  for (int day = 1; day <= console::days_in_month(year, month); ++day) {
+    const int cell = first + day - 1;
+    draw_day(zem, marks[day], day, first_week_row + 2 * (cell / 7), cell_column(cell));
   }
 }
 
-void draw_calendar(const Calendar& calendar, const std::string& date) {
+void draw_agenda(const Zem& zem) {
+  print_at(month_row, agenda_column, long_date(zem.cursor));
+  print_at(month_row + 1, agenda_column, std::string(agenda_width, console::glyph::single_across));
+  const std::vector<AgendaLine> lines = agenda_lines(zem, entries_of(zem, zem.cursor));
+  const int room = last_agenda_row - first_agenda_row + 1;
+  const bool all_fit = static_cast<int>(lines.size()) <= room;
+  const int shown = all_fit ? static_cast<int>(lines.size()) : room - 1;
+  for (int i = 0; i < shown; ++i) {
+    console::set_colour(colour_of(lines[i].kind), frame_background);
+    print_at(first_agenda_row + i, agenda_column, lines[i].text.substr(0, agenda_width));
+  }
+  set_frame_colour();
+  if (!all_fit) {
+    print_at(last_agenda_row, agenda_column,
+             "+" + std::to_string(lines.size() - static_cast<std::size_t>(shown)) + " MORE");
+  }
+}
+
+void draw_legend() {
+  static constexpr struct {
+    Kind kind;
+    const char* name;
+  } entries[] = {{Kind::appointment, " APPOINTMENT    "},
+                 {Kind::task, " TASK DUE    "},
+                 {Kind::late, " LATE TASK    "},
+                 {Kind::birthday, " BIRTHDAY"}};
+  console::locate(legend_row, 13);
+  for (const auto& entry : entries) {
+    console::set_colour(colour_of(entry.kind), frame_background);
+    console::print_text(std::string(1, mark_of(entry.kind)));
+    set_frame_colour();
+    console::print_text(entry.name);
+  }
+}
+
+void draw_month_screen(const Zem& zem) {
   draw_frame();
-  draw_month(calendar);
-  print_centred(today_row, "TODAY IS " + date);
-  print_centred(keys_row, "[J] SCRATCH PAD   [A] ADDRESS BOOK   [PGUP]/[PGDN] MONTH   [ESC] QUIT");
+  print_centred(title_row, "ZEM DESK CALENDAR");
+  draw_grid(zem);
+  draw_agenda(zem);
+  draw_legend();
+  print_centred(today_row, "TODAY IS " + console::clock_date());
+  print_centred(keys_row,
+                "[ENTER] DAY  [P] PRINT  [F1] HELP  [J] SCRATCH PAD  [A] ADDRESSES  [ESC] QUIT");
+  print_centred(cursor_keys_row,
+                "[<-][->] DAY  [UP][DOWN] WEEK  [PGUP][PGDN] MONTH  [HOME] TODAY  [G] GO TO");
+}
+
+// "MMDDYYYY" as a real date.
+std::optional<Date> date_of_answer(const std::string& answer) {
+  if (answer.size() != 8) return std::nullopt;
+  for (char ch : answer) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+  }
+  const Date date{std::stoi(answer.substr(4)), std::stoi(answer.substr(0, 2)),
+                  std::stoi(answer.substr(2, 2))};
+  if (!console::is_real_date(date)) return std::nullopt;
+  return date;
+}
+
+// Asks on the today row for a date until a real one is typed; Enter alone keeps the cursor.
+void go_to_date(Zem& zem) {
+  for (;;) {
+    print_at(today_row, 2, std::string(78, ' '));
+    console::locate(today_row, 25);
+    const std::string answer = console::input_field("GO TO DATE [MMDDYYYY]: ", console::stay);
+    if (answer.empty()) return;
+    if (const auto date = date_of_answer(answer)) return move_cursor(zem, *date);
+    console::beep();
+  }
 }
 
 }  // namespace
 
-void run() {
-  const std::string date = console::clock_date();
-  Calendar calendar = calendar_of(date);
+void run_month(Zem& zem) {
+  namespace key = console::key;
   for (;;) {
-    draw_calendar(calendar, date);
-    std::string key = console::wait_key();
-    if (key == std::string(1, console::key::esc)) return;
-    if (key == "J" || key == "j") console::start_program_beside("zemjot");
-    if (key == "A" || key == "a") console::start_program_beside("zemadrs");
-    if (key == console::key::page_up) step_month(calendar, -1);
-    if (key == console::key::page_down) step_month(calendar, 1);
+    draw_month_screen(zem);
+    const std::string k = console::wait_key();
+    if (k == std::string(1, key::esc)) return;
+    if (is_letter_key(k, 'J')) console::start_program_beside("zemjot");
+    if (is_letter_key(k, 'A')) console::start_program_beside("zemadrs");
+    if (k == key::left) move_cursor(zem, days_later(zem.cursor, -1));
+    if (k == key::right) move_cursor(zem, days_later(zem.cursor, 1));
+    if (k == key::up) move_cursor(zem, days_later(zem.cursor, -7));
+    if (k == key::down) move_cursor(zem, days_later(zem.cursor, 7));
+    if (k == key::page_up) move_cursor(zem, months_later(zem.cursor, -1));
+    if (k == key::page_down) move_cursor(zem, months_later(zem.cursor, 1));
+    if (k == key::home) move_cursor(zem, zem.today);
+    if (is_letter_key(k, 'G')) go_to_date(zem);
+    if (k == std::string(1, key::enter)) run_day_page(zem);
+    if (is_letter_key(k, 'P')) print_month_agenda(zem);
+    if (k == key::f1 || k == "?") show_help();
   }
 }
 

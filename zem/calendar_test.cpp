@@ -1,199 +1,311 @@
-// The calendar screen: frame and month grid, today's mark, paging across years and leap years,
-// and the hand-off to the two programs.
+// The month screen: the grid with its kind marks and legend, the agenda of the day under the
+// cursor, the cursor keys and the date prompt, the other programs' files read without changing or
+// creating them, the locks, and the hand-off to the two programs.
 #include "zem/calendar.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "adrs/adrs_testing.h"
 #include "console/keys.h"
 #include "console/testing/session.h"
+#include "jot/jot_testing.h"
+#include "zem/zem_testing.h"
 
 namespace zem {
 namespace {
 
 using console::testing::colour;
 using console::testing::Keys;
-using console::testing::Legend;
 using console::testing::RunResult;
 using console::testing::Session;
+using jot::testing::a_task;
+using jot::testing::task_file_of;
+using testing::calendar_colours;
+using testing::event;
+using testing::person;
+using testing::run_calendar;
 
-const Legend legend{{'w', colour(15, 1)}, {'t', colour(15, 4)}};
 const std::string esc(1, console::key::esc);
+const std::string left(console::key::left), right(console::key::right), up(console::key::up),
+    down(console::key::down), page_up(console::key::page_up), page_down(console::key::page_down),
+    home(console::key::home);
 
-RunResult run_calendar(int year, int month, int day, const Keys& keys) {
-  Session session;
-  session.set_date(year, month, day);
-  return session.run("ZEM", run, keys);
+// A desk on 03-05-1991: a late task on the 4th, a completed one on the 5th, a task and a birthday
+// on the 12th, two appointments today (the day note first in the agenda although stored second).
+void put_desk(const Session& s) {
+  jot::testing::TaskFixture completed = a_task("XY", "DONE ALREADY", "030591");
+  completed.subtract_mark = "Y";
+  s.put_file("ZEM-TODO.FIL",
+             task_file_of({a_task("JS", "ORDER PAPER", "030491"), completed,
+                           a_task("KH", "BUDGET", "031291"), a_task("ZZ", "NOT A DATE", "023091"),
+                           jot::testing::TaskFixture{}}));
+  s.put_file("ZEMADRS.FIL", person("JOHN", "SMITH", "031260") + person("", "", "031591") +
+                                person("ANNA", "WEBER", "13xx91"));
+  s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY") +
+                                 event("04011000APRIL FOOL") + event("13451200DAMAGED"));
 }
 
-int cells_in_colour(const RunResult& result, std::uint8_t attribute) {
-  int count = 0;
-  for (int row = 1; row <= console::Screen::rows; ++row) {
-    for (int column = 1; column <= console::Screen::columns; ++column) {
-      count += result.screen.at(row, column).attr == attribute ? 1 : 0;
-    }
-  }
-  return count;
-}
-
-TEST(Calendar, ShowsTheMonthOfTodayInTheFrameWithTodayMarked) {
-  RunResult result = run_calendar(1991, 3, 5, {});
-  EXPECT_TRUE(result.script_ended);
-  EXPECT_ROWS(result.screen, 1, R"(
-{w:╔══════════════════════════════════════════════════════════════════════════════╗}|
-{w:║                                                                              ║}|
+TEST(MonthScreen, ShowsTheMarksTheLegendAndTheAgendaOfToday) {
+  Session s;
+  put_desk(s);
+  const RunResult r = run_calendar(s, {});
+  EXPECT_TRUE(r.script_ended);
+  EXPECT_ROWS(r.screen, 1, R"(
+╔══════════════════════════════════════════════════════════════════════════════╗|
+║                                                                              ║|
 ║                              ZEM DESK CALENDAR                               ║|
 ║                                                                              ║|
+║                 MARCH 1991                 TUESDAY 03-05-1991                ║|
+║                                            ───────────────────────────────── ║|
+║  SUN   MON   TUE   WED   THU   FRI   SAT   {a:NOTE  BANK HOLIDAY}                ║|
+║ ────────────────────────────────────────── {a:12:30 LUNCH WITH KH}               ║|
+║                                 1     2                                      ║|
 ║                                                                              ║|
-║                                  MARCH 1991                                  ║|
+║   3     4 {l:!} {c:  5}{a:♦}    6     7     8     9                                      ║|
 ║                                                                              ║|
-║                   SUN   MON   TUE   WED   THU   FRI   SAT                    ║|
-║                  ──────────────────────────────────────────                  ║|
-║                                                   1     2                    ║|
+║  10    11    12 {t:√}{b:♥} 13    14    15    16                                      ║|
 ║                                                                              ║|
-{w:║                     3     4   }{t:  5 }{w:    6     7     8     9                    ║}|
+║  17    18    19    20    21    22    23                                      ║|
 ║                                                                              ║|
-║                    10    11    12    13    14    15    16                    ║|
+║  24    25    26    27    28    29    30                                      ║|
 ║                                                                              ║|
-║                    17    18    19    20    21    22    23                    ║|
+║  31                                                                          ║|
 ║                                                                              ║|
-║                    24    25    26    27    28    29    30                    ║|
-║                                                                              ║|
-║                    31                                                        ║|
-║                                                                              ║|
+║           {a:♦} APPOINTMENT    {t:√} TASK DUE    {l:!} LATE TASK    {b:♥} BIRTHDAY           ║|
 ║                             TODAY IS 03-05-1991                              ║|
-║                                                                              ║|
-║    [J] SCRATCH PAD   [A] ADDRESS BOOK   [PGUP]/[PGDN] MONTH   [ESC] QUIT     ║|
-{w:╚══════════════════════════════════════════════════════════════════════════════╝}|
+║[ENTER] DAY  [P] PRINT  [F1] HELP  [J] SCRATCH PAD  [A] ADDRESSES  [ESC] QUIT ║|
+║  [<-][->] DAY  [UP][DOWN] WEEK  [PGUP][PGDN] MONTH  [HOME] TODAY  [G] GO TO  ║|
+╚══════════════════════════════════════════════════════════════════════════════╝|
 )",
-              legend);
-  EXPECT_EQ(cells_in_colour(result, colour(15, 4)), 4);
+              calendar_colours);
 }
 
-TEST(Calendar, PagesThroughTheMonthsAcrossYearBoundaries) {
+TEST(MonthScreen, TheCursorIsBlackOnWhiteAndTodayStaysRed) {
+  Session s;
+  const auto attributes = [](const RunResult& r, int column) {
+    return std::vector<std::uint8_t>{r.screen.at(11, column).attr, r.screen.at(11, column + 1).attr,
+                                     r.screen.at(11, column + 2).attr};
+  };
+  using Cells = std::vector<std::uint8_t>;
+  const RunResult on_today = run_calendar(s, {});
+  EXPECT_EQ(attributes(on_today, 15), Cells(3, colour(4, 7)));
+  const RunResult moved = run_calendar(s, {right});
+  EXPECT_EQ(attributes(moved, 15), Cells(3, colour(15, 4)));
+  EXPECT_EQ(attributes(moved, 21), Cells(3, colour(0, 7)));
+  EXPECT_EQ(attributes(moved, 27), Cells(3, colour(15, 1)));
+}
+
+// The agenda heading on row 5 names the day under the cursor.
+std::string cursor_day(const RunResult& r) {
+  return r.row(5).substr(45, 18);
+}
+
+TEST(MonthScreen, CursorKeysMoveByDayWeekAndMonth) {
   struct Case {
     const char* name;
     int year, month, day;
     Keys keys;
-    const char* month_and_first_week;
-  };
-  const Case cases[] = {
-      {"next month", 1991, 3, 5, {std::string(console::key::page_down)}, R"(
-║                                  APRIL 1991                                  ║|
-║                                                                              ║|
-║                   SUN   MON   TUE   WED   THU   FRI   SAT                    ║|
-║                  ──────────────────────────────────────────                  ║|
-║                           1     2     3     4     5     6                    ║|
-)"},
-      {"previous month into the last year", 1991, 1, 15, {std::string(console::key::page_up)}, R"(
-║                                DECEMBER 1990                                 ║|
-║                                                                              ║|
-║                   SUN   MON   TUE   WED   THU   FRI   SAT                    ║|
-║                  ──────────────────────────────────────────                  ║|
-║                                                         1                    ║|
-)"},
-      {"next month into the next year",
+    const char* expected;
+  } const cases[] = {
+      {"right", 1991, 3, 5, {right}, "WEDNESDAY 03-06-19"},
+      {"left over the month's start", 1991, 3, 1, {left}, "THURSDAY 02-28-199"},
+      {"down a week", 1991, 3, 5, {down}, "TUESDAY 03-12-1991"},
+      {"up a week into the last year", 1991, 1, 3, {up}, "THURSDAY 12-27-199"},
+      {"page down keeps the day", 1991, 3, 5, {page_down}, "FRIDAY 04-05-1991 "},
+      {"page down from the 31st ends the shorter month",
        1991,
+       1,
+       31,
+       {page_down},
+       "THURSDAY 02-28-199"},
+      {"page up in a leap year", 1992, 3, 31, {page_up}, "SATURDAY 02-29-199"},
+      {"home goes back to today", 1991, 3, 5, {page_down, down, right, home}, "TUESDAY 03-05-1991"},
+      {"no moving before the year 1", 1, 1, 1, {left, up, page_up}, "MONDAY 01-01-0001 "},
+      {"no moving past the year 9999",
+       9999,
        12,
        31,
-       {std::string(console::key::page_down)},
-       R"(
-║                                 JANUARY 1992                                 ║|
-║                                                                              ║|
-║                   SUN   MON   TUE   WED   THU   FRI   SAT                    ║|
-║                  ──────────────────────────────────────────                  ║|
-║                                       1     2     3     4                    ║|
-)"},
-      {"a year back by twelve pages", 1991, 3, 5, Keys(12, std::string(console::key::page_up)),
-       R"(
-║                                  MARCH 1990                                  ║|
-║                                                                              ║|
-║                   SUN   MON   TUE   WED   THU   FRI   SAT                    ║|
-║                  ──────────────────────────────────────────                  ║|
-║                                             1     2     3                    ║|
-)"},
+       {right, down, page_down},
+       "FRIDAY 12-31-9999 "},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RunResult result = run_calendar(c.year, c.month, c.day, c.keys);
-    EXPECT_ROWS(result.screen, 6, c.month_and_first_week);
+    Session s;
+    s.set_date(c.year, c.month, c.day);
+    EXPECT_EQ(cursor_day(run_calendar(s, c.keys)), c.expected) << c.name;
   }
+  Session s;
+  s.set_date(9999, 12, 31);
+  EXPECT_EQ(run_calendar(s, {right, down, page_down}).beeps, 3);
 }
 
-TEST(Calendar, MarksTodayOnlyInItsOwnMonth) {
-  const std::string page_down(console::key::page_down), page_up(console::key::page_up);
-  EXPECT_EQ(cells_in_colour(run_calendar(1991, 3, 5, {page_down}), colour(15, 4)), 0);
-  RunResult back = run_calendar(1991, 3, 5, {page_down, page_up});
-  EXPECT_EQ(cells_in_colour(back, colour(15, 4)), 4);
-  EXPECT_EQ(back.row(12).substr(32, 4), "  5 ");
-  // The same day number in the same month of another year is not today.
-  EXPECT_EQ(cells_in_colour(run_calendar(1991, 3, 5, Keys(12, page_down)), colour(15, 4)), 0);
+TEST(MonthScreen, GAsksForADateUntilItIsReal) {
+  Session s;
+  const RunResult r = run_calendar(s, {"G", "02301991\r", "1225199\r", "12251999\r"});
+  EXPECT_EQ(r.beeps, 2);
+  EXPECT_EQ(cursor_day(r), "SATURDAY 12-25-199");
+  EXPECT_EQ(r.row(5).substr(16, 13), "DECEMBER 1999");
+
+  const RunResult asked = run_calendar(s, {"g", "1301"});
+  EXPECT_EQ(asked.row(22).substr(24, 27), "GO TO DATE [MMDDYYYY]: 1301");
+  EXPECT_EQ(cursor_day(run_calendar(s, {"G", "\r"})), "TUESDAY 03-05-1991") << "Enter keeps";
 }
 
-TEST(Calendar, FebruaryHas29DaysInLeapYearsOnly) {
+TEST(MonthScreen, TheAgendaEndsWithTheNumberOfEntriesThatDoNotFit) {
+  Session s;
+  std::string events;
+  for (int i = 0; i < 16; ++i) events += event("0305" + std::to_string(1000 + i) + "MEETING");
+  s.put_file("ZEMEVT91.FIL", events);
+  s.put_file("ZEMADRS.FIL", person("JOHN", "SMITH", "030560"));
+  const RunResult r = run_calendar(s, {});
+  EXPECT_EQ(r.row(19).substr(45, 19), "10:12 MEETING      ");
+  EXPECT_EQ(r.row(20).substr(45, 12), "+4 MORE     ");
+}
+
+TEST(MonthScreen, TheAgendaShowsTasksWithInitialsAndBirthdaysWithTheAgeReached) {
+  Session s;
+  s.set_date(2026, 12, 25);
+  s.put_file("ZEM-TODO.FIL", task_file_of({a_task("JS", "ORDER PAPER", "122526"),
+                                           a_task("", "NO INITIALS", "122526"),
+                                           a_task("MK", "NEXT YEAR'S", "122527")}));
+  s.put_file("ZEMADRS.FIL", person("ANNA", "WEBER", "122580") + person("BABY", "NEW", "122526") +
+                                person("OLD", "TIMER", "122550") + person("LEAP", "DAY", "022900"));
+  const RunResult r = run_calendar(s, {});
+  const auto agenda = [](const RunResult& result, int row) {
+    std::string text = result.row(row).substr(45, 33);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(agenda(r, 7), "! JS: ORDER PAPER");
+  EXPECT_EQ(agenda(r, 8), "! NO INITIALS");
+  EXPECT_EQ(agenda(r, 9), "\x03 ANNA WEBER, 46");
+  EXPECT_EQ(agenda(r, 10), "\x03 BABY NEW") << "no age in the year of birth";
+  EXPECT_EQ(agenda(r, 11), "\x03 OLD TIMER") << "50 is 2050: no age";
+  EXPECT_EQ(agenda(r, 12), "");
+  EXPECT_EQ(r.screen.at(7, 46).attr, colour(12, 1));
+  EXPECT_EQ(r.screen.at(9, 46).attr, colour(13, 1));
+  // A year on, the task of that year is due and not yet late; 29 February falls on the 28th.
+  const RunResult next = run_calendar(s, {"G", "12252027\r"});
+  EXPECT_EQ(agenda(next, 7), "\xFB MK: NEXT YEAR'S");
+  EXPECT_EQ(next.screen.at(7, 46).attr, colour(10, 1));
+  EXPECT_EQ(agenda(next, 8), "\x03 ANNA WEBER, 47");
+  EXPECT_EQ(agenda(next, 9), "\x03 BABY NEW, 1");
+  EXPECT_EQ(agenda(next, 10), "\x03 OLD TIMER");
+  EXPECT_EQ(agenda(run_calendar(s, {"G", "02282027\r"}), 7), "\x03 LEAP DAY, 27");
+}
+
+TEST(MonthScreen, PagingAcrossYearsReadsEachYearsFileAndCreatesNone) {
+  Session s;
+  s.put_file("ZEMEVT92.FIL", event("01011000NEW YEAR'S CALL"));
+  const RunResult r = run_calendar(s, {"G", "12311991\r", right});
+  EXPECT_EQ(r.row(7).substr(45, 22), "10:00 NEW YEAR'S CALL ");
+  const RunResult back = run_calendar(s, {"G", "12311991\r", right, left, page_down, page_up});
+  EXPECT_EQ(back.row(7).substr(45, 10), "          ");
+  const auto files = std::distance(std::filesystem::directory_iterator(s.dir()), {});
+  EXPECT_EQ(files, 1) << "only ZEMEVT92.FIL";
+}
+
+TEST(MonthScreen, TheOtherProgramsFilesAreReadAndLeftAsTheyAre) {
+  Session s;
+  put_desk(s);
+  const std::string tasks = s.file("ZEM-TODO.FIL");
+  const std::string people = s.file("ZEMADRS.FIL");
+  const std::string events = s.file("ZEMEVT91.FIL");
+  run_calendar(s, {right, down, page_down, home, "\r", esc, "?", "x"});
+  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), tasks);
+  EXPECT_BYTES(s.file("ZEMADRS.FIL"), people);
+  EXPECT_BYTES(s.file("ZEMEVT91.FIL"), events);
+  EXPECT_FALSE(s.has_file("ZEMSORT.FIL"));
+  EXPECT_FALSE(s.has_file("ZEMCOMMT.FIL"));
+}
+
+// A lock taken on a file as another program holds it while the calendar starts.
+class HeldLock {
+ public:
+  HeldLock(const std::filesystem::path& path, bool writer) {
+    fd_ = ::open(path.c_str(), writer ? O_RDWR : O_RDONLY);
+    struct flock whole {};
+    whole.l_type = static_cast<short>(writer ? F_WRLCK : F_RDLCK);
+    whole.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &whole), 0);
+  }
+  ~HeldLock() { ::close(fd_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+TEST(MonthScreen, FilesHeldByAWriterArePermissionDeniedAndReadersShare) {
   struct Case {
-    int year;
-    bool leap;
-  } const cases[] = {{1991, false}, {1992, true}, {1900, false}, {2000, true}};
+    const char* file;
+    bool writer;
+    bool denied;
+  } const cases[] = {
+      {"ZEMEVT91.FIL", true, true},  // the scratch pad or a second calendar
+      {"ZEMEVT91.FIL", false, true},  {"ZEM-TODO.FIL", true, true},  {"ZEMADRS.FIL", true, true},
+      {"ZEM-TODO.FIL", false, false}, {"ZEMADRS.FIL", false, false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.year);
-    RunResult result = run_calendar(c.year, 2, 1, {});
-    std::string grid;
-    for (int row = 10; row <= 20; ++row) grid += result.row(row);
-    EXPECT_NE(grid.find(" 28 "), std::string::npos);
-    EXPECT_EQ(grid.find(" 29 ") != std::string::npos, c.leap);
-    EXPECT_EQ(grid.find(" 30 "), std::string::npos);
+    SCOPED_TRACE(std::string(c.file) + (c.writer ? " held by a writer" : " held by a reader"));
+    Session s;
+    put_desk(s);
+    const std::string before = s.file(c.file);
+    HeldLock lock(s.dir() / c.file, c.writer);
+    const RunResult r = run_calendar(s, {"\r", "N", "1200\r", "LUNCH\r"});
+    EXPECT_EQ(r.error_line.starts_with("Permission denied in module ZEM "), c.denied)
+        << r.error_line;
+    if (c.denied) {
+      EXPECT_BYTES(s.file(c.file), before);
+    }
   }
-  EXPECT_ROWS(run_calendar(1992, 2, 10, {}).screen, 6, R"(
-║                                FEBRUARY 1992                                 ║|
-║                                                                              ║|
-║                   SUN   MON   TUE   WED   THU   FRI   SAT                    ║|
-║                  ──────────────────────────────────────────                  ║|
-║                                                         1                    ║|
-║                                                                              ║|
-║                     2     3     4     5     6     7     8                    ║|
-║                                                                              ║|
-║                     9   {t: 10 }   11    12    13    14    15                    ║|
-║                                                                              ║|
-║                    16    17    18    19    20    21    22                    ║|
-║                                                                              ║|
-║                    23    24    25    26    27    28    29                    ║|
-║                                                                              ║|
-║                                                                              ║|
-)",
-              legend);
 }
 
-TEST(Calendar, LettersStartTheProgramsBesideIt) {
+TEST(MonthScreen, LettersStartTheProgramsBesideIt) {
   struct Case {
     const char* key;
     const char* program;
   } const cases[] = {{"J", "zemjot"}, {"j", "zemjot"}, {"A", "zemadrs"}, {"a", "zemadrs"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    RunResult result = run_calendar(1991, 3, 5, {c.key});
+    Session s;
+    const RunResult result = run_calendar(s, {c.key});
     EXPECT_TRUE(result.handed_over);
     EXPECT_EQ(std::filesystem::path(result.handed_to).filename(), c.program);
-    EXPECT_EQ(std::filesystem::path(result.handed_to).parent_path().filename(), "bin");
     EXPECT_EQ(result.status, 0);
   }
 }
 
-TEST(Calendar, AMissingProgramEndsWithFileNotFound) {
-  Session session;
-  session.remove_program("zemjot");
-  RunResult result = session.run("ZEM", run, {"J"});
+TEST(MonthScreen, AMissingProgramEndsWithFileNotFound) {
+  Session s;
+  s.remove_program("zemjot");
+  const RunResult result = run_calendar(s, {"J"});
   EXPECT_FALSE(result.handed_over);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.error_line.rfind("File not found in module ZEM      at address ", 0), 0u)
+  EXPECT_TRUE(result.error_line.starts_with("File not found in module ZEM      at address "))
       << result.error_line;
 }
 
-TEST(Calendar, EscEndsTheProgramAndOtherKeysDoNothing) {
-  RunResult result = run_calendar(1991, 3, 5, {"x", std::string(console::key::f1), "\r", esc, "J"});
+TEST(MonthScreen, HelpShowsTheKeysAndAnyKeyReturns) {
+  for (const std::string& help : {std::string(console::key::f1), std::string("?")}) {
+    Session s;
+    const RunResult r = run_calendar(s, {help});
+    EXPECT_NE(r.row(3).find("ZEM DESK CALENDAR  -  HELP"), std::string::npos);
+    EXPECT_NE(r.row(24).find("PRESS ANY KEY TO RETURN"), std::string::npos);
+    const RunResult back = run_calendar(s, {help, "x"});
+    EXPECT_EQ(back.row(5).substr(18, 10), "MARCH 1991");
+  }
+}
+
+TEST(MonthScreen, EscEndsTheProgram) {
+  Session s;
+  const RunResult result = run_calendar(s, {"x", esc, "J"});
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(result.handed_over);
   EXPECT_FALSE(result.script_ended);
-  EXPECT_EQ(result.row(6).substr(35, 10), "MARCH 1991");
 }
 
 }  // namespace

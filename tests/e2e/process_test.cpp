@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -114,7 +117,9 @@ std::string marked_task(int task) {
   return task_record(initials_of(task), text_of(task), "031591", true);
 }
 std::string done_record(int task) {
-  return padded(initials_of(task), 10) + padded(text_of(task), 70) + "03-05-1991  ";
+  return console::testing::record_of(jot::done_layout, {{jot::done_initials, initials_of(task)},
+                                                        {jot::done_task, text_of(task)},
+                                                        {jot::done_date, "03-05-1991"}});
 }
 
 void put_marked_tasks(const TempFolder& folder) {
@@ -273,7 +278,6 @@ void put_book(const TempFolder& folder, const Book& book) {
   put_file(folder / address_file, book.addresses);
   put_file(folder / index_file, book.stale_index);
   put_file(folder / comment_file, book.comments);
-  std::filesystem::remove(folder / "ZEMSORT.NEW");
 }
 
 // The index can be used: whole entries, each naming a person of the address file or empty.
@@ -579,6 +583,42 @@ TEST(SignalledInReport, EndsEvenWhenThePrinterHasStoppedTakingBytes) {
   EXPECT_EQ(pad.wait_for_end(3s), 128 + SIGTERM);
 }
 
+// True once the process waits in an open() that has not returned.
+bool blocked_in_open(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = steady_clock::now() + timeout;
+  const std::string proc_file = "/proc/" + std::to_string(pid) + "/syscall";
+  while (steady_clock::now() < deadline) {
+    std::ifstream call(proc_file);
+    long number = -1;
+    if (call >> number && number == SYS_openat) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return false;
+}
+
+// A printer that is a named pipe nobody reads holds the program in its open: a signal then ends it
+// with 128 plus its number and the ending's line on standard error, the files unchanged.
+TEST(SignalledInReport, EndsWhileThePrinterOpenWaitsForAReader) {
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signal_number));
+    TempFolder folder;
+    TempFolder outside;
+    put_file(folder / task_file, many_tasks(3));
+    const auto printer = outside / "printer";
+    ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
+    RunnerProcess pad(folder.path(), {"zemjot"}, {"ZEM_PRINTER=" + printer.string()});
+    ASSERT_TRUE(pad.screen_with("[ESC] FOR CALENDAR"));
+    const auto before = folder_contents(folder.path());
+    pad.type("P1\r\r");
+    ASSERT_TRUE(blocked_in_open(pad.pid(), 5s)) << "the printer open did not wait";
+    pad.send_signal(signal_number);
+    EXPECT_EQ(pad.wait_for_end(3s), 128 + signal_number);
+    EXPECT_TRUE(pad.error_output().starts_with("Device fault in module ZEMJOT   at address "))
+        << pad.error_output();
+    EXPECT_TRUE(folder_contents(folder.path()) == before) << "a file changed";
+  }
+}
+
 // --- Two copies on the same files.
 
 TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideBySide) {
@@ -597,15 +637,21 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
   ASSERT_TRUE(adrs.screen_with("[F10] FOR HELP")) << adrs.error_output();
   const auto before = folder_contents(folder.path());
 
-  const std::pair<const char*, const char*> programs[] = {{"zemjot", "ZEMJOT"},
-                                                          {"zemadrs", "ZEMADRS"}};
-  for (const auto& [program, module] : programs) {
+  struct Copy {
+    const char* program;
+    const char* module;
+    const char* held_file;
+  } copies[] = {{"zemjot", "ZEMJOT", task_file}, {"zemadrs", "ZEMADRS", address_file}};
+  for (const auto& [program, module, held_file] : copies) {
     SCOPED_TRACE(program);
     RunnerProcess second(folder.path(), {program});
     EXPECT_EQ(second.wait_for_end(), 1);
-    EXPECT_TRUE(
-        second.error_output().starts_with(std::string("Permission denied in module ") + module))
-        << second.error_output();
+    const std::string errors = second.error_output();
+    EXPECT_TRUE(errors.starts_with(std::string("Permission denied in module ") + module)) << errors;
+    EXPECT_TRUE(errors.ends_with(std::string("\nThe file ") + held_file +
+                                 " is in use by another program in this folder; end that program "
+                                 "first.\n"))
+        << errors;
     EXPECT_TRUE(folder_contents(folder.path()) == before) << "the second copy wrote";
   }
 

@@ -1,0 +1,62 @@
+// The printed agenda of the month: its heading, the days with entries and their lines, and the
+// page breaks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "jot/jot_testing.h"
+#include "zem/zem_testing.h"
+
+namespace zem {
+namespace {
+
+using console::testing::Session;
+using testing::event;
+using testing::person;
+using testing::run_calendar;
+
+TEST(AgendaPrint, PrintsEachDayWithEntriesOfTheMonthShown) {
+  Session s;
+  s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY") +
+                                 event("03310800EASTER BREAKFAST") + event("04011000NOT MARCH"));
+  s.put_file("ZEM-TODO.FIL",
+             jot::testing::task_file_of({jot::testing::a_task("JS", "ORDER PAPER", "030591"),
+                                         jot::testing::a_task("MK", "BOOK THE ROOM", "032091")}));
+  s.put_file("ZEMADRS.FIL", person("JOHN", "SMITH", "030560"));
+  const auto r = run_calendar(s, {"P"});
+  EXPECT_EQ(r.row(5).substr(18, 10), "MARCH 1991") << "the month screen stays";
+  EXPECT_BYTES(s.printer(), "ZEM DESK CALENDAR   AGENDA FOR MARCH 1991   PRINTED 03-05-1991\r\n" +
+                                std::string(90, '=') + "\r\n\r\n" +
+                                "TUESDAY 03-05-1991\r\n"
+                                "    NOTE  BANK HOLIDAY\r\n"
+                                "    12:30 LUNCH WITH KH\r\n"
+                                "    LATE  JS: ORDER PAPER\r\n"
+                                "    BIRTHDAY  JOHN SMITH, 31\r\n"
+                                "\r\n"
+                                "WEDNESDAY 03-20-1991\r\n"
+                                "    TASK  MK: BOOK THE ROOM\r\n"
+                                "\r\n"
+                                "SUNDAY 03-31-1991\r\n"
+                                "    08:00 EASTER BREAKFAST\r\n"
+                                "\r\n"
+                                "\f\r\n");
+}
+
+TEST(AgendaPrint, StartsANewPageEvery54Lines) {
+  Session s;
+  std::string events;
+  for (int i = 0; i < 60; ++i) {
+    events += event("0305" + std::string(i < 10 ? "100" : "10") + std::to_string(i) + "MEETING");
+  }
+  s.put_file("ZEMEVT91.FIL", events);
+  run_calendar(s, {"p"});
+  const std::string printed = s.printer();
+  const std::size_t first_break = printed.find('\f');
+  ASSERT_NE(first_break, std::string::npos);
+  EXPECT_EQ(std::count(printed.begin(), printed.begin() + first_break, '\n'), 54);
+  EXPECT_EQ(printed.substr(first_break - 19, 22), "    10:49 MEETING\r\n\f\r\n");
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 2) << "and one at the end";
+}
+
+}  // namespace
+}  // namespace zem

@@ -1,0 +1,153 @@
+// The day page: its numbered entries, and the additions, edits and deletions of appointments
+// with the bytes they leave in the events file.
+#include <gtest/gtest.h>
+
+#include "console/keys.h"
+#include "jot/jot_testing.h"
+#include "zem/zem_testing.h"
+
+namespace zem {
+namespace {
+
+using console::testing::Keys;
+using console::testing::RunResult;
+using console::testing::Session;
+using testing::calendar_colours;
+using testing::event;
+using testing::person;
+using testing::run_calendar;
+
+const std::string esc(1, console::key::esc);
+const std::string blank(35, ' ');
+
+TEST(DayPage, NumbersEveryEntryOfTheDay) {
+  Session s;
+  s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY") +
+                                 event("03060900NOT TODAY"));
+  s.put_file("ZEM-TODO.FIL",
+             jot::testing::task_file_of({jot::testing::a_task(
+                 "JS", "ORDER PAPER FOR THE PRINTER IN THE BACK OFFICE", "030591")}));
+  s.put_file("ZEMADRS.FIL", person("JOHN", "SMITH", "030560"));
+  const RunResult r = run_calendar(s, {"\r"});
+  EXPECT_ROWS(r.screen, 1, R"(
+╔══════════════════════════════════════════════════════════════════════════════╗|
+║                                                                              ║|
+║                              TUESDAY 03-05-1991                              ║|
+║                                                                              ║|
+║ {a:  1  NOTE  BANK HOLIDAY}                                                      ║|
+║ {a:  2  12:30 LUNCH WITH KH}                                                     ║|
+║ {l:  3  ! JS: ORDER PAPER FOR THE PRINTER IN THE BACK OFFICE}                    ║|
+║ {b:  4  ♥ JOHN SMITH, 31}                                                        ║|
+║                                                                              ║|
+)",
+              calendar_colours);
+  EXPECT_NE(r.row(24).find("[N] ADD   [NUMBER] EDIT   [D] DELETE   [ESC] BACK TO THE MONTH"),
+            std::string::npos);
+  const RunResult back = run_calendar(s, {std::string(console::key::right), "\r", esc});
+  EXPECT_EQ(back.row(5).substr(45, 20), "WEDNESDAY 03-06-1991") << "the cursor stays on its day";
+}
+
+TEST(DayPage, AddingTakesTheFirstFreeRecordAndForcesItToTheDisk) {
+  Session s;
+  s.put_file("ZEMEVT91.FIL", event("03011000FIRST") + blank + event("03021000THIRD"));
+  const RunResult r =
+      run_calendar(s, {"\r", "N", "0915\r", "DENTIST, DR. KEMP\r", "n", "\r", "  BANK HOLIDAY\r",
+                       std::string(console::key::ins), "2359\r", "LAST TRAIN\r"});
+  EXPECT_BYTES(s.file("ZEMEVT91.FIL"), event("03011000FIRST") + event("03050915DENTIST, DR. KEMP") +
+                                           event("03021000THIRD") +
+                                           event("0305      BANK HOLIDAY") +
+                                           event("03052359LAST TRAIN"));
+  EXPECT_EQ(r.row(5).substr(2, 25), "  1  NOTE    BANK HOLIDAY") << "leading blanks kept";
+  EXPECT_EQ(r.row(6).substr(2, 28), "  2  09:15 DENTIST, DR. KEMP");
+  EXPECT_EQ(r.row(7).substr(2, 21), "  3  23:59 LAST TRAIN");
+}
+
+TEST(DayPage, TheFileOfTheYearIsCreatedByTheFirstAdditionOnly) {
+  Session s;
+  s.set_date(2026, 12, 25);
+  run_calendar(s, {"\r", "N", "\r", "\r", esc, "\r", "N", "1800\r"});
+  EXPECT_FALSE(s.has_file("ZEMEVT26.FIL")) << "Enter at the text abandons the addition";
+  run_calendar(s, {"\r", "N", "\r", "CHRISTMAS\r"});
+  EXPECT_BYTES(s.file("ZEMEVT26.FIL"), event("1225    CHRISTMAS"));
+}
+
+TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
+  struct Case {
+    const char* name;
+    Keys answers;
+    int beeps;
+    std::string stored;
+  } const cases[] = {
+      {"hour 25", {"2500\r", "1200\r", "X\r"}, 1, event("03051200X")},
+      {"minute 61", {"1261\r", "1259\r", "X\r"}, 1, event("03051259X")},
+      {"letters", {"NOON\r", "12AB\r", "0000\r", "X\r"}, 2, event("03050000X")},
+      {"too short and too long", {"930\r", "09300\r", "0930\r", "X\r"}, 2, event("03050930X")},
+      {"28 characters",
+       {"\r", std::string(28, 'T') + "\r", std::string(27, 'T') + "\r"},
+       1,
+       event("0305    " + std::string(27, 'T'))},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    Keys keys = {"\r", "N"};
+    keys.insert(keys.end(), c.answers.begin(), c.answers.end());
+    const RunResult r = run_calendar(s, keys);
+    EXPECT_EQ(r.beeps, c.beeps) << c.name;
+    EXPECT_BYTES(s.file("ZEMEVT91.FIL"), c.stored) << c.name;
+  }
+}
+
+TEST(DayPage, EditingKeepsWhatEnterLeavesAndChangesWhatIsTyped) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    std::string stored;
+  } const cases[] = {
+      {"Enter keeps both", {"2", "\r", "\r", "\r"}, event("03051230LUNCH WITH KH")},
+      {"a new time", {"2\r", "1300\r", "\r"}, event("03051300LUNCH WITH KH")},
+      {"a new text", {"2\r", "\r", "LUNCH WITH MK\r"}, event("03051230LUNCH WITH MK")},
+      {"the day note's text", {"1\r", "\r", "HOLIDAY\r"}, event("0305    HOLIDAY")},
+      {"a task's number rings and asks again",
+       {"3\r", "2\r", "0800\r", "\r"},
+       event("03050800LUNCH WITH KH")},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY"));
+    s.put_file("ZEM-TODO.FIL",
+               jot::testing::task_file_of({jot::testing::a_task("JS", "ORDER PAPER", "030591")}));
+    Keys keys = {"\r"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    const RunResult r = run_calendar(s, keys);
+    const std::string file = s.file("ZEMEVT91.FIL");
+    const bool note_edited = c.stored.starts_with("0305    ");
+    EXPECT_BYTES(file.substr(note_edited ? 35 : 0, 35), c.stored) << c.name;
+    EXPECT_EQ(file.size(), 70u) << c.name;
+    EXPECT_EQ(r.beeps, std::string(c.name).starts_with("a task") ? 1 : 0) << c.name;
+  }
+}
+
+TEST(DayPage, DeletingBlanksTheRecordAfterAY) {
+  struct Case {
+    const char* answer;
+    bool deleted;
+  } const cases[] = {{"Y", true}, {"y", false}, {"N", false}, {"", false}};
+  const std::string lunch = event("03051230LUNCH WITH KH");
+  const std::string note = event("0305    BANK HOLIDAY");
+  for (const Case& c : cases) {
+    Session s;
+    s.put_file("ZEMEVT91.FIL", lunch + note);
+    const RunResult r = run_calendar(s, {"\r", "D", "2\r", std::string(c.answer) + "\r"});
+    EXPECT_BYTES(s.file("ZEMEVT91.FIL"), (c.deleted ? blank : lunch) + note) << c.answer;
+    EXPECT_EQ(r.row(6).find("LUNCH") == std::string::npos, c.deleted) << c.answer;
+  }
+  Session s;
+  s.put_file("ZEMEVT91.FIL", lunch);
+  const RunResult asked = run_calendar(s, {"\r", "D", "2\r", "0\r", "1\r"});
+  EXPECT_EQ(asked.beeps, 2);
+  EXPECT_EQ(asked.row(21).substr(2, 24), "NOW: 12:30 LUNCH WITH KH");
+  EXPECT_EQ(asked.row(22).substr(2, 17), "DELETE IT (Y/N)? ");
+}
+
+}  // namespace
+}  // namespace zem

@@ -1,0 +1,169 @@
+// The dates the calendar shows: the tasks falling due and the birthdays read from the other two
+// programs' files, and a day's or a month's entries of all three kinds.
+#include <algorithm>
+#include <cstdio>
+
+#include "adrs/files.h"
+#include "console/dates.h"
+#include "console/record_file.h"
+#include "jot/task_file.h"
+#include "zem/zem.h"
+
+namespace zem {
+namespace {
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+void read_tasks(Zem& zem) {
+  if (!jot::open_task_file_to_read()) return;
+  const std::int64_t count = jot::task_count();
+  for (std::int64_t record = 1; record <= count; ++record) {
+    console::read_record(jot::task_file_number, record);
+    if (console::field(jot::task_file_number, jot::subtract_mark).starts_with('Y')) continue;
+    const auto due =
+        console::read_mmddyy(console::field(jot::task_file_number, jot::date), zem.today.year);
+    if (!due) continue;
+    zem.tasks.push_back({*due, trimmed(console::field(jot::task_file_number, jot::initials)),
+                         trimmed(console::field(jot::task_file_number, jot::task))});
+  }
+  console::close_file(jot::task_file_number);
+}
+
+void read_birthdays(Zem& zem) {
+  if (!adrs::open_address_file_to_read()) return;
+  const std::int64_t count = adrs::address_count();
+  for (std::int64_t record = 1; record <= count; ++record) {
+    console::read_record(adrs::address_file_number, record);
+    const auto born = console::read_mmddyy(
+        console::field(adrs::address_file_number, adrs::birth_date), zem.today.year);
+    if (!born) continue;
+    const std::string first = trimmed(console::field(adrs::address_file_number, adrs::first_name));
+    const std::string last = trimmed(console::field(adrs::address_file_number, adrs::last_name));
+    if (first.empty() && last.empty()) continue;
+    zem.birthdays.push_back(
+        {*born, first.empty() || last.empty() ? first + last : first + " " + last});
+  }
+  console::close_file(adrs::address_file_number);
+}
+
+}  // namespace
+
+void read_desk_dates(Zem& zem) {
+  zem.tasks.clear();
+  zem.birthdays.clear();
+  read_tasks(zem);
+  read_birthdays(zem);
+}
+
+Date birthday_in(const Birthday& birthday, int year) {
+  Date day{year, birthday.born.month, birthday.born.day};
+  if (!console::is_real_date(day)) day.day = 28;  // 29 February outside the leap years
+  return day;
+}
+
+bool is_late(const Zem& zem, const DueTask& task) {
+  return task.due <= zem.today;
+}
+
+DayEntries entries_of(const Zem& zem, const Date& day) {
+  DayEntries entries;
+  if (day.year == zem.events_year) {
+    for (const StoredAppointment& stored : zem.appointments) {
+      const Appointment& a = stored.appointment;
+      if (a.month == day.month && a.day == day.day) entries.appointments.push_back(stored);
+    }
+    sort_by_time(entries.appointments);
+  }
+  for (const DueTask& task : zem.tasks) {
+    if (task.due == day) entries.tasks.push_back(&task);
+  }
+  for (const Birthday& birthday : zem.birthdays) {
+    if (birthday_in(birthday, day.year) == day) entries.birthdays.push_back(&birthday);
+  }
+  return entries;
+}
+
+std::array<DayMarks, 32> month_marks(const Zem& zem) {
+  std::array<DayMarks, 32> marks{};
+  const Date& shown = zem.cursor;
+  if (shown.year == zem.events_year) {
+    for (const StoredAppointment& stored : zem.appointments) {
+      if (stored.appointment.month == shown.month) marks[stored.appointment.day].appointment = true;
+    }
+  }
+  for (const DueTask& task : zem.tasks) {
+    if (task.due.year != shown.year || task.due.month != shown.month) continue;
+    marks[task.due.day].task = true;
+    if (is_late(zem, task)) marks[task.due.day].late = true;
+  }
+  for (const Birthday& birthday : zem.birthdays) {
+    const Date day = birthday_in(birthday, shown.year);
+    if (day.month == shown.month) marks[day.day].birthday = true;
+  }
+  return marks;
+}
+
+std::string appointment_text(const Appointment& appointment) {
+  const std::string time = appointment.time.empty()
+                               ? std::string("NOTE ")
+                               : appointment.time.substr(0, 2) + ":" + appointment.time.substr(2);
+  return time + " " + appointment.text;
+}
+
+std::string task_text(const DueTask& task) {
+  return task.initials.empty() ? task.text : task.initials + ": " + task.text;
+}
+
+std::string birthday_text(const Birthday& birthday, int year) {
+  const int age = year - birthday.born.year;
+  return age > 0 ? birthday.name + ", " + std::to_string(age) : birthday.name;
+}
+
+char mark_of(Kind kind) {
+  switch (kind) {
+    case Kind::appointment:
+      return '\x04';  // a diamond
+    case Kind::task:
+      return '\xFB';  // a check mark
+    case Kind::late:
+      return '!';
+    case Kind::birthday:
+      return '\x03';  // a heart
+  }
+  return ' ';
+}
+
+int colour_of(Kind kind) {
+  switch (kind) {
+    case Kind::appointment:
+      return 14;  // yellow
+    case Kind::task:
+      return 10;  // light green
+    case Kind::late:
+      return 12;  // light red
+    case Kind::birthday:
+      return 13;  // light magenta
+  }
+  return 15;
+}
+
+std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries) {
+  std::vector<AgendaLine> lines;
+  for (const StoredAppointment& stored : entries.appointments) {
+    lines.push_back({Kind::appointment, appointment_text(stored.appointment)});
+  }
+  for (const DueTask* task : entries.tasks) {
+    const Kind kind = is_late(zem, *task) ? Kind::late : Kind::task;
+    lines.push_back({kind, std::string(1, mark_of(kind)) + " " + task_text(*task)});
+  }
+  for (const Birthday* birthday : entries.birthdays) {
+    lines.push_back({Kind::birthday, std::string(1, mark_of(Kind::birthday)) + " " +
+                                         birthday_text(*birthday, zem.cursor.year)});
+  }
+  return lines;
+}
+
+}  // namespace zem

@@ -1,0 +1,34 @@
+// The calendar's help screen: what each key of the month screen and the day page does.
+#include "console/console.h"
+#include "zem/zem.h"
+
+namespace zem {
+
+void show_help() {
+  static constexpr const char* lines[] = {
+      "THE MONTH",
+      "  [<-] [->]        THE DAY BEFORE, THE DAY AFTER",
+      "  [UP] [DOWN]      THE WEEK BEFORE, THE WEEK AFTER",
+      "  [PGUP] [PGDN]    THE MONTH BEFORE, THE MONTH AFTER",
+      "  [HOME]           TODAY",
+      "  [G]              GO TO A DATE, TYPED AS MMDDYYYY",
+      "  [ENTER]          THE DAY PAGE OF THE DAY UNDER THE CURSOR",
+      "  [P]              PRINT THE AGENDA OF THE MONTH",
+      "  [J] [A]          THE SCRATCH PAD, THE ADDRESS BOOK",
+      "  [F1] [?]         THIS HELP          [ESC]  END THE CALENDAR",
+      "",
+      "THE DAY PAGE",
+      "  [N] [INS]        ADD: TIME HHMM (ENTER FOR A DAY NOTE), THEN THE TEXT",
+      "  A NUMBER         EDIT THAT APPOINTMENT (ENTER KEEPS A VALUE)",
+      "  [D]              DELETE AN APPOINTMENT, AFTER A Y",
+      "  [ESC]            BACK TO THE MONTH",
+  };
+  draw_frame();
+  print_centred(3, "ZEM DESK CALENDAR  -  HELP");
+  int row = 5;
+  for (const char* line : lines) print_at(row++, 4, line);
+  print_centred(24, "PRESS ANY KEY TO RETURN");
+  console::wait_key();
+}
+
+}  // namespace zem

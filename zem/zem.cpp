@@ -1,0 +1,106 @@
+// The calendar's spine: its start, the events file of the year on show, the frame that every
+// screen of it shares, and the program's entry.
+#include "zem/zem.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "console/console.h"
+#include "console/dates.h"
+#include "console/glyphs.h"
+#include "console/lifecycle.h"
+#include "zem/calendar.h"
+
+namespace zem {
+
+Zem start_calendar() {
+  Zem zem;
+  zem.today = console::clock_day();
+  zem.cursor = zem.today;
+  read_desk_dates(zem);
+  hold_year(zem, zem.today.year);
+  return zem;
+}
+
+void hold_year(Zem& zem, int year) {
+  if (zem.events_file_open) close_events_file();
+  zem.events_year = year;
+  zem.events_file_open = open_events_file(year);
+  zem.appointments =
+      zem.events_file_open ? read_appointments(year) : std::vector<StoredAppointment>{};
+}
+
+void add_to_held_year(Zem& zem, const Appointment& appointment) {
+  if (!zem.events_file_open) {
+    create_events_file(zem.events_year);
+    zem.events_file_open = true;
+  }
+  const std::int64_t record = add_appointment(appointment);
+  zem.appointments.push_back({record, appointment});
+}
+
+void replace_in_held_year(Zem& zem, std::int64_t record, const Appointment& appointment) {
+  replace_appointment(record, appointment);
+  for (StoredAppointment& stored : zem.appointments) {
+    if (stored.record == record) stored.appointment = appointment;
+  }
+}
+
+void delete_from_held_year(Zem& zem, std::int64_t record) {
+  delete_appointment(record);
+  std::erase_if(zem.appointments,
+                [record](const StoredAppointment& stored) { return stored.record == record; });
+}
+
+bool is_letter_key(std::string_view key, char upper) {
+  return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
+}
+
+void print_at(int row, int column, std::string_view text) {
+  console::locate(row, column);
+  console::print_text(text);
+}
+
+void print_centred(int row, std::string_view text) {
+  print_at(row, (80 - static_cast<int>(text.size())) / 2 + 1, text);
+}
+
+namespace glyph = console::glyph;
+
+void draw_frame() {
+  console::set_colour(15, 1);
+  console::clear_screen();
+  print_at(
+      1, 1,
+      glyph::frame_line(glyph::double_top_left, glyph::double_across, 78, glyph::double_top_right));
+  for (int row = 2; row <= 24; ++row) {
+    print_at(row, 1, std::string(1, glyph::double_upright));
+    print_at(row, 80, std::string(1, glyph::double_upright));
+  }
+  print_at(25, 1,
+           glyph::frame_line(glyph::double_bottom_left, glyph::double_across, 78,
+                             glyph::double_bottom_right));
+}
+
+std::string long_date(const Date& day) {
+  static constexpr const char* names[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
+                                          "THURSDAY", "FRIDAY", "SATURDAY"};
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %02d-%02d-%04d", names[console::weekday(day)], day.month,
+                day.day, day.year);
+  return text;
+}
+
+std::string month_title(int year, int month) {
+  static constexpr const char* names[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                          "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                          "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
+  return std::string(names[month - 1]) + " " + std::to_string(year);
+}
+
+void run() {
+  Zem zem = start_calendar();
+  run_month(zem);
+}
+
+}  // namespace zem

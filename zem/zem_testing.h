@@ -1,0 +1,44 @@
+// Fixtures for the calendar's screen tests: event and person records, the colours of its screens
+// and a run of the program in a test session.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "adrs/adrs_testing.h"
+#include "console/testing/session.h"
+#include "zem/calendar.h"
+#include "zem/events.h"
+
+namespace zem::testing {
+
+// An event record from its date, time and text, padded to its 35 bytes.
+inline std::string event(std::string_view front) {
+  std::string record(front);
+  record.resize(event_record_length, ' ');
+  return record;
+}
+
+// An address record with a name and a birth date, the other fields blank.
+inline std::string person(std::string first, std::string last, std::string birth_date) {
+  adrs::testing::PersonFixture fixture;
+  fixture.first_name = std::move(first);
+  fixture.last_name = std::move(last);
+  fixture.birth_date = std::move(birth_date);
+  return fixture.bytes();
+}
+
+// The frame, the kinds' colours, today, the cursor, and the cursor on today.
+inline const console::testing::Legend calendar_colours = {
+    {'w', console::testing::colour(15, 1)}, {'a', console::testing::colour(14, 1)},
+    {'t', console::testing::colour(10, 1)}, {'l', console::testing::colour(12, 1)},
+    {'b', console::testing::colour(13, 1)}, {'n', console::testing::colour(15, 4)},
+    {'k', console::testing::colour(0, 7)},  {'c', console::testing::colour(4, 7)},
+};
+
+inline console::testing::RunResult run_calendar(console::testing::Session& session,
+                                                const console::testing::Keys& keys) {
+  return session.run("ZEM", zem::run, keys);
+}
+
+}  // namespace zem::testing
