@@ -97,9 +97,12 @@ double timed_program_run(console::testing::Session& session, std::string_view mo
 
 }  // namespace zem::bench
 
-int main() {
+// With an argument, only the benchmarks whose names contain it run.
+int main(int argc, char** argv) {
+  const std::string_view only = argc > 1 ? argv[1] : "";
   int failures = 0;
   for (const auto& [name, benchmark] : zem::bench::benchmarks()) {
+    if (name.find(only) == std::string::npos) continue;
     try {
       benchmark();
     } catch (const std::exception& failure) {
