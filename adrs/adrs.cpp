@@ -1,5 +1,6 @@
-// The address book's start-up and top loop: the soft keys emptied, the three files opened, then
-// the main menu and whatever its functions lead to (the menu again, a restart, or the calendar).
+// The address book's start-up and top loop: the soft keys emptied, the three files opened (a
+// change cut short repaired), then the main menu and whatever its functions lead to (the menu
+// again, a restart, or the calendar).
 #include "adrs/adrs.h"
 
 #include "adrs/files.h"
@@ -9,19 +10,22 @@
 namespace adrs {
 namespace {
 
-void start_up() {
+// Opens the three files; a change that was cut short since the last start is repaired first by
+// re-indexing, on its own screen, which then restarts.
+Next start_up(Adrs& book) {
   for (int n = 1; n <= 10; ++n) console::set_soft_key(n, "");
   console::set_colour(2, 0);
   console::clear_screen();
   open_address_file();
   open_index_file();
   open_comment_file();
+  return change_interrupted() ? run_reindex(book) : Next::menu;
 }
 
-void restart_address_book(Adrs& book) {
+Next restart_address_book(Adrs& book) {
   console::clear_all_state();
   book = Adrs{};
-  start_up();
+  return start_up(book);
 }
 
 [[noreturn]] void leave_to_calendar() {
@@ -33,16 +37,14 @@ void restart_address_book(Adrs& book) {
 
 void run() {
   Adrs book;
-  start_up();
-  Next next = Next::menu;
+  Next next = start_up(book);
   for (;;) {
     switch (next) {
       case Next::menu:
         next = main_menu(book);
         break;
       case Next::restart:
-        restart_address_book(book);
-        next = Next::menu;
+        next = restart_address_book(book);
         break;
       case Next::leave:
         leave_to_calendar();

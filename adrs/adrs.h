@@ -11,9 +11,13 @@ namespace adrs {
 
 using console::Next;
 
+// What the book frame and the entry form are drawn for: a new person, a person shown or edited,
+// the help screen, the re-index screen; none until the first of them after a start.
+enum class Mode { none, add, edit, help, reset };
+
 // Everything the address book keeps between its functions; a restart assigns a fresh value.
 struct Adrs {
-  std::string mode;                   // "ADD", "EDIT", "HELP" or "RESET"
+  Mode mode = Mode::none;
   std::int64_t current_record = 0;    // record number in the address and comment files
   std::int64_t current_position = 0;  // index position shown in the record tab
   int page_number = 0;
@@ -36,7 +40,7 @@ Next run_print(Adrs& book);    // F4
 Next run_reindex(Adrs& book);  // F8, and after every addition
 Next run_help(Adrs& book);     // F10
 
-// Shows the person at current_record / current_position (mode "EDIT": frame, record tab, form
+// Shows the person at current_record / current_position (mode edit: frame, record tab, form
 // with the values and comment lines) and runs the record card's key loop.
 Next show_record_card(Adrs& book);
 

@@ -204,7 +204,7 @@ TEST(Browse, FortyOnePeopleFillADoublePageThenContinueOnPageThree) {
 // same. People in records 1000 to 1041 at the same index positions, the records before are free.
 TEST(Browse, FourDigitPositionsAreClearedForTheNextDoublePage) {
   Session session;
-  std::string addresses(999 * 201, ' ');
+  std::string addresses(999 * address_record_length, ' ');
   std::string entries;
   for (int i = 1; i <= 999; ++i) entries += testing::empty_index_entry();
   for (int record = 1000; record <= 1041; ++record) {
@@ -267,7 +267,7 @@ TEST(Browse, SortCodeFilterListsMatchingPeopleUnderTheirIndexPositions) {
   EXPECT_EQ(chosen.book.sort_code_filter, "01");
   EXPECT_EQ(chosen.book.current_position, 4);
   EXPECT_EQ(chosen.book.current_record, 3);
-  EXPECT_EQ(chosen.book.mode, "EDIT");
+  EXPECT_EQ(chosen.book.mode, Mode::edit);
 }
 
 // Three people in records 3, 2, 1 at positions 1 to 3; position 4 is an empty entry.
@@ -315,7 +315,7 @@ TEST(Browse, SelectionPromptAnswers) {
     } else {
       EXPECT_EQ(result.book.current_position, c.position);
       EXPECT_EQ(result.book.current_record, c.record);
-      EXPECT_EQ(result.book.mode, "EDIT");
+      EXPECT_EQ(result.book.mode, Mode::edit);
     }
   }
 }

@@ -7,55 +7,35 @@
 
 #include "adrs/files.h"
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
 
 namespace adrs {
 namespace {
 
-constexpr char double_top_left = '\xC9';      // ╔
-constexpr char double_top_right = '\xBB';     // ╗
-constexpr char double_bottom_left = '\xC8';   // ╚
-constexpr char double_bottom_right = '\xBC';  // ╝
-constexpr char double_across = '\xCD';        // ═
-constexpr char double_upright = '\xBA';       // ║
-constexpr char double_tee_left = '\xCC';      // ╠
-constexpr char double_tee_right = '\xB9';     // ╣
-constexpr char single_top_left = '\xDA';      // ┌
-constexpr char single_top_right = '\xBF';     // ┐
-constexpr char single_across = '\xC4';        // ─
-constexpr char single_upright = '\xB3';       // │
-constexpr char tab_foot = '\xCF';             // ╧
+namespace glyph = console::glyph;
 
 constexpr int label_column = 13;
 constexpr int value_column = 35;
 constexpr int first_form_row = 5;
 
-struct FormRow {
-  const char* label;
-  AddressField field;
-  std::size_t width;
-};
+constexpr std::size_t form_rows = form_order.size();
 
-// The form in screen order: title and company come third and fourth here, later in the record.
-constexpr std::array<FormRow, 12> form_rows{{
-    {"FIRST NAME: [10]      ", first_name, 10},
-    {"LAST NAME:  [10]      ", last_name, 10},
-    {"TITLE:      [20]      ", title, 20},
-    {"COMPANY     [20]      ", company, 20},
-    {"ADDRESS #1: [35]      ", address_1, 35},
-    {"ADDRESS #2: [35]      ", address_2, 35},
-    {"WORK PHONE: [10]      ", work_phone, 10},
-    {"HOME PHONE: [10]      ", home_phone, 10},
-    {"FAX:        [10]      ", fax, 10},
-    {"BIRTH DATE  [MMDDYY]  ", birth_date, 6},
-    {"COMMENT     [30]      ", comment, 30},
-    {"SORT CODE   [ 5]      ", sort_code, 5},
-}};
+std::size_t form_width(std::size_t row) {
+  return static_cast<std::size_t>(address_layout.width(form_order[row]));
+}
+
+// The label and the blanks that take it to the value column.
+std::string form_label(std::size_t row) {
+  std::string label(address_layout.label(form_order[row]));
+  label.resize(value_column - label_column, ' ');
+  return label;
+}
 
 constexpr std::array<const char*, 3> comment_prompts{"(1) ", "(2) ", "(3) "};
 constexpr std::array<CommentField, 3> comment_lines{comment_line_1, comment_line_2, comment_line_3};
-constexpr std::size_t comment_width = 60;
+constexpr std::size_t comment_width = comment_layout.width(comment_line_1);
 constexpr std::string_view ten_spaces = "          ";
 
 void print_at(int row, int column, std::string_view text) {
@@ -64,17 +44,17 @@ void print_at(int row, int column, std::string_view text) {
 }
 
 std::string double_line(char left, char right) {
-  return left + std::string(68, double_across) + right;
+  return glyph::frame_line(left, glyph::double_across, 68, right);
 }
 
 // The frame's inner title row: the uprights in 15 on 1, the 68 characters between in 15 on 0.
 void frame_title(int row, std::string_view title_text) {
   console::set_colour(15, 1);
-  print_at(row, 5, std::string(1, double_upright));
+  print_at(row, 5, std::string(1, glyph::double_upright));
   console::set_colour(15, 0);
   console::print_text(title_text);
   console::set_colour(15, 1);
-  console::print_text(std::string(1, double_upright));
+  console::print_text(std::string(1, glyph::double_upright));
 }
 
 // The three comment rows: "(k) " and the line in 15 on 0 between the uprights at columns 5 and 74;
@@ -83,25 +63,27 @@ void comment_rows(bool blank) {
   for (int k = 0; k < 3; ++k) {
     const int row = 19 + k;
     console::set_colour(15, 1);
-    print_at(row, 5, std::string(1, double_upright));
+    print_at(row, 5, std::string(1, glyph::double_upright));
     console::set_colour(15, 0);
     const std::string line = blank ? std::string(comment_width, ' ')
                                    : console::field(comment_file_number, comment_lines[k]);
     console::print_text(comment_prompts[k] + line);
     console::set_colour(15, 1);
-    print_at(row, 74, std::string(1, double_upright));
+    print_at(row, 74, std::string(1, glyph::double_upright));
   }
 }
 
 void record_tab(const Adrs& book) {
   const std::int64_t count = entry_count();
-  print_at(2, 25, single_top_left + std::string(24, single_across) + single_top_right);
-  print_at(3, 25, std::string(1, single_upright) + "  RECORD #");
+  print_at(
+      2, 25,
+      glyph::single_top_left + std::string(24, glyph::single_across) + glyph::single_top_right);
+  print_at(3, 25, std::string(1, glyph::single_upright) + "  RECORD #");
   console::print_formatted("####", static_cast<double>(book.current_position));
   console::print_text("  OF ");
   console::print_formatted("####", static_cast<double>(count));
-  console::print_text(std::string(" ") + single_upright);
-  print_at(4, 25, tab_foot + std::string(24, double_across) + tab_foot);
+  console::print_text(std::string(" ") + glyph::single_upright);
+  print_at(4, 25, glyph::double_foot + std::string(24, glyph::double_across) + glyph::double_foot);
 }
 
 void show_comment_lines(const Adrs& book) {
@@ -140,9 +122,9 @@ void refuse_full_book() {
   console::wait_key();
 }
 
-void save_person(const Adrs& book, const std::array<std::string, 12>& answers) {
-  for (std::size_t k = 0; k < form_rows.size(); ++k) {
-    console::set_field(address_file_number, form_rows[k].field, answers[k]);
+void save_person(const Adrs& book, const std::array<std::string, form_rows>& answers) {
+  for (std::size_t k = 0; k < form_rows; ++k) {
+    console::set_field(address_file_number, form_order[k], answers[k]);
   }
   console::write_record(address_file_number, book.current_record);
 }
@@ -150,20 +132,20 @@ void save_person(const Adrs& book, const std::array<std::string, 12>& answers) {
 }  // namespace
 
 void book_frame(const Adrs& book) {
-  const bool editing = book.mode == "EDIT";
+  const bool editing = book.mode == Mode::edit;
   console::set_colour(2, 0);
   console::clear_screen();
   if (editing) read_comments(book.current_record);
   console::set_colour(15, 1);
-  print_at(3, 5, double_line(double_top_left, double_top_right));
+  print_at(3, 5, double_line(glyph::double_top_left, glyph::double_top_right));
   for (int row = 4; row <= 16; ++row) {
-    print_at(row, 5, double_upright + std::string(68, ' ') + double_upright);
+    print_at(row, 5, glyph::double_upright + std::string(68, ' ') + glyph::double_upright);
   }
-  print_at(17, 5, double_line(double_tee_left, double_tee_right));
+  print_at(17, 5, double_line(glyph::double_tee_left, glyph::double_tee_right));
   int bottom_row = 22;
-  if (book.mode == "HELP") {
+  if (book.mode == Mode::help) {
     bottom_row = 18;
-  } else if (book.mode == "RESET") {
+  } else if (book.mode == Mode::reset) {
     frame_title(18, "                        RESETTING INDEXES                           ");
     bottom_row = 19;
   } else {
@@ -171,40 +153,40 @@ void book_frame(const Adrs& book) {
     comment_rows(!editing);
   }
   console::set_colour(15, 1);
-  print_at(bottom_row, 5, double_line(double_bottom_left, double_bottom_right));
+  print_at(bottom_row, 5, double_line(glyph::double_bottom_left, glyph::double_bottom_right));
   if (editing) record_tab(book);
 }
 
 void show_form(const Adrs& book) {
-  const bool editing = book.mode == "EDIT";
-  for (std::size_t k = 0; k < form_rows.size(); ++k) {
+  const bool editing = book.mode == Mode::edit;
+  for (std::size_t k = 0; k < form_rows; ++k) {
     const int row = first_form_row + static_cast<int>(k);
     console::set_colour(15, 1);
-    print_at(row, label_column, form_rows[k].label);
+    print_at(row, label_column, form_label(k));
     console::set_colour(0, 7);
-    console::print_text(std::string(form_rows[k].width, ' '), console::newline);
+    console::print_text(std::string(form_width(k), ' '), console::newline);
     if (!editing) continue;
-    if (k + 1 == form_rows.size()) show_comment_lines(book);
+    if (k + 1 == form_rows) show_comment_lines(book);
     console::set_colour(0, 7);
-    print_at(row, value_column, console::field(address_file_number, form_rows[k].field));
+    print_at(row, value_column, console::field(address_file_number, form_order[k]));
   }
   console::set_colour(15, 1);
 }
 
 bool enter_person(const Adrs& book) {
-  const bool adding = book.mode == "ADD";
-  std::array<std::string, 12> stored;
+  const bool adding = book.mode == Mode::add;
+  std::array<std::string, form_rows> stored;
   if (!adding) {
-    for (std::size_t k = 0; k < form_rows.size(); ++k) {
-      stored[k] = console::field(address_file_number, form_rows[k].field);
+    for (std::size_t k = 0; k < form_rows; ++k) {
+      stored[k] = console::field(address_file_number, form_order[k]);
     }
   }
-  std::array<std::string, 12> answers;
-  for (std::size_t k = 0; k < form_rows.size();) {
-    answers[k] = ask_field(first_form_row + static_cast<int>(k), form_rows[k].width);
+  std::array<std::string, form_rows> answers;
+  for (std::size_t k = 0; k < form_rows;) {
+    answers[k] = ask_field(first_form_row + static_cast<int>(k), form_width(k));
     if (answers[k].empty()) {
       if (adding && k == 0) return false;
-      answers[k] = adding ? std::string(form_rows[k].width, ' ') : stored[k];
+      answers[k] = adding ? std::string(form_width(k), ' ') : stored[k];
     }
     if (adding && k == 1 && name_in_file(answers[0], answers[1])) {
       refuse_duplicate();
@@ -214,12 +196,13 @@ bool enter_person(const Adrs& book) {
     ++k;
   }
   if (answers[0] == ten_spaces || answers[1] == ten_spaces) return false;
+  if (adding) begin_change("ADD " + std::to_string(book.current_record));
   save_person(book, answers);
   return true;
 }
 
 void enter_comments(const Adrs& book) {
-  const bool adding = book.mode == "ADD";
+  const bool adding = book.mode == Mode::add;
   console::set_colour(15, 0);
   print_at(18, 35, "COMMENTS");
   std::array<std::string, 3> lines;
@@ -232,10 +215,11 @@ void enter_comments(const Adrs& book) {
   for (int k = 0; k < 3; ++k) console::set_field(comment_file_number, comment_lines[k], lines[k]);
   console::set_field(comment_file_number, comment_spare, "");
   console::write_record(comment_file_number, book.current_record);
+  force_people_to_disk();
 }
 
 Next run_add(Adrs& book) {
-  book.mode = "ADD";
+  book.mode = Mode::add;
   book_frame(book);
   book.current_record = allocate_record();
   show_form(book);

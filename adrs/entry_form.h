@@ -6,24 +6,26 @@
 
 namespace adrs {
 
-// Clears the screen and draws the double-line frame for book.mode: "HELP" closes it on row 18,
-// "RESET" puts the title "RESETTING INDEXES" on row 18 and closes on row 19, any other mode adds
-// the comments area (rows 18-21, closed on row 22). "EDIT" first reads the comment_record of
-// current_record, shows its lines and draws the record_tab with current_position and
-// entry_count; "ADD" shows the comment lines blank. The colour is then 15 on 1.
+// Clears the screen and draws the double-line frame for book.mode: Mode::help closes it on row 18,
+// Mode::reset puts the title "RESETTING INDEXES" on row 18 and closes on row 19, any other mode
+// adds the comments area (rows 18-21, closed on row 22). Mode::edit first reads the comment_record
+// of current_record, shows its lines and draws the record_tab with current_position and
+// entry_count; Mode::add shows the comment lines blank. The colour is then 15 on 1.
 void book_frame(const Adrs& book);
 
-// Draws the twelve labels with their grey entry boxes on rows 5-16; in "EDIT" also the values of
-// the address_record in the buffer and the comment lines of current_record (read again).
+// Draws the twelve labels with their grey entry boxes on rows 5-16; in Mode::edit also the values
+// of the address_record in the buffer and the comment lines of current_record (read again).
 void show_form(const Adrs& book);
 
 // Reads the twelve answers at column 35 (each asked again while longer than its field), applies
-// the empty-answer rules and the duplicate refusal of "ADD", and writes the address_record at
-// current_record. False when the entry was abandoned: nothing is written.
+// the empty-answer rules and the duplicate refusal of Mode::add, and writes the address_record at
+// current_record; in Mode::add this begins the addition's change (begin_change), which the
+// re-indexing that follows ends. False when the entry was abandoned: nothing is written.
 bool enter_person(const Adrs& book);
 
 // Reads the three comment lines on rows 19-21 (empty answers keep the stored lines except in
-// "ADD") and writes the comment_record at current_record.
+// Mode::add) and writes the comment_record at current_record; then the address and comment records
+// are forced onto the disk.
 void enter_comments(const Adrs& book);
 
 }  // namespace adrs

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "console/intent_file.h"
 #include "console/record_file.h"
 #include "console/text.h"
 
@@ -12,6 +13,7 @@ namespace adrs {
 namespace {
 
 constexpr std::string_view ten_spaces = "          ";
+constexpr const char* intent_name = "ZEMADRS.JNL";
 constexpr char address_file_name[] = "ZEMADRS.FIL";
 
 bool begins_with(std::string_view text, std::string_view front) {
@@ -49,15 +51,10 @@ void copy_entry(std::int64_t from, std::int64_t to) {
   console::write_record(index_file_number, to);
 }
 
-void declare_address_fields() {
-  console::declare_fields(address_file_number, {10, 10, 35, 35, 10, 10, 10, 20, 6, 20, 30, 5});
-}
-
 }  // namespace
 
 void open_address_file() {
-  console::open_record_file(address_file_name, address_file_number, address_record_length);
-  declare_address_fields();
+  console::open_with_layout(address_file_name, address_file_number, address_layout);
 }
 
 bool open_address_file_to_read() {
@@ -65,18 +62,16 @@ bool open_address_file_to_read() {
                                           address_record_length, true)) {
     return false;
   }
-  declare_address_fields();
+  console::declare_layout(address_file_number, address_layout);
   return true;
 }
 
 void open_index_file() {
-  console::open_record_file("ZEMSORT.FIL", index_file_number, index_entry_length);
-  console::declare_fields(index_file_number, {5, 5});
+  console::open_with_layout("ZEMSORT.FIL", index_file_number, index_layout);
 }
 
 void open_comment_file() {
-  console::open_record_file("ZEMCOMMT.FIL", comment_file_number, comment_record_length);
-  console::declare_fields(comment_file_number, {60, 60, 60, 5});
+  console::open_with_layout("ZEMCOMMT.FIL", comment_file_number, comment_layout);
 }
 
 std::int64_t index_length() {
@@ -124,17 +119,36 @@ bool name_in_file(std::string_view first, std::string_view last) {
   return false;
 }
 
+void begin_change(std::string_view change) {
+  console::write_intent(intent_name, change);
+}
+
+void end_change() {
+  console::remove_intent(intent_name);
+}
+
+bool change_interrupted() {
+  return console::read_intent(intent_name).has_value();
+}
+
+void force_people_to_disk() {
+  console::flush_to_disk(address_file_number);
+  console::flush_to_disk(comment_file_number);
+}
+
 void delete_person(std::int64_t position, std::int64_t record) {
-  for (int field = first_name; field <= sort_code; ++field) {
-    console::set_field(address_file_number, field, "");
-  }
+  begin_change("DELETE " + std::to_string(record));
+  console::blank_fields(address_file_number, address_layout);
   console::write_record(address_file_number, record);
+  console::flush_to_disk(address_file_number);
   const std::int64_t length = index_length();
-  if (position < 1 || position > length) return;
-  for (std::int64_t place = position; place < length; ++place) copy_entry(place + 1, place);
-  console::set_field(index_file_number, record_ref, "");
-  console::set_field(index_file_number, entry_spare, "");
-  console::write_record(index_file_number, length);
+  if (position >= 1 && position <= length) {
+    for (std::int64_t place = position; place < length; ++place) copy_entry(place + 1, place);
+    console::blank_fields(index_file_number, index_layout);
+    console::write_record(index_file_number, length);
+    console::flush_to_disk(index_file_number);
+  }
+  end_change();
 }
 
 void read_comments(std::int64_t record) {

@@ -3,44 +3,82 @@
 // records), with the name order, the allocation of records, the index and the sort-code match.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "console/record_layout.h"
 
 namespace adrs {
 
 inline constexpr int comment_file_number = 1;
 inline constexpr int index_file_number = 2;
 inline constexpr int address_file_number = 3;
-inline constexpr int address_record_length = 201;
-inline constexpr int index_entry_length = 10;
-inline constexpr int comment_record_length = 185;
 
 // The twelve fields of an address_record, in record order (the form shows them in another).
 enum AddressField : int {
-  first_name = 0,  // 10
-  last_name = 1,   // 10
-  address_1 = 2,   // 35
-  address_2 = 3,   // 35
-  work_phone = 4,  // 10
-  home_phone = 5,  // 10
-  fax = 6,         // 10
-  company = 7,     // 20
-  birth_date = 8,  // 6, MMDDYY
-  title = 9,       // 20
-  comment = 10,    // 30
-  sort_code = 11,  // 5
+  first_name,
+  last_name,
+  address_1,
+  address_2,
+  work_phone,
+  home_phone,
+  fax,
+  company,
+  birth_date,  // MMDDYY as typed
+  title,
+  comment,
+  sort_code,
 };
 
-enum IndexField : int { record_ref = 0, entry_spare = 1 };  // 5 and 5
+// The address_record, with the entry form's labels.
+inline constexpr console::RecordLayout<12> address_layout{{{
+    {"first_name", 10, "FIRST NAME: [10]"},
+    {"last_name", 10, "LAST NAME:  [10]"},
+    {"address_1", 35, "ADDRESS #1: [35]"},
+    {"address_2", 35, "ADDRESS #2: [35]"},
+    {"work_phone", 10, "WORK PHONE: [10]"},
+    {"home_phone", 10, "HOME PHONE: [10]"},
+    {"fax", 10, "FAX:        [10]"},
+    {"company", 20, "COMPANY     [20]"},
+    {"birth_date", 6, "BIRTH DATE  [MMDDYY]"},
+    {"title", 20, "TITLE:      [20]"},
+    {"comment", 30, "COMMENT     [30]"},
+    {"sort_code", 5, "SORT CODE   [ 5]"},
+}}};
+static_assert(address_layout.field_count == sort_code + 1);
+static_assert(address_layout.length() == 201, "every address file has 201-byte records");
+inline constexpr int address_record_length = address_layout.length();
 
-enum CommentField : int {
-  comment_line_1 = 0,  // 60
-  comment_line_2 = 1,  // 60
-  comment_line_3 = 2,  // 60
-  comment_spare = 3,   // 5
+// The entry form's rows, top to bottom: title and company come third and fourth here.
+inline constexpr std::array<AddressField, address_layout.field_count> form_order{
+    first_name, last_name,  title, company,    address_1, address_2,
+    work_phone, home_phone, fax,   birth_date, comment,   sort_code,
 };
+
+enum IndexField : int { record_ref, entry_spare };
+
+inline constexpr console::RecordLayout<2> index_layout{{{
+    {"record_ref", 5},
+    {"entry_spare", 5},
+}}};
+static_assert(index_layout.field_count == entry_spare + 1);
+static_assert(index_layout.length() == 10, "every index file has 10-byte entries");
+inline constexpr int index_entry_length = index_layout.length();
+
+enum CommentField : int { comment_line_1, comment_line_2, comment_line_3, comment_spare };
+
+inline constexpr console::RecordLayout<4> comment_layout{{{
+    {"comment_line_1", 60},
+    {"comment_line_2", 60},
+    {"comment_line_3", 60},
+    {"comment_spare", 5},
+}}};
+static_assert(comment_layout.field_count == comment_spare + 1);
+static_assert(comment_layout.length() == 185, "every comment file has 185-byte records");
+inline constexpr int comment_record_length = comment_layout.length();
 
 // Opening with the field declarations (a missing file is created empty).
 void open_address_file();
@@ -74,7 +112,8 @@ std::int64_t allocate_record();
 bool name_in_file(std::string_view first, std::string_view last);
 // Blanks the person's address_record (a free_record of 201 spaces), moves every index entry after
 // `position` one place up and writes the last place as an empty_entry. The comment record stays; a
-// position outside the index changes no entry.
+// position outside the index changes no entry. One change: the blank record is on the disk before
+// the first entry moves, and the moved entries before the intent file goes.
 void delete_person(std::int64_t position, std::int64_t record);
 // Reads the comment_record of the record into the comment buffer.
 void read_comments(std::int64_t record);
@@ -88,12 +127,25 @@ struct Match {
 };
 Match find_first_match(std::string_view name, std::string_view filter);
 
+// A change of several records (adding, deleting, an import) is announced in the intent file
+// "ZEMADRS.JNL" beside the data files, forced onto the disk before the first record of the change
+// is written and removed once every record of it is on the disk. One found at start-up tells of a
+// change that was cut short (a crash, a kill, a power loss, an error ending): re-indexing repairs
+// whatever it left, since the index is then built from the address file alone.
+void begin_change(std::string_view change);
+void end_change();
+bool change_interrupted();
+
+// Forces the records written to the address and comment files onto the disk, so that no index
+// written afterwards can name a person the disk does not hold.
+void force_people_to_disk();
+
 // Rebuilds the index file from the address file in ascending name_key order (equal keys in record
 // order), skipping people whose last name is ten spaces. The address file must be open; the index
 // file must not be. Calls `before_record` with each record number before that record is looked
 // at. The new index is written to a file of its own and then takes the place of "ZEMSORT.FIL" in
 // one step, so an interrupted rebuild leaves the old index whole; the index file is open again
-// afterwards.
+// afterwards. The new index holds every person, so the intent file of a change goes with it.
 void rebuild_index(const std::function<void(std::int64_t record)>& before_record);
 
 }  // namespace adrs

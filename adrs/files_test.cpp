@@ -72,7 +72,7 @@ TEST_F(Files, AllocationTakesTheFirstFreeRecord) {
   const Case cases[] = {
       {"empty file", "", 1},
       {"a free record in the middle",
-       person("AL", "ADAMS").bytes() + std::string(201, ' ') + person("CY", "COLE").bytes(), 2},
+       person("AL", "ADAMS").bytes() + testing::blank_person() + person("CY", "COLE").bytes(), 2},
       {"no free record", person("AL", "ADAMS").bytes() + person("BO", "BAKER").bytes(), 3},
       {"a blank first name alone is not free", person("", "ADAMS").bytes(), 2},
       {"a blank last name alone is not free", person("AL", "").bytes(), 2},
@@ -88,7 +88,7 @@ TEST_F(Files, AllocationTakesTheFirstFreeRecord) {
 TEST_F(Files, DeletingTheOnlyPersonLeavesAFreeRecordAndAnEmptyEntry) {
   open_book(person("AL", "ADAMS").bytes(), index_entry(1));
   delete_person(1, 1);
-  EXPECT_BYTES(file("ZEMADRS.FIL"), std::string(201, ' '));
+  EXPECT_BYTES(file("ZEMADRS.FIL"), testing::blank_person());
   EXPECT_BYTES(file("ZEMSORT.FIL"), empty_index_entry());
   EXPECT_EQ(entry_count(), 0);
   EXPECT_EQ(allocate_record(), 1);
@@ -99,7 +99,8 @@ TEST_F(Files, DeletingAtAPositionOutsideTheIndexMovesNoEntry) {
   open_book(three_people, index);
   delete_person(5, 3);
   EXPECT_BYTES(file("ZEMSORT.FIL"), index);
-  EXPECT_BYTES(file("ZEMADRS.FIL"), three_people.substr(0, 402) + std::string(201, ' '));
+  EXPECT_BYTES(file("ZEMADRS.FIL"),
+               three_people.substr(0, 2 * address_record_length) + testing::blank_person());
 }
 
 TEST(SortCodeMatch, FilterIsTheFrontOfTheSortCode) {

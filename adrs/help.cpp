@@ -31,7 +31,7 @@ constexpr std::array<HelpLine, 10> help_lines{{
 }  // namespace
 
 Next run_help(Adrs& book) {
-  book.mode = "HELP";
+  book.mode = Mode::help;
   book_frame(book);
   console::set_colour(15, 4);
   console::locate(2, 32);

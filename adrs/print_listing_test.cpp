@@ -107,12 +107,12 @@ TEST(PrintListing, AnyAnswerButEnterAtTheSecondPromptPrintsNothing) {
     put_book(session, {named("ANN", "ADAMS")}, {1});
     Adrs book;
     book.current_record = 4;
-    book.mode = "EDIT";
+    book.mode = Mode::edit;
     const PrintRun result = print(session, {"\r", answer}, book);
     EXPECT_EQ(result.next, Next::restart);
     EXPECT_EQ(session.printer(), "");
     EXPECT_EQ(result.book.current_record, 0);
-    EXPECT_EQ(result.book.mode, "");
+    EXPECT_EQ(result.book.mode, Mode::none);
   }
 }
 

@@ -32,7 +32,7 @@ Step step(Adrs& book, int direction, std::int64_t count) {
     if (record != 0) {
       console::read_record(address_file_number, record);
       book.current_record = record;
-      book.mode = "EDIT";
+      book.mode = Mode::edit;
     }
     const bool matches =
         matches_sort_code(console::field(address_file_number, sort_code), book.sort_code_filter);
@@ -69,41 +69,53 @@ void confirm_delete(const Adrs& book) {
   if (answer == "Y" || answer == "y") delete_person(position_of_person(book), book.current_record);
 }
 
+// What one key did to the card: nothing, the card drawn anew (after an edit or a page turn onto a
+// person), or the card left for the main menu.
+enum class CardKey { unchanged, redrawn, left };
+
+CardKey answer_card_key(Adrs& book, const std::string& key, std::int64_t count) {
+  const unsigned char scan = console::key::scan_code(key);
+  if (key[0] == console::key::enter || key[0] == console::key::esc) return CardKey::left;
+  if (scan == console::key::scan_code(console::key::f1)) {
+    book.mode = Mode::edit;
+    if (!enter_person(book)) return CardKey::left;
+    enter_comments(book);
+    return CardKey::redrawn;
+  }
+  if (scan == console::key::scan_code(console::key::del)) {
+    confirm_delete(book);
+    return CardKey::left;
+  }
+  if (scan == console::key::scan_code(console::key::page_down) ||
+      scan == console::key::scan_code(console::key::page_up)) {
+    const int direction = scan == console::key::scan_code(console::key::page_down) ? 1 : -1;
+    const Step result = step(book, direction, count);
+    if (result == Step::off_the_index) return CardKey::left;
+    return result == Step::shown ? CardKey::redrawn : CardKey::unchanged;
+  }
+  if (key == "C") {
+    book.mode = Mode::edit;
+    enter_comments(book);
+    return CardKey::redrawn;
+  }
+  return CardKey::unchanged;
+}
+
 Next run_card_keys(Adrs& book) {
   for (;;) {
     draw_key_line();
     const std::int64_t count = entry_count();
-    for (bool redraw = false; !redraw;) {
-      const std::string key = console::wait_key();
-      const unsigned char scan = console::key::scan_code(key);
-      if (key[0] == console::key::enter || key[0] == console::key::esc) return Next::menu;
-      if (scan == console::key::scan_code(console::key::f1)) {
-        book.mode = "EDIT";
-        if (!enter_person(book)) return Next::menu;
-        enter_comments(book);
-        redraw = true;
-      } else if (scan == console::key::scan_code(console::key::del)) {
-        confirm_delete(book);
-        return Next::menu;
-      } else if (scan == console::key::scan_code(console::key::page_down) ||
-                 scan == console::key::scan_code(console::key::page_up)) {
-        const int direction = scan == console::key::scan_code(console::key::page_down) ? 1 : -1;
-        const Step result = step(book, direction, count);
-        if (result == Step::off_the_index) return Next::menu;
-        redraw = result == Step::shown;
-      } else if (key == "C") {
-        book.mode = "EDIT";
-        enter_comments(book);
-        redraw = true;
-      }
-    }
+    // Keys that leave the card as it stands are passed over until one redraws or leaves it.
+    CardKey answer = CardKey::unchanged;
+    while (answer == CardKey::unchanged) answer = answer_card_key(book, console::wait_key(), count);
+    if (answer == CardKey::left) return Next::menu;
   }
 }
 
 }  // namespace
 
 Next show_record_card(Adrs& book) {
-  book.mode = "EDIT";
+  book.mode = Mode::edit;
   console::read_record(address_file_number, book.current_record);
   book_frame(book);
   show_form(book);

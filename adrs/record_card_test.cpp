@@ -144,7 +144,7 @@ TEST(RecordCard, DeleteShiftsTheLaterEntriesUp) {
     std::string addresses, entries;
     for (int record = 1; record <= 5; ++record) {
       const bool blank = std::find(c.blanked.begin(), c.blanked.end(), record) != c.blanked.end();
-      addresses += blank ? std::string(201, ' ') : five_people()[record - 1].bytes();
+      addresses += blank ? testing::blank_person() : five_people()[record - 1].bytes();
     }
     for (int entry : c.index) entries += entry == 0 ? empty_index_entry() : index_entry(entry);
     EXPECT_BYTES(session.file("ZEMADRS.FIL"), addresses) << c.name;
@@ -157,8 +157,9 @@ TEST(RecordCard, DeleteAsksOnRowTwentyOneAndTheCountDropsAfterwards) {
   Session session;
   put_book(session, five_people(), {1, 2, 3, 4, 5});
   const RunResult asking = card(session, "COLE", "", {del});
-  EXPECT_EQ(asking.row(21).substr(27, 22), "CONFIRM DELETE: [Y/N] ");
-  EXPECT_EQ(asking.screen.cursor_column(), 50);
+  EXPECT_ROWS(asking.screen, 21, R"(
+    ║(3)                   CONFIRM DELETE: [Y/N] ^                        ║      |
+)");
 
   const RunResult deleted = card(session, "COLE", "", {del, "Y\r", f1, "\r", "\r"});
   EXPECT_EQ(deleted.row(3).substr(24, 26), "\xB3  RECORD #   1  OF    4 \xB3");

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "adrs/files.h"
 #include "console/console.h"
 #include "console/error.h"
+#include "console/glyphs.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
@@ -23,9 +23,9 @@ namespace {
 constexpr const char* index_name = "ZEMSORT.FIL";
 // The index is built under this name beside the real one and renamed over it when complete.
 constexpr const char* new_index_name = "ZEMSORT.NEW";
-constexpr char bar_left = '\xC3';   // ├
-constexpr char bar_mark = '\xC1';   // ┴
-constexpr char bar_right = '\xB4';  // ┤
+constexpr char bar_left = console::glyph::single_tee_left;
+constexpr char bar_mark = console::glyph::single_tee_up;
+constexpr char bar_right = console::glyph::single_tee_right;
 
 // A person's name_key as three big-endian numbers (bytes 1-8, 9-16 and 17-20), which compare in
 // the same order as the 20 bytes themselves, and the record number.
@@ -84,12 +84,6 @@ void write_new_index(const std::string& bytes) {
   console::close_file(index_file_number);
 }
 
-void replace_index() {
-  std::error_code failure;
-  std::filesystem::rename(new_index_name, index_name, failure);
-  if (failure) console::raise(console::ErrorCode::path_file_access_error);
-}
-
 void draw_bar() {
   console::locate(6, 32);
   console::print_text("RE-INDEXING FILE", console::newline);
@@ -105,14 +99,15 @@ void rebuild_index(const std::function<void(std::int64_t record)>& before_record
   std::vector<Person> people = read_people(before_record);
   std::sort(people.begin(), people.end(), before);
   write_new_index(entry_bytes(people));
-  replace_index();
+  console::replace_file(new_index_name, index_name);
   open_index_file();
+  end_change();
 }
 
 Next run_reindex(Adrs& book) {
   console::clear_all_state();
   book = Adrs{};
-  book.mode = "RESET";
+  book.mode = Mode::reset;
   book_frame(book);
   draw_bar();
   // The index must exist, as it did for deleting it; a missing one ends with "File not found".

@@ -66,22 +66,15 @@ TEST(Reindex, EmptyBookShowsTheFilledBarAndWaitsForEnter) {
 {g:    }{b:║                                                                    ║}{g:      }|
 {g:    }{b:║                                                                    ║}{g:      }|
 {g:    }{b:║                                                                    ║}{g:      }|
-{g:    }{b:║                          [CR] TO CONTINUE:                         ║}{g:      }|
+{g:    }{b:║                          [CR] TO CONTINUE: ^                        ║}{g:      }|
 {g:    }{b:║                                                                    ║}{g:      }|
 {g:    }{b:╠════════════════════════════════════════════════════════════════════╣}{g:      }|
 {g:    }{b:║}{w:                        RESETTING INDEXES                           }{b:║}{g:      }|
 {g:    }{b:╚════════════════════════════════════════════════════════════════════╝}{g:      }|
-{g:                                                                                }|
-{g:                                                                                }|
-{g:                                                                                }|
-{g:                                                                                }|
-{g:                                                                                }|
-{g:                                                                                }|
+{g:                                                                                }|*6
 
 )",
       {{'g', colour(2, 0)}, {'b', colour(15, 1)}, {'k', colour(0, 7)}, {'w', colour(15, 0)}});
-  EXPECT_EQ(result.screen.cursor_row(), 15);
-  EXPECT_EQ(result.screen.cursor_column(), 50);
   EXPECT_EQ(session.file("ZEMSORT.FIL"), "");
 
   const RunResult restarted = run_adrs(session, reindex);
@@ -102,7 +95,8 @@ class ReindexMarks : public console::testing::LayerFixture {
  protected:
   // The frames shown while re-indexing the book, up to the wait at "[CR] TO CONTINUE: ".
   std::vector<console::Frame> marks_for(int records) {
-    put_file("ZEMADRS.FIL", std::string(static_cast<std::size_t>(records) * 201, 'A'));
+    put_file("ZEMADRS.FIL",
+             std::string(static_cast<std::size_t>(records) * address_record_length, 'A'));
     put_file("ZEMSORT.FIL", "");
     FrameRecorder recorder;
     console::Host host;
@@ -229,6 +223,36 @@ TEST(Reindex, MissingIndexFileEndsWithFileNotFound) {
                                        {"\r"});
   EXPECT_NE(result.error_line.find("File not found"), std::string::npos) << result.error_line;
   EXPECT_FALSE(session.has_file("ZEMSORT.FIL"));
+}
+
+// A change of several records that was cut short (its intent file left beside the data files) is
+// repaired at the next start by re-indexing on the F8 screen; after Enter the main menu follows.
+// An intent file cut short while it was written tells of no change: it goes and nothing else does.
+TEST(Reindex, AChangeCutShortIsRepairedAtTheNextStart) {
+  struct Case {
+    const char* name;
+    const char* intent;  // nullptr: none
+    bool repaired;
+  };
+  const Case cases[] = {
+      {"an addition cut short", "ADD 2\nEND\n", true},
+      {"a deletion cut short", "DELETE 1\nEND\n", true},
+      {"an intent file cut short itself", "ADD 2\nEN", false},
+      {"no intent file", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1});
+    if (c.intent != nullptr) session.put_file("ZEMADRS.JNL", c.intent);
+    const RunResult first = run_adrs(session, {});
+    EXPECT_EQ(first.row(6).find("RE-INDEXING FILE") != std::string::npos, c.repaired);
+    EXPECT_EQ(first.row(15).find("[CR] TO CONTINUE:") != std::string::npos, c.repaired);
+    EXPECT_BYTES(session.file("ZEMSORT.FIL"), c.repaired ? entries_of({2, 1}) : entries_of({1}));
+    EXPECT_FALSE(session.has_file("ZEMADRS.JNL"));
+    const RunResult after = run_adrs(session, c.repaired ? Keys{"\r"} : Keys{});
+    EXPECT_EQ(after.row(8).substr(48, 14), " ADDRESS BOOK ");
+  }
 }
 
 class RebuildIndex : public console::testing::LayerFixture {

@@ -28,7 +28,7 @@ std::string ask_over_menu(int row, std::string_view label) {
 Next run_search(Adrs& book) {
   const std::string name = ask_over_menu(15, "LAST NAME:            ");
   book.sort_code_filter = ask_over_menu(16, "SORT CODE:            ");
-  book.mode = "EDIT";
+  book.mode = Mode::edit;
   const Match match = find_first_match(name, book.sort_code_filter);
   if (match.position != 0) {
     book.current_position = match.position;

@@ -115,10 +115,7 @@ void bench_lists(Session& session) {
 
   const double printout = best_of_runs(
       session, {}, [&] { std::filesystem::remove(session.dir() / "LPT1.PRN"); },
-      [] {
-        jot::Jot jot;
-        jot::print_scratch_pad(jot, "");
-      });
+      [] { jot::print_scratch_pad(""); });
   report("jot scratch-pad printout of 100,000 tasks into LPT1.PRN", printout, "ms",
          against(printout, "the plain read", plain));
 }

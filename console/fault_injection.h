@@ -12,13 +12,17 @@ namespace console {
 
 // The system calls the hook is asked about.
 enum class SystemCall {
-  open_read_write,  // open_record_file's first try, which creates a missing file
+  open_read_write,  // open_record_file's first try, which creates a missing file; writing an
+                    // intent file
   open_write_only,  // its fallbacks after a refusal
-  open_read_only,   // the last fallback, and open_for_reading
+  open_read_only,   // the last fallback, open_for_reading, and reading an intent file
   lock,             // the lock a record file takes when it is opened
-  read,             // filling a record file's read-ahead window
+  read,             // filling a record file's read-ahead window, reading an intent file
   write,            // writing a record (each part of it, when the system takes it in parts)
-  sync,             // flush_to_disk
+  sync,             // flush_to_disk, and forcing an intent file onto the disk
+  sync_directory,   // forcing a directory's names (created, renamed, removed) onto the disk
+  rename,           // replacing a file by another under its name (target: the name replaced)
+  remove,           // removing an intent file
   printer_open,     // opening the printer device or starting its print command
   printer_write,    // writing a block of printer bytes
 };

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <iostream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -27,6 +28,7 @@ namespace {
 struct LifecycleState {
   std::string module_name;
   Host host;
+  std::vector<std::string> explanations;
 };
 
 LifecycleState& state() {
@@ -58,10 +60,12 @@ std::filesystem::path find_program(std::string_view name) {
 
 // Closing on the way out must not fail a second time: a printer that fails now has nothing left
 // to tell the ending that is already under way (close_all has closed everything all the same).
+// A termination signal that arrives meanwhile is kept pending and decides the exit status.
 void close_quietly() {
   try {
     close_all();
   } catch (const Error&) {
+  } catch (const ProgramEnd&) {
   }
 }
 
@@ -81,13 +85,11 @@ std::string module_field() {
   return name;
 }
 
-// Writes the ending's text at the cursor, closes the files, waits for a key on an interactive
-// console and gives the terminal back; returns the line for standard error.
-std::string error_ending(const Error& error) {
+// Writes the ending's text at the cursor; returns the line for standard error.
+std::string write_error_line(const Error& error) {
   Screen& screen = mutable_screen();
   std::string line;
   if (error.code() == ErrorCode::break_key) {
-    flush_keyboard();
     line = std::string(error.message());
     screen.write_chars(line);
   } else {
@@ -98,16 +100,6 @@ std::string error_ending(const Error& error) {
     screen.write_chars(line);
     screen.newline();
   }
-  close_quietly();
-  if (terminal().interactive()) {
-    screen.newline();
-    screen.write_chars("Hit any key to return to system");
-    flush_keyboard();
-    present();
-    terminal().wait_key();
-    screen.newline();
-  }
-  present();
   return line;
 }
 
@@ -139,6 +131,29 @@ Date local_today() {
   return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+// Closes the files, empties the keyboard buffer and waits for a key on an interactive console. A
+// termination signal before or during the wait (or the terminal gone) ends the wait; the exit
+// status is then 128 plus the signal instead of 1.
+int finish_error_ending() {
+  Screen& screen = mutable_screen();
+  close_quietly();
+  try {
+    flush_keyboard();
+    if (terminal().interactive()) {
+      screen.newline();
+      screen.write_chars("Hit any key to return to system");
+      present();
+      terminal().wait_key();
+      screen.newline();
+    }
+    present();
+  } catch (const ProgramEnd& end) {
+    // An end without a signal (a test's key script running out) keeps the ending's status.
+    return end.status != 0 ? end.status : 1;
+  }
+  return pending_signal != 0 ? 128 + pending_signal : 1;
+}
+
 }  // namespace
 
 Host system_host() {
@@ -159,6 +174,7 @@ void attach(std::string_view module_name, Terminal& terminal, const Host& host) 
   attach_terminal(terminal);
   state().module_name = std::string(module_name);
   state().host = host;
+  state().explanations.clear();
   pending_signal = 0;
 }
 
@@ -171,15 +187,23 @@ int run_program(std::string_view module_name, Terminal& terminal, const Host& ho
     body();
     close_all();
   } catch (const Error& error) {
-    error_line = error_ending(error);
-    status = 1;
+    error_line = write_error_line(error);
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
+  // Outside the handler, so that an ending of its own (a signal) cannot escape it.
+  if (!error_line.empty()) status = finish_error_ending();
   close_quietly();
   terminal.release();
-  if (!error_line.empty() && state().host.report) state().host.report(error_line);
+  if (!error_line.empty() && state().host.report) {
+    state().host.report(error_line);
+    for (const std::string& line : state().explanations) state().host.report(line);
+  }
   return status;
+}
+
+void explain_ending(std::string line) {
+  state().explanations.push_back(std::move(line));
 }
 
 Date clock_day() {

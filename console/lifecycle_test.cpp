@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <regex>
 #include <tuple>
@@ -100,6 +101,60 @@ TEST(ErrorEnding, ClosesTheFilesAndKeepsWhatWasWritten) {
     read_record(1, 0);
   });
   EXPECT_EQ(session.file("DATA.FIL"), "ABCD");
+}
+
+// A terminal whose key wait is ended as the curses terminal ends it: by a termination signal, or
+// by the keyboard gone.
+class EndingTerminal : public testing::HeadlessTerminal {
+ public:
+  explicit EndingTerminal(int signal_number) : signal_number_(signal_number) {}
+  std::string wait_key() override {
+    ++waits;
+    if (signal_number_ == 0) throw ProgramEnd{128 + SIGHUP};
+    request_termination(signal_number_);
+    check_for_termination();
+    return "x";
+  }
+  int waits = 0;
+
+ private:
+  int signal_number_;
+};
+
+// A signal while the error ending waits for its key (or one received before the ending, as when
+// it interrupted the open of a printer nobody reads) ends the program with 128 plus the signal;
+// the error line still reaches standard error and the terminal is given back.
+TEST(ErrorEnding, ASignalDuringTheEndingGivesItsExitStatus) {
+  struct Case {
+    const char* name;
+    bool interactive;
+    int signal_number;  // 0: the keyboard is gone
+    bool signal_before;
+    int status;
+  };
+  const Case cases[] = {
+      {"SIGTERM at the key wait", true, SIGTERM, false, 128 + SIGTERM},
+      {"SIGHUP at the key wait", true, SIGHUP, false, 128 + SIGHUP},
+      {"terminal closed at the key wait", true, 0, false, 128 + SIGHUP},
+      {"SIGINT before an interactive ending", true, SIGINT, true, 128 + SIGINT},
+      {"SIGTERM before a redirected ending", false, SIGTERM, true, 128 + SIGTERM},
+  };
+  for (const Case& c : cases) {
+    EndingTerminal terminal(c.signal_number);
+    terminal.set_interactive(c.interactive);
+    Host host = system_host();
+    std::string reported;
+    host.report = [&](const std::string& line) { reported = line; };
+    const int status = run_program("ZEMJOT", terminal, host, [&] {
+      if (c.signal_before) request_termination(c.signal_number);
+      raise(ErrorCode::device_fault);
+    });
+    request_termination(0);
+    EXPECT_EQ(status, c.status) << c.name;
+    EXPECT_TRUE(reported.starts_with("Device fault in module ZEMJOT   at address")) << c.name;
+    EXPECT_EQ(terminal.releases(), 1) << c.name;
+    EXPECT_EQ(terminal.waits, c.interactive && !c.signal_before ? 1 : 0) << c.name;
+  }
 }
 
 TEST(HandOff, FindsTheCalendarInTheCurrentDirectoryFirst) {

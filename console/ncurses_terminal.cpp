@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/error.h"
@@ -49,10 +51,13 @@ std::string extended_key(int scan_code) {
   return {'\0', static_cast<char>(scan_code)};
 }
 
-// The PC scan code of Alt with a letter (the rows Q-P, A-L and Z-M of the keyboard), or 0.
+// The PC scan code of Alt with a letter (the rows Q-P, A-L and Z-M of the keyboard) or a digit
+// (Alt+1 to Alt+9 are 120-128, Alt+0 is 129), or 0.
 int alt_scan_code(wint_t ch) {
   constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   constexpr int first_code[] = {16, 30, 44};
+  if (ch >= '1' && ch <= '9') return 120 + static_cast<int>(ch - '1');
+  if (ch == '0') return 129;
   if (ch >= 128) return 0;
   char lower = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
   for (int r = 0; r < 3; ++r) {
@@ -71,6 +76,13 @@ int key_code_of(const char* terminfo_name) {
   return code > 0 ? code : 0;
 }
 
+// Whether the terminal can move the cursor to any row and column, which every screen needs (a
+// dumb terminal or a printing one cannot).
+bool can_address_the_cursor() {
+  const char* sequence = tigetstr("cup");
+  return sequence != nullptr && sequence != reinterpret_cast<const char*>(-1);
+}
+
 // Wide characters need a UTF-8 character type; a terminal today expects UTF-8 even when the
 // locale does not say so. Only the character type changes, so number texts keep their point.
 void use_utf8_characters() {
@@ -82,49 +94,72 @@ bool is_terminal(std::FILE* file) {
   return file != nullptr && isatty(fileno(file)) == 1;
 }
 
-constexpr std::array<int, 3> termination_signals{SIGTERM, SIGHUP, SIGINT};
+// Every signal whose default action would end the program from outside: each ends it through
+// check_for_termination, with the files closed and the terminal restored.
+std::vector<int> termination_signals() {
+  std::vector<int> signals{SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,
+                           SIGUSR2,   SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ,
+                           SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX; ++real_time) signals.push_back(real_time);
+  return signals;
+}
+
+volatile std::sig_atomic_t continued = 0;
 
 void on_termination_signal(int signal_number) {
   request_termination(signal_number);
 }
 
-// Catches the termination signals for the program's lifetime, without restarting the interrupted
-// key wait, so the wait can end the program. A signal the shell set to be ignored stays ignored.
+void on_continue(int /*signal_number*/) {
+  continued = 1;
+}
+
+// Catches the termination signals and SIGCONT for the program's lifetime, without restarting the
+// interrupted key wait, so the wait can end the program or redraw the screen. A signal the shell
+// set to be ignored stays ignored.
 class TerminationSignals {
  public:
   TerminationSignals() {
-    struct sigaction action {};
-    action.sa_handler = on_termination_signal;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < termination_signals.size(); ++i) {
-      sigaction(termination_signals[i], nullptr, &previous_[i]);
-      if (previous_[i].sa_handler != SIG_IGN) sigaction(termination_signals[i], &action, nullptr);
-    }
+    catch_signal(SIGCONT, on_continue);
+    for (int signal_number : termination_signals())
+      catch_signal(signal_number, on_termination_signal);
   }
   ~TerminationSignals() {
-    for (std::size_t i = 0; i < termination_signals.size(); ++i)
-      sigaction(termination_signals[i], &previous_[i], nullptr);
+    for (const auto& [signal_number, previous] : previous_)
+      sigaction(signal_number, &previous, nullptr);
   }
   TerminationSignals(const TerminationSignals&) = delete;
   TerminationSignals& operator=(const TerminationSignals&) = delete;
 
  private:
-  std::array<struct sigaction, termination_signals.size()> previous_{};
+  void catch_signal(int signal_number, void (*handler)(int)) {
+    struct sigaction previous {};
+    sigaction(signal_number, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) return;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+    previous_.emplace_back(signal_number, previous);
+  }
+
+  std::vector<std::pair<int, struct sigaction>> previous_;
 };
 
-// Holds the termination signals back while it lives.
+// Holds the termination signals and SIGCONT back while it lives.
 class TerminationBlocked {
  public:
   TerminationBlocked() {
     sigset_t blocked;
     sigemptyset(&blocked);
-    for (int signal_number : termination_signals) sigaddset(&blocked, signal_number);
+    sigaddset(&blocked, SIGCONT);
+    for (int signal_number : termination_signals()) sigaddset(&blocked, signal_number);
     sigprocmask(SIG_BLOCK, &blocked, &previous_);
   }
   ~TerminationBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
   TerminationBlocked(const TerminationBlocked&) = delete;
   TerminationBlocked& operator=(const TerminationBlocked&) = delete;
-  // The signal mask from before, with the termination signals let through.
+  // The signal mask from before, with the termination signals and SIGCONT let through.
   const sigset_t& previous() const { return previous_; }
 
  private:
@@ -154,6 +189,7 @@ class CursesDisplay {
   void paint_cell(int row, int column, Cell cell);
   void show_size_request();
   void redraw_after_resize();
+  void redraw_after_continue();
   std::optional<std::string> take_key();
   void wait_for_input();
   std::optional<std::string> translate(int status, wint_t ch);
@@ -182,6 +218,12 @@ CursesDisplay::CursesDisplay(const TerminalLine& line) : output_(line.output), i
   screen_ = newterm(type, output_, input_);
   if (screen_ == nullptr) {
     throw TerminalUnavailable(std::string("the terminal type \"") + type + "\" is not known");
+  }
+  if (!can_address_the_cursor()) {
+    endwin();
+    delscreen(screen_);
+    throw TerminalUnavailable(std::string("the terminal type \"") + type +
+                              "\" cannot move the cursor to a place on the screen");
   }
   raw();
   noecho();
@@ -295,6 +337,16 @@ void CursesDisplay::show_size_request() {
   wrefresh(stdscr);
 }
 
+// After the program was stopped and continued the shell may have changed the terminal's modes
+// and screen: both are taken again and everything is drawn anew.
+void CursesDisplay::redraw_after_continue() {
+  continued = 0;
+  if (released_) return;
+  endwin();
+  released_ = true;
+  resume();
+}
+
 void CursesDisplay::redraw_after_resize() {
   if (!fits()) return show_size_request();
   too_small_ = false;
@@ -331,18 +383,19 @@ std::optional<std::string> CursesDisplay::take_key() {
   }
 }
 
-// Sleeps until the keyboard has input or a signal arrives. The termination signals are blocked
-// from the check of the flag until the sleep begins, so one that comes in between still ends the
-// sleep.
+// Sleeps until the keyboard has input or a signal arrives. The termination signals and SIGCONT
+// are blocked from the check of their flags until the sleep begins, so one that comes in between
+// still ends the sleep.
 void CursesDisplay::wait_for_input() {
   pollfd keyboard{.fd = fileno(input_), .events = POLLIN, .revents = 0};
   int ready = 0;
   {
     const TerminationBlocked blocked;
     check_for_termination();
-    ready = ::ppoll(&keyboard, 1, nullptr, &blocked.previous());
+    if (continued == 0) ready = ::ppoll(&keyboard, 1, nullptr, &blocked.previous());
   }
   check_for_termination();
+  if (continued != 0) redraw_after_continue();
   if (ready > 0 && (keyboard.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lose_terminal();
 }
 

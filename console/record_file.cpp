@@ -1,6 +1,7 @@
 // The open-file table of the record files: opening with its fallbacks and the lock that keeps a
-// second program off a file in use, the field slices of each record buffer, record reads through a
-// read-ahead window and record writes that reach the file at once, and deleting by wildcard name.
+// second program off a file in use, the field slices of each record buffer, record reads served
+// from the held blocks of a file or else through a read-ahead window, record writes that reach the
+// file at once and are copied into what is held of it, and deleting by wildcard name.
 #include "console/record_file.h"
 
 #include <dirent.h>
@@ -15,8 +16,10 @@
 #include <memory>
 #include <vector>
 
+#include "console/descriptor.h"
 #include "console/error.h"
 #include "console/fault_injection.h"
+#include "console/file_contents.h"
 #include "console/lifecycle.h"
 #include "console/printer.h"
 
@@ -31,8 +34,9 @@ struct Field {
   std::size_t width = 0;
 };
 
-// File bytes read ahead in one call, so that a scan record by record costs one system call per
-// window instead of one per record. Kept equal to the file through every write of this layer.
+// File bytes read ahead in one call, so that a scan record by record through a file that is not
+// held costs one system call per window instead of one per record. Kept equal to the file through
+// every write of this layer.
 struct ReadWindow {
   static constexpr std::size_t capacity = 64 * 1024;
   std::vector<char> bytes;
@@ -45,19 +49,6 @@ struct ReadWindow {
   }
 };
 
-// An operating-system handle, closed when its last owner lets go of it.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { ::close(fd_); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 struct OpenFile {
   bool open = false;
   Mode mode = Mode::record;
@@ -65,12 +56,17 @@ struct OpenFile {
   std::size_t record_length = 0;
   std::string buffer;
   std::vector<Field> fields;
-  std::shared_ptr<Descriptor> handle;
+  std::shared_ptr<Descriptor> handle;  // closed when its last owner lets go of it
   // The handle whose lock keeps other programs off the file; shared by every entry of the same
   // file, so that the lock lasts until the last of them is closed. Empty when nothing is locked.
   std::shared_ptr<Descriptor> lock_holder;
   dev_t device = 0;
   ino_t inode = 0;
+  // Opening created the file: its name reaches the disk with the first flush_to_disk.
+  bool created = false;
+  // The length and the held bytes of a regular file opened for records; shared by every entry of
+  // the same file, so that a write under one number is seen under the others. Empty otherwise.
+  std::shared_ptr<FileContents> contents;
   ReadWindow window;
 
   int fd() const { return handle->fd(); }
@@ -170,6 +166,7 @@ int open_file(const std::string& name, int flags, SystemCall call) {
 struct OpenedHandle {
   int fd = -1;
   bool writable = false;
+  bool readable = true;
 };
 
 // Read-write access, creating the file when missing; when that is refused, write-only and then
@@ -179,7 +176,7 @@ OpenedHandle open_with_fallback(const std::string& name) {
   if (fd >= 0 || !is_refusal(errno)) return {fd, true};
   const int refusal = errno;
   fd = open_file(name, O_WRONLY, SystemCall::open_write_only);
-  if (fd >= 0) return {fd, true};
+  if (fd >= 0) return {fd, true, false};
   if (errno == EMFILE || errno == ENFILE) return {};
   fd = open_file(name, O_RDONLY, SystemCall::open_read_only);
   if (fd >= 0) return {fd, false};
@@ -217,7 +214,8 @@ const OpenFile* open_for_records_already(const OpenFile& opened) {
 
 // Locks the whole file for the handle's open file description: exclusive when the handle can
 // write, shared when it can only read. Such locks also reach the server of a network file system
-// that keeps them. Returns false where the file system keeps no locks.
+// that keeps them. Returns false where the file system keeps no locks. A file held by another
+// program is named for the error ending.
 bool lock_whole_file(const OpenFile& opened, bool writable) {
   struct flock whole {};
   whole.l_type = static_cast<short>(writable ? F_WRLCK : F_RDLCK);
@@ -225,7 +223,11 @@ bool lock_whole_file(const OpenFile& opened, bool writable) {
   if (!injected(SystemCall::lock, opened.name) && ::fcntl(opened.fd(), F_OFD_SETLK, &whole) == 0) {
     return true;
   }
-  if (errno == EAGAIN || errno == EACCES) raise(ErrorCode::permission_denied);
+  if (errno == EAGAIN || errno == EACCES) {
+    explain_ending("The file " + opened.name +
+                   " is in use by another program in this folder; end that program first.");
+    raise(ErrorCode::permission_denied);
+  }
   if (errno == ENOLCK || errno == EINVAL || errno == ENOTSUP) return false;
   raise(ErrorCode::path_file_access_error);
 }
@@ -241,11 +243,40 @@ void lock_for_records(OpenFile& opened, bool writable) {
   }
 }
 
+// Gives a regular file opened for records what is known of it: shared with another number it is
+// open under, else its length now (taken after the lock, so that no other program changes it any
+// more), its bytes held when the handle can read them and they fit into the budget.
+void attach_contents(OpenFile& opened, bool readable) {
+  if (const OpenFile* first = open_for_records_already(opened)) {
+    opened.contents = first->contents;
+    return;
+  }
+  struct stat status {};
+  if (::fstat(opened.fd(), &status) != 0) raise(ErrorCode::path_file_access_error);
+  if (S_ISREG(status.st_mode)) {
+    opened.contents = std::make_shared<FileContents>(status.st_size, readable);
+  }
+}
+
 OpenFile& free_entry(std::string_view name, int file) {
   OpenFile& entry_of_file = entry(file);
   if (entry_of_file.open) raise(ErrorCode::file_already_open);
   check_name(name, false);
   return entry_of_file;
+}
+
+// Reads up to `size` bytes at the offset in one call, again when interrupted; fewer only at the end
+// of the file.
+std::size_t read_at(const OpenFile& entry_of_file, std::int64_t offset, char* into,
+                    std::size_t size) {
+  ssize_t got;
+  do {
+    got = injected(SystemCall::read, entry_of_file.name)
+              ? -1
+              : ::pread(entry_of_file.fd(), into, size, offset);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) raise(ErrorCode::path_file_access_error);
+  return static_cast<std::size_t>(got);
 }
 
 // Fills the window around the record at offset: forward from it, or, when the reads move towards
@@ -259,15 +290,8 @@ void fill_window(OpenFile& entry_of_file, std::int64_t offset) {
     start = std::max<std::int64_t>(0, offset - span);
   }
   window.valid = 0;
-  ssize_t got;
-  do {
-    got = injected(SystemCall::read, entry_of_file.name)
-              ? -1
-              : ::pread(entry_of_file.fd(), window.bytes.data(), ReadWindow::capacity, start);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) raise(ErrorCode::path_file_access_error);
+  window.valid = read_at(entry_of_file, start, window.bytes.data(), ReadWindow::capacity);
   window.start = start;
-  window.valid = static_cast<std::size_t>(got);
 }
 
 // Copies what the window holds of the record into the buffer; the rest reads as zero bytes.
@@ -283,6 +307,9 @@ void copy_from_window(OpenFile& entry_of_file, std::int64_t offset) {
             entry_of_file.buffer.end(), '\0');
 }
 
+// Writes the bytes at the offset, in as many calls as the system needs; each part that reaches the
+// file is noted in what is known of it at once, so that a failure later on leaves it equal to the
+// file.
 void write_fully(const OpenFile& entry_of_file, std::string_view bytes, std::int64_t offset) {
   while (!bytes.empty()) {
     const ssize_t put = injected(SystemCall::write, entry_of_file.name)
@@ -293,6 +320,9 @@ void write_fully(const OpenFile& entry_of_file, std::string_view bytes, std::int
       raise(ErrorCode::disk_full);
     }
     if (put < 0) raise(ErrorCode::path_file_access_error);
+    if (entry_of_file.contents) {
+      entry_of_file.contents->note_written(offset, bytes.substr(0, static_cast<std::size_t>(put)));
+    }
     bytes.remove_prefix(static_cast<std::size_t>(put));
     offset += put;
   }
@@ -374,11 +404,15 @@ void open_record_file(std::string_view name, int file, int record_length) {
     raise(ErrorCode::illegal_function_call);
   }
   const std::string path(name);
+  struct stat before {};
+  const bool existed = ::lstat(path.c_str(), &before) == 0;
   const OpenedHandle handle = open_with_fallback(path);
   if (handle.fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened =
       opened_file(handle.fd, path, Mode::record, static_cast<std::size_t>(record_length));
+  opened.created = !existed;
   lock_for_records(opened, handle.writable);
+  attach_contents(opened, handle.readable);
   entry_of_file = std::move(opened);
 }
 
@@ -394,6 +428,7 @@ bool open_existing_record_file(std::string_view name, int file, int record_lengt
   if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
   lock_for_records(opened, !read_only);
+  attach_contents(opened, true);
   entry_of_file = std::move(opened);
   return true;
 }
@@ -442,6 +477,14 @@ void read_record(int file, std::int64_t record) {
   check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
+  if (entry_of_file.contents && entry_of_file.contents->held()) {
+    entry_of_file.contents->copy_out(offset, entry_of_file.buffer.data(),
+                                     entry_of_file.record_length,
+                                     [&](std::int64_t at, char* into, std::size_t size) {
+                                       return read_at(entry_of_file, at, into, size);
+                                     });
+    return;
+  }
   if (!entry_of_file.window.holds(offset, entry_of_file.record_length)) {
     fill_window(entry_of_file, offset);
   }
@@ -466,8 +509,10 @@ void write_records(int file, std::int64_t first_record, std::string_view records
 }
 
 std::int64_t file_length(int file) {
+  const OpenFile& entry_of_file = open_entry(file);
+  if (entry_of_file.contents) return entry_of_file.contents->length();
   struct stat status {};
-  if (::fstat(open_entry(file).fd(), &status) != 0) raise(ErrorCode::path_file_access_error);
+  if (::fstat(entry_of_file.fd(), &status) != 0) raise(ErrorCode::path_file_access_error);
   return status.st_size;
 }
 
@@ -477,13 +522,37 @@ std::int64_t record_count(int file) {
 }
 
 void flush_to_disk(int file) {
-  const OpenFile& entry_of_file = open_entry(file);
+  OpenFile& entry_of_file = open_entry(file);
   while (injected(SystemCall::sync, entry_of_file.name) || ::fdatasync(entry_of_file.fd()) != 0) {
     if (errno == EINTR) continue;
     if (errno == EINVAL || errno == EROFS) return;  // the medium keeps no cache to flush
     raise(errno == ENOSPC || errno == EDQUOT ? ErrorCode::disk_full
                                              : ErrorCode::path_file_access_error);
   }
+  if (entry_of_file.created) {
+    sync_directory(directory_of(entry_of_file.name));
+    entry_of_file.created = false;
+  }
+}
+
+void sync_directory(std::string_view directory) {
+  const std::string path(directory);
+  const int fd = open_file(path, O_RDONLY | O_DIRECTORY, SystemCall::open_read_only);
+  if (fd < 0) raise(ErrorCode::path_file_access_error);
+  const Descriptor opened(fd);
+  while (injected(SystemCall::sync_directory, path) || ::fsync(opened.fd()) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EINVAL || errno == EROFS) return;
+    raise(ErrorCode::path_file_access_error);
+  }
+}
+
+void replace_file(std::string_view from, std::string_view to) {
+  const std::string old_name(from), new_name(to);
+  if (injected(SystemCall::rename, new_name) || ::rename(old_name.c_str(), new_name.c_str()) != 0) {
+    raise(ErrorCode::path_file_access_error);
+  }
+  sync_directory(directory_of(new_name));
 }
 
 void close_file(int file) {

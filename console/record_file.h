@@ -5,6 +5,21 @@
 // is a number that is not open, except for declare_fields ("Bad file mode"), close_file (nothing
 // to do) and file_open (false). Every system call of these files first asks the fault hook
 // (fault_injection.h).
+//
+// How records are read. The layer follows the length of each regular file it has open for
+// records from the open on (taken once the lock is held) through its own writes, so file_length
+// makes no system call. A file that fits into 4 MiB, together with the other files held (the
+// three files of a full address book do), is held: its bytes are read in blocks of 64 KiB, each
+// block with one read when a record in it is first wanted, and every later read of a record in it,
+// in whatever order, is served from memory. A larger file, a file the handle cannot read and a
+// file that is not a regular one are read through a read-ahead window of 64 KiB per file number,
+// which serves a scan forward or backward with one read per window. Either way every write goes to
+// the file at once and is then copied into what is held of the file and into the windows of every
+// number it is open under, so reads always see the layer's own writes; a file that grows past what
+// the budget has left is held no longer and is read through its window from then on. What is held
+// is let go when the last number of the file is closed, so a program start reads its files afresh.
+// Other programs are kept off the file by its lock; where the file system keeps no locks, changes
+// made by another program to a file that is open here are not seen.
 #pragma once
 
 #include <cstdint>
@@ -53,7 +68,7 @@ std::string record_buffer(int file);
 
 // Reads record r (1-based) into the buffer; bytes beyond the end of the file read as zero bytes.
 // r below 1 or above 2147483647: "Bad record number". A failing read: "Path/File access error".
-// Sequential reads are served from a read-ahead window that every write_record keeps current.
+// Served from what is held of the file, else from its read-ahead window (above).
 // A termination signal received before (lifecycle.h) ends the program here, as at a key wait.
 void read_record(int file, std::int64_t record);
 // Writes the buffer as record r at once (nothing is held back); the file grows as needed. r as
@@ -64,12 +79,21 @@ void write_record(int file, std::int64_t record);
 // write_record does for one (for building a file at once). A length that is not a whole number of
 // records: "Illegal function call".
 void write_records(int file, std::int64_t first_record, std::string_view records);
-// The file's length in bytes; it counts every record written so far.
+// The file's length in bytes; it counts every record written so far (and every part of a
+// record that reached the file before a write failed).
 std::int64_t file_length(int file);
 // The number of whole records in the file: its length divided by the record length.
 std::int64_t record_count(int file);
-// Forces what was written to the file onto stable storage.
+// Forces what was written to the file onto stable storage; the first time after the file was
+// created by opening it, its name in the directory as well.
 void flush_to_disk(int file);
+// Forces the names of the directory (files created, renamed or removed) onto stable storage. A
+// file system that keeps no cache of them has nothing to do. A failure: "Path/File access error".
+void sync_directory(std::string_view directory);
+// Puts the file `from` in the place of `to` in one step (whoever opens `to` finds the old file or
+// the new one, never neither) and forces the change of names onto stable storage. A failure:
+// "Path/File access error".
+void replace_file(std::string_view from, std::string_view to);
 
 // Closes the file and discards its buffer and fields; the number is free again.
 void close_file(int file);

@@ -15,6 +15,8 @@
 #include <functional>
 
 #include "console/error.h"
+#include "console/fault_injection.h"
+#include "console/file_contents.h"
 #include "console/lifecycle.h"
 #include "console/testing/session.h"
 
@@ -130,51 +132,138 @@ std::string numbered_records(int count) {
   return bytes;
 }
 
+// Record counts of a file that is held (a few blocks) and of one past what the layer holds, which
+// is read through its read-ahead window.
+constexpr int held_records = 2000;
+constexpr int window_records = static_cast<int>(FileContents::budget / 128) + 500;
+
 TEST_F(RecordFileTest, ScansForwardAndBackwardSeeEveryRecord) {
-  put_file("BIG.FIL", numbered_records(2000));
-  open_record_file("BIG.FIL", 1, 128);
-  declare_fields(1, {7, 121});
-  for (int r : {1, 2, 511, 512, 513, 1999, 2000, 700, 699, 1, 2000}) {
-    read_record(1, r);
-    EXPECT_EQ(record_label(r), field(1, 0)) << "record " << r;
-  }
-  for (int r = 2000; r >= 1; --r) {
-    read_record(1, r);
-    ASSERT_EQ(record_label(r), field(1, 0)) << "backward, record " << r;
-  }
-  for (int r = 1; r <= 2000; ++r) {
-    read_record(1, r);
-    ASSERT_EQ(record_label(r), field(1, 0)) << "forward, record " << r;
+  for (int count : {held_records, window_records}) {
+    put_file("BIG.FIL", numbered_records(count));
+    open_record_file("BIG.FIL", 1, 128);
+    declare_fields(1, {7, 121});
+    for (int r : {1, 2, 511, 512, 513, count - 1, count, 700, 699, 1, count}) {
+      read_record(1, r);
+      EXPECT_EQ(record_label(r), field(1, 0)) << count << " records, record " << r;
+    }
+    for (int r = count; r >= 1; --r) {
+      read_record(1, r);
+      ASSERT_EQ(record_label(r), field(1, 0)) << count << " records, backward, record " << r;
+    }
+    for (int r = 1; r <= count; ++r) {
+      read_record(1, r);
+      ASSERT_EQ(record_label(r), field(1, 0)) << count << " records, forward, record " << r;
+    }
+    close_file(1);
   }
 }
 
 TEST_F(RecordFileTest, ReadsSeeTheLayersOwnWrites) {
-  put_file("BIG.FIL", numbered_records(1000));
+  for (int count : {held_records, window_records}) {
+    put_file("BIG.FIL", numbered_records(count));
+    open_record_file("BIG.FIL", 1, 128);
+    open_record_file("BIG.FIL", 2, 128);  // the same file under a second number
+    declare_fields(1, {7, 121});
+    declare_fields(2, {7, 121});
+
+    read_record(1, 1);
+    read_record(2, 1);
+    for (int r = 1; r <= count; ++r) {  // rewrite every record while scanning
+      read_record(1, r);
+      set_field(1, 0, "NEW" + field(1, 0).substr(4));
+      write_record(1, r);
+    }
+    for (int r : {1, 2, count - 1, count}) {
+      read_record(1, r);
+      EXPECT_EQ(field(1, 0).substr(0, 3), "NEW") << count << " records, file 1, record " << r;
+      read_record(2, r);
+      EXPECT_EQ(field(2, 0).substr(0, 3), "NEW") << count << " records, file 2, record " << r;
+    }
+
+    // A record appended after the reads reached the end of the file.
+    set_field(1, 0, "APPENDED");
+    write_record(1, count + 1);
+    read_record(2, count + 1);
+    EXPECT_EQ(field(2, 0), "APPENDE") << count << " records";
+    EXPECT_EQ(record_count(2), count + 1) << count << " records";
+    close_all();
+  }
+}
+
+// Counts the reads the layer makes of its files.
+class ReadCounter {
+ public:
+  ReadCounter()
+      : hook_([this](SystemCall call, std::string_view) {
+          if (call == SystemCall::read) ++reads_;
+          return 0;
+        }) {}
+  int reads() const { return reads_; }
+
+ private:
+  int reads_ = 0;
+  ScopedFaultHook hook_;
+};
+
+TEST_F(RecordFileTest, AHeldFileIsReadOnceInBlocksWhateverTheOrderOfTheRecords) {
+  constexpr int count = 5000;  // 640,000 bytes: ten blocks
+  put_file("BIG.FIL", numbered_records(count));
+  const ReadCounter counter;
   open_record_file("BIG.FIL", 1, 128);
-  open_record_file("BIG.FIL", 2, 128);  // the same file under a second number
+  open_record_file("BIG.FIL", 2, 128);
   declare_fields(1, {7, 121});
   declare_fields(2, {7, 121});
+  for (int step = 0; step < count; ++step) {  // every record once, scattered over the file
+    const int r = static_cast<int>((static_cast<long>(step) * 2999) % count) + 1;
+    read_record(1, r);
+    ASSERT_EQ(field(1, 0), record_label(r)) << "record " << r;
+  }
+  EXPECT_EQ(counter.reads(), 10);
+  read_record(2, 4321);  // the second number shares what is held
+  EXPECT_EQ(field(2, 0), record_label(4321));
+  read_record(1, count + 7);  // past the end: zero bytes, with no read
+  EXPECT_EQ(record_buffer(1), std::string(128, '\0'));
+  EXPECT_EQ(file_length(1), count * 128);
+  EXPECT_EQ(counter.reads(), 10);
 
+  close_all();  // a new open reads the file afresh
+  open_record_file("BIG.FIL", 1, 128);
   read_record(1, 1);
-  read_record(2, 1);
-  for (int r = 1; r <= 1000; ++r) {  // rewrite every record while scanning
-    read_record(1, r);
-    set_field(1, 0, "NEW" + field(1, 0).substr(4));
-    write_record(1, r);
-  }
-  for (int r : {1, 2, 999, 1000}) {
-    read_record(1, r);
-    EXPECT_EQ(field(1, 0).substr(0, 3), "NEW") << "file 1, record " << r;
-    read_record(2, r);
-    EXPECT_EQ(field(2, 0).substr(0, 3), "NEW") << "file 2, record " << r;
-  }
+  EXPECT_EQ(counter.reads(), 11);
+}
 
-  // A record appended after the window reached the end of the file.
-  set_field(1, 0, "APPENDED");
-  write_record(1, 1001);
-  read_record(2, 1001);
-  EXPECT_EQ(field(2, 0), "APPENDE");
-  EXPECT_EQ(record_count(2), 1001);
+TEST_F(RecordFileTest, FilesShareTheMemoryForHeldFilesAndGiveItBackWhenClosed) {
+  constexpr int blocks_of_records = static_cast<int>(FileContents::block_size / 128);
+  const int most = static_cast<int>(FileContents::budget / FileContents::block_size);
+  put_file("MOST.FIL", numbered_records((most - 2) * blocks_of_records));
+  put_file("MORE.FIL", numbered_records(3 * blocks_of_records));  // does not fit beside it
+  open_record_file("MOST.FIL", 1, 128);
+  open_record_file("MORE.FIL", 2, 128);
+  EXPECT_EQ(FileContents::reserved(), (most - 2) * FileContents::block_size);
+  declare_fields(1, {7, 121});
+  declare_fields(2, {7, 121});
+  read_record(2, 2 * blocks_of_records + 5);  // read through its window
+  EXPECT_EQ(field(2, 0), record_label(2 * blocks_of_records + 5));
+
+  // Grown past the budget, the first file is read through its window from then on.
+  read_record(1, 3);
+  std::string appended;
+  for (int r = 1; r <= 3 * blocks_of_records; ++r) appended += "APPENDE" + std::string(121, '+');
+  write_records(1, (most - 2) * blocks_of_records + 1, appended);
+  EXPECT_EQ(FileContents::reserved(), 0);
+  for (int r : {3, (most - 2) * blocks_of_records, (most - 2) * blocks_of_records + 1,
+                (most + 1) * blocks_of_records}) {
+    read_record(1, r);
+    EXPECT_EQ(field(1, 0), r > (most - 2) * blocks_of_records ? "APPENDE" : record_label(r))
+        << "record " << r;
+  }
+  EXPECT_EQ(record_count(1), (most + 1) * blocks_of_records);
+
+  close_all();
+  open_record_file("MORE.FIL", 2, 128);  // held now that the budget is free again
+  EXPECT_EQ(FileContents::reserved(), 3 * FileContents::block_size);
+  close_all();
+  EXPECT_EQ(FileContents::reserved(), 0);
 }
 
 TEST_F(RecordFileTest, SeveralRecordsAreWrittenAtOnceAndSeenByLaterReads) {
@@ -287,16 +376,24 @@ TEST_F(RecordFileTest, EachErrorOfTheCalls) {
   EXPECT_EQ(file_length(2), 256);
 }
 
-TEST_F(RecordFileTest, AShortWriteIsDiskFull) {
+TEST_F(RecordFileTest, AShortWriteIsDiskFullAndTheLengthCountsWhatReachedTheFile) {
   open_record_file("LIMIT.FIL", 1, 128);
+  declare_fields(1, {128});
+  read_record(1, 1);
+  set_field(1, 0, std::string(128, 'X'));
   EXPECT_EXIT(exit_with([] {
                 ::signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit{200, 200};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
                 write_record(1, 1);
-                return error_of([] { write_record(1, 2); });
+                const int error = error_of([] { write_record(1, 2); });
+                if (error != code(ErrorCode::disk_full)) return 1;
+                if (file_length(1) != 200) return 2;
+                read_record(1, 2);
+                if (record_buffer(1) != std::string(72, 'X') + std::string(56, '\0')) return 3;
+                return 0;
               }),
-              ::testing::ExitedWithCode(code(ErrorCode::disk_full)), "");
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(RecordFileTest, NoFreeHandleIsTooManyFiles) {

@@ -13,7 +13,7 @@
 namespace conv {
 namespace {
 
-constexpr int comment_line_width = 60;
+constexpr int comment_line_width = adrs::comment_layout.width(adrs::comment_line_1);
 
 // A person who passed the checks that need no file, in code page 437.
 struct Candidate {
@@ -85,11 +85,14 @@ std::string add_candidate(const Candidate& candidate, Outcome& outcome) {
   return "";
 }
 
+// The people reach the disk before the index that names them; re-indexing ends the import's
+// change, as the address book's next start would after an import cut short.
 void finish_book(bool anybody_taken) {
   if (anybody_taken) {
-    console::flush_to_disk(adrs::address_file_number);
-    console::flush_to_disk(adrs::comment_file_number);
+    adrs::force_people_to_disk();
     adrs::rebuild_index([](std::int64_t) {});
+  } else {
+    adrs::end_change();
   }
   console::close_all();
 }
@@ -107,6 +110,7 @@ std::vector<Outcome> add_people(const std::vector<Person>& people) {
   if (candidates.empty()) return outcomes;
 
   open_book();
+  adrs::begin_change("IMPORT");
   bool anybody_taken = false;
   for (const Candidate& candidate : candidates) {
     Outcome& outcome = outcomes[candidate.index];

@@ -241,7 +241,7 @@ TEST_F(BookTest, ABookOf9999PeopleTakesNobodyBeyondItsFreeRecord) {
   for (int record = 1; record <= 9999; ++record) {
     addresses +=
         record == 5000
-            ? std::string(201, ' ')
+            ? adrs::testing::blank_person()
             : address_record({{first_name, "P"}, {last_name, "N" + std::to_string(record)}});
   }
   put_file("ZEMADRS.FIL", addresses);
@@ -255,9 +255,9 @@ TEST_F(BookTest, ABookOf9999PeopleTakesNobodyBeyondItsFreeRecord) {
   EXPECT_EQ(run.err, "in.csv:3: NEW TWO: refused: the address book is full (9,999 people)\n");
   const std::string after = file("ZEMADRS.FIL");
   ASSERT_EQ(after.size(), addresses.size());
-  EXPECT_BYTES(after.substr(4999 * 201, 201),
+  EXPECT_BYTES(after.substr(4999 * adrs::address_record_length, adrs::address_record_length),
                address_record({{first_name, "NEW"}, {last_name, "ONE"}}));
-  EXPECT_EQ(file("ZEMSORT.FIL").size(), 9999u * 10);
+  EXPECT_EQ(file("ZEMSORT.FIL").size(), 9999u * adrs::index_entry_length);
 }
 
 struct MalformedCase {
@@ -328,59 +328,15 @@ TEST_F(BookTest, NothingIsCreatedWhenNobodyCanBeTaken) {
   EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMSORT.FIL"));
 }
 
-// Another process holds the address book's files, as the running address book does.
-class RunningAddressBook {
- public:
-  RunningAddressBook() {
-    if (::pipe(ready_) != 0 || ::pipe(release_) != 0) std::abort();
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(ready_[0]);
-      ::close(release_[1]);
-      hold_files();
-    }
-    ::close(ready_[1]);
-    ::close(release_[0]);
-    char ok = 0;
-    opened_ = ::read(ready_[0], &ok, 1) == 1 && ok == 'y';
-  }
-  ~RunningAddressBook() {
-    ::close(release_[1]);
-    ::close(ready_[0]);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  RunningAddressBook(const RunningAddressBook&) = delete;
-  RunningAddressBook& operator=(const RunningAddressBook&) = delete;
-  bool opened() const { return opened_; }
-
- private:
-  [[noreturn]] void hold_files() {
-    char ok = 'y';
-    try {
-      adrs::open_address_file();
-      adrs::open_index_file();
-      adrs::open_comment_file();
-    } catch (const console::Error&) {
-      ok = 'n';
-    }
-    if (::write(ready_[1], &ok, 1) != 1) std::_Exit(2);
-    char ignored;
-    while (::read(release_[0], &ignored, 1) < 0 && errno == EINTR) {
-    }
-    std::_Exit(0);
-  }
-
-  int ready_[2], release_[2];
-  pid_t pid_ = -1;
-  bool opened_ = false;
-};
-
 TEST_F(BookTest, TheBookInUseByAnotherProgramIsReportedAndLeftAlone) {
   const BookFiles book = small_book();
   book.put(dir());
   write_file(dir() / "in.csv", "first_name,last_name\r\nNEW,PERSON\r\n");
-  const RunningAddressBook running;
+  const testing::FilesHeldElsewhere running([] {
+    adrs::open_address_file();
+    adrs::open_index_file();
+    adrs::open_comment_file();
+  });
   ASSERT_TRUE(running.opened());
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"import", "csv", "in.csv"}, {"export", "vcard"}}) {
@@ -388,8 +344,8 @@ TEST_F(BookTest, TheBookInUseByAnotherProgramIsReportedAndLeftAlone) {
     EXPECT_EQ(run.status, exit_failure);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "zemconv: Permission denied: the files are in use; leave the address book or the "
-              "scratch pad that runs in this folder and try again\n");
+              "zemconv: Permission denied: the files are in use; leave the address book, the "
+              "scratch pad or the calendar that runs in this folder and try again\n");
   }
   const BookFiles after = BookFiles::in(dir());
   EXPECT_EQ(after.addresses, book.addresses);

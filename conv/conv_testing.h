@@ -2,14 +2,21 @@
 // 03-05-1991; and the address book's files of a small fixture book.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "adrs/adrs_testing.h"
+#include "console/error.h"
 #include "conv/conv.h"
 #include "conv/person.h"
 
@@ -60,16 +67,13 @@ inline std::string value_of(const StoredPerson& person, PersonField field) {
 }
 
 inline std::string address_record(const StoredPerson& person) {
-  adrs::testing::PersonFixture fixture;
-  std::string* const slots[] = {
-      &fixture.first_name, &fixture.last_name,  &fixture.title,      &fixture.company,
-      &fixture.address_1,  &fixture.address_2,  &fixture.work_phone, &fixture.home_phone,
-      &fixture.fax,        &fixture.birth_date, &fixture.comment,    &fixture.sort_code,
-  };
-  for (int field = first_name; field <= sort_code; ++field) {
-    *slots[field] = value_of(person, static_cast<PersonField>(field));
+  std::string bytes = adrs::testing::blank_person();
+  for (const auto& [field, value] : person) {
+    if (field > sort_code) continue;
+    console::testing::put_field(adrs::address_layout, bytes, person_fields[field].record_field,
+                                value);
   }
-  return fixture.bytes();
+  return bytes;
 }
 
 // The files of people stored at records 1, 2, ... with the given index entries.
@@ -85,5 +89,52 @@ inline BookFiles book_of(const std::vector<StoredPerson>& people,
   for (std::int64_t record : index) files.index += adrs::testing::index_entry(record);
   return files;
 }
+
+// Another process holds files of the current directory, as a running program does: the child
+// opens them with `open_files` and keeps them until the object goes.
+class FilesHeldElsewhere {
+ public:
+  explicit FilesHeldElsewhere(const std::function<void()>& open_files) {
+    if (::pipe(ready_) != 0 || ::pipe(release_) != 0) std::abort();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready_[0]);
+      ::close(release_[1]);
+      hold_files(open_files);
+    }
+    ::close(ready_[1]);
+    ::close(release_[0]);
+    char ok = 0;
+    opened_ = ::read(ready_[0], &ok, 1) == 1 && ok == 'y';
+  }
+  ~FilesHeldElsewhere() {
+    ::close(release_[1]);
+    ::close(ready_[0]);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  FilesHeldElsewhere(const FilesHeldElsewhere&) = delete;
+  FilesHeldElsewhere& operator=(const FilesHeldElsewhere&) = delete;
+  bool opened() const { return opened_; }
+
+ private:
+  [[noreturn]] void hold_files(const std::function<void()>& open_files) {
+    char ok = 'y';
+    try {
+      open_files();
+    } catch (const console::Error&) {
+      ok = 'n';
+    }
+    if (::write(ready_[1], &ok, 1) != 1) std::_Exit(2);
+    char ignored;
+    while (::read(release_[0], &ignored, 1) < 0 && errno == EINTR) {
+    }
+    std::_Exit(0);
+  }
+
+  int ready_[2], release_[2];
+  pid_t pid_ = -1;
+  bool opened_ = false;
+};
 
 }  // namespace conv::testing

@@ -1,7 +1,7 @@
 // Exporting the task file and a done-file: each record read with the scratch pad's own layout,
 // its fields turned into UTF-8 without their padding.
+#include <array>
 #include <filesystem>
-#include <initializer_list>
 
 #include "console/cp437.h"
 #include "console/record_file.h"
@@ -13,16 +13,48 @@
 namespace conv {
 namespace {
 
+std::string close_pad_files(const std::string& out) {
+  console::close_all();
+  return out;
+}
+
 std::string text_of_field(int file, int field) {
   std::string text = console::cp437_to_utf8(console::field(file, field));
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
-std::vector<std::string> row_of(int file, std::int64_t record, std::initializer_list<int> fields) {
+// The columns of the task file's rows before the due number, and of the done-file's rows.
+constexpr std::array<int, 5> task_columns{jot::initials, jot::task, jot::date, jot::delete_mark,
+                                          jot::subtract_mark};
+constexpr std::array<int, 3> done_columns{jot::done_initials, jot::done_task, jot::done_date};
+
+template <std::size_t N, std::size_t M>
+std::vector<std::string> header_of(const console::RecordLayout<N>& layout,
+                                   const std::array<int, M>& fields) {
+  std::vector<std::string> header{"record"};
+  for (int field : fields) header.emplace_back(layout.name(field));
+  return header;
+}
+
+template <std::size_t M>
+std::vector<std::string> row_of(int file, std::int64_t record, const std::array<int, M>& fields) {
   std::vector<std::string> row{std::to_string(record)};
   for (int field : fields) row.push_back(text_of_field(file, field));
   return row;
+}
+
+// Takes the lock of every file of the scratch pad that exists (the task file, this year's events
+// file and the done-file of the year exported), so that zemconv ends with its "in use" message
+// while the scratch pad runs, even at its menu, when the done-file is not open. The task file and
+// the done-file are opened with their layouts; nothing is created.
+void lock_pad_files(std::string_view this_year, std::string_view done_year) {
+  if (std::filesystem::exists("ZEM-TODO.FIL")) jot::open_task_file();
+  // The events file and the done-file are named after the last two characters of a date text.
+  if (std::filesystem::exists("ZEMEVT" + std::string(this_year) + ".FIL")) {
+    jot::open_events_file(this_year);
+  }
+  if (std::filesystem::exists(jot::done_file_name(done_year))) jot::open_done_file(done_year);
 }
 
 // The due number without the leading space of its number text.
@@ -34,38 +66,33 @@ std::string due_number_text() {
 
 }  // namespace
 
-std::string tasks_as_csv() {
-  std::string out = csv_record(
-      {"record", "initials", "task", "date", "delete_mark", "subtract_mark", "due_number"});
-  if (!std::filesystem::exists("ZEM-TODO.FIL")) return out;
-  jot::open_task_file();
+std::string tasks_as_csv(std::string_view this_year) {
+  std::vector<std::string> header = header_of(jot::task_layout, task_columns);
+  header.emplace_back(jot::task_layout.name(jot::due_number));
+  std::string out = csv_record(header);
+  lock_pad_files(this_year, this_year);
+  if (!console::file_open(jot::task_file_number)) return close_pad_files(out);
   const std::int64_t count = jot::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(jot::task_file_number, record);
     if (console::field(jot::task_file_number, jot::task).starts_with("   ")) continue;
-    std::vector<std::string> row =
-        row_of(jot::task_file_number, record,
-               {jot::initials, jot::task, jot::date, jot::delete_mark, jot::subtract_mark});
+    std::vector<std::string> row = row_of(jot::task_file_number, record, task_columns);
     row.push_back(due_number_text());
     out += csv_record(row);
   }
-  console::close_all();
-  return out;
+  return close_pad_files(out);
 }
 
-std::string done_as_csv(std::string_view year_digits) {
-  std::string out = csv_record({"record", "initials", "task", "done_date"});
-  // The done-file is named after the last two characters of a date text: the year's digits.
-  if (!std::filesystem::exists(jot::done_file_name(year_digits))) return out;
-  jot::open_done_file(year_digits);
+std::string done_as_csv(std::string_view year_digits, std::string_view this_year) {
+  std::string out = csv_record(header_of(jot::done_layout, done_columns));
+  lock_pad_files(this_year, year_digits);
+  if (!console::file_open(jot::done_file_number)) return close_pad_files(out);
   const std::int64_t count = jot::done_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(jot::done_file_number, record);
-    out += csv_record(row_of(jot::done_file_number, record,
-                             {jot::done_initials, jot::done_task, jot::done_date}));
+    out += csv_record(row_of(jot::done_file_number, record, done_columns));
   }
-  console::close_all();
-  return out;
+  return close_pad_files(out);
 }
 
 }  // namespace conv

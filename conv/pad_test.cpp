@@ -5,20 +5,17 @@
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
 #include "jot/jot_testing.h"
+#include "jot/task_file.h"
 
 namespace conv {
 namespace {
 
 using jot::testing::a_task;
 using jot::testing::blank_task;
+using jot::testing::done_record;
 using testing::zemconv;
 
 using PadExport = console::testing::LayerFixture;
-
-std::string done_record(std::string_view initials, std::string_view task, std::string_view date) {
-  return jot::testing::padded(initials, 10) + jot::testing::padded(task, 70) + std::string(date) +
-         "  ";
-}
 
 TEST_F(PadExport, TasksInRecordOrderWithoutTheFreeSlots) {
   jot::testing::TaskFixture marked = a_task("ANN", "  indented caf\x82");
@@ -74,6 +71,26 @@ TEST_F(PadExport, MissingFilesExportOnlyTheHeaderAndAreNotCreated) {
   EXPECT_TRUE(std::filesystem::is_empty(dir()));
 }
 
+TEST_F(PadExport, TheScratchPadAtItsMenuKeepsEveryExportOfItsFilesOut) {
+  // At its menu the scratch pad holds the task file and the events file; the done-file is closed.
+  put_file("ZEM-TODO.FIL", a_task("JS", "Call").bytes());
+  put_file("ZEMDON91.FIL", done_record("JS", "Budget", "02-11-1991"));
+  const testing::FilesHeldElsewhere running([] {
+    jot::open_task_file();
+    jot::open_events_file("03-05-1991");
+  });
+  ASSERT_TRUE(running.opened());
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "done", "csv"},
+                                               {"export", "done", "csv", "91"},
+                                               {"export", "tasks", "csv"}}) {
+    SCOPED_TRACE(args.size());
+    const testing::ConvRun run = zemconv(args);
+    EXPECT_EQ(run.status, exit_failure);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("zemconv: Permission denied: the files are in use")) << run.err;
+  }
+}
+
 TEST_F(PadExport, UsageAndExitStatus) {
   struct Case {
     std::vector<std::string> args;
@@ -90,10 +107,10 @@ TEST_F(PadExport, UsageAndExitStatus) {
        "zemconv: the year must be two digits: 1991\n"},
       {{"import", "csv"},
        exit_failure,
-       "zemconv: import needs a format (vcard or csv) and a file\n"},
+       "zemconv: import needs a format (vcard, csv or ical) and a file\n"},
       {{"import", "ldif", "x.ldif"},
        exit_failure,
-       "zemconv: import needs a format (vcard or csv) and a file\n"},
+       "zemconv: import needs a format (vcard, csv or ical) and a file\n"},
       {{"import", "csv", "missing.csv"}, exit_failure, "zemconv: cannot read missing.csv\n"},
   };
   for (const Case& c : cases) {

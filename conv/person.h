@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace conv {
@@ -28,7 +29,7 @@ enum PersonField : int {
 inline constexpr int person_field_count = 15;
 
 struct FieldLayout {
-  const char* column;       // the CSV column name
+  std::string_view column;  // the CSV column name
   const char* description;  // how reports name the field
   int width;                // the widest value the entry form takes; comment lines are cut at it
   int record_field;         // the field's place in the address or comment record

@@ -11,8 +11,7 @@ std::string done_file_name(std::string_view clock_date) {
 }
 
 void open_done_file(std::string_view clock_date) {
-  console::open_record_file(done_file_name(clock_date), done_file_number, done_record_length);
-  console::declare_fields(done_file_number, {10, 70, 10, 2});
+  console::open_with_layout(done_file_name(clock_date), done_file_number, done_layout);
 }
 
 std::int64_t done_count() {

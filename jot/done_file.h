@@ -6,20 +6,32 @@
 #include <string>
 #include <string_view>
 
+#include "console/record_layout.h"
+
 namespace jot {
 
 inline constexpr int done_file_number = 1;
-inline constexpr int done_record_length = 92;
 
 // The four fields of a done_record, in record order.
 enum DoneField : int {
-  done_initials = 0,  // 10: the task's initials, byte for byte
-  done_task = 1,      // 70: the task's text, byte for byte
-  done_date = 2,      // 10: the clock date "MM-DD-YYYY" of the transfer
-  done_spare = 3,     // 2: spaces
+  done_initials,  // the task's initials, byte for byte
+  done_task,      // the task's text, byte for byte
+  done_date,      // the clock date "MM-DD-YYYY" of the transfer
+  done_spare,     // spaces
 };
 
-// "ZEMDON", the last two characters of the clock date (the year's last two digits), ".FIL".
+inline constexpr console::RecordLayout<4> done_layout{{{
+    {"initials", 10},
+    {"task", 70},
+    {"done_date", 10},
+    {"done_spare", 2},
+}}};
+static_assert(done_layout.field_count == done_spare + 1);
+static_assert(done_layout.length() == 92, "every done-file has 92-byte records");
+inline constexpr int done_record_length = done_layout.length();
+
+// "ZEMDON", the last two characters of the clock date (the year's last two digits), ".FIL"; the
+// two digits of the year alone name the same file.
 std::string done_file_name(std::string_view clock_date);
 // Opens the year's done-file as file 1 and declares its fields (creating it empty when missing).
 void open_done_file(std::string_view clock_date);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,24 +12,26 @@ namespace jot {
 
 using console::Next;
 
-// Menu-bar positions; the task form and the sort-code prompt read menu_position to know how they
-// were reached.
+// Menu-bar positions, named after their entries.
 enum MenuPosition : int {
   exit_position = 1,
   display_position = 2,
   add_position = 3,
-  edit_position = 4,  // also LATE LIST on the bar; editing sets it while the form is shown
+  late_list_position = 4,
   erase_position = 5,
   print_position = 6,
   subtract_position = 7,
 };
+
+// How the task form was reached: ADD fills a free slot, DISPLAY edits a chosen record.
+enum class FormMode { add, edit };
 
 // Everything the scratch pad keeps between its functions; a restart assigns a fresh value.
 struct Jot {
   std::string today;         // the clock date "MM-DD-YYYY" read at start-up
   console::Date today_date;  // the same date, for deciding which tasks are late
   float today_number = 0;    // date_number of today
-  int menu_position = 1;
+  int menu_position = 1;     // the highlighted entry; 4 while a chosen task is edited
 };
 
 // Runs the scratch pad until the user leaves to the calendar.
@@ -45,35 +46,18 @@ void blank_work_rows(int first, int last);
 // The functions of the menu bar. Each finishes with Next::menu (return_to_menu), Next::restart
 // (restart_scratch_pad) or Next::leave (leave_to_calendar).
 Next run_add(Jot& jot);
-Next run_display(Jot& jot);  // the "SORT CODE: " prompt; with menu_position 6 it prints instead
+Next run_display(Jot& jot);
 Next run_late_list(Jot& jot);
 Next run_erase(Jot& jot);
 Next run_print_menu(Jot& jot);
 Next run_subtract(Jot& jot);
 
-// The task form for one record: add mode writes a new task, edit mode (menu_position 4) the
-// record just read into the buffer. Ends with Next::menu.
-Next run_task_form(Jot& jot, std::int64_t record);
+// The task form for one record: add mode writes a new task, edit mode the record just read into
+// the buffer. Ends with Next::menu.
+Next run_task_form(FormMode mode, std::int64_t record);
 // The sort-code summary reached by typing CODES at the sort-code prompt. Ends with Next::restart.
 Next run_code_summary(Jot& jot);
-// The printout of the scratch pad for the sort code typed at the prompt (menu_position 6).
-Next print_scratch_pad(Jot& jot, const std::string& sort_code_filter);
-
-// Screen pieces that ERASE, SUBTRACT and the done-file reports share (erase.cpp).
-// Row 5 blanked with 79 spaces in the colours in force, "SORT CODE: " at column 30 and its cyan
-// box; the sort code is read in the box, the cursor is then at row 6, column 1, colour 15 on 0.
-std::string read_sort_code_below_frame();
-// Writes 79 spaces from column 1 on each row from first to last; column 80 keeps its cell.
-void blank_rows_to_column_79(int first, int last);
-// Reads an answer right at the cursor. An answer that `accepted` refuses sounds the bell, is wiped
-// from the screen and is read again at the same place.
-std::string read_answer(const std::function<bool(const std::string&)>& accepted);
-// The answer's numeric value rounded to a whole record number, and whether that is 1 to count.
-std::int64_t record_number_of(std::string_view answer);
-bool is_record_number(std::string_view answer, std::int64_t count);
-// Lists every task record whose mark field begins with "Y" from row 6, 17 to a page with a
-// "[CR] TO CONTINUE... " pause on row 24 between pages, then asks the question on row 23 and
-// returns the answer.
-std::string confirm_marked_tasks(int mark_field, std::string_view question);
+// The printout of the scratch pad for a sort code. Ends with Next::menu.
+Next print_scratch_pad(const std::string& sort_code_filter);
 
 }  // namespace jot

@@ -7,18 +7,17 @@
 #include <string_view>
 #include <utility>
 
+#include "console/testing/records.h"
 #include "console/testing/session.h"
+#include "jot/done_file.h"
 #include "jot/jot.h"
+#include "jot/task_file.h"
 
 namespace jot::testing {
 
-inline std::string padded(std::string_view text, std::size_t width) {
-  std::string field(text.substr(0, width));
-  field.resize(width, ' ');
-  return field;
-}
+using console::testing::padded;
 
-// One 128-byte task record as the scratch pad writes it.
+// One task record as the scratch pad writes it.
 struct TaskFixture {
   std::string initials;
   std::string task;
@@ -28,8 +27,12 @@ struct TaskFixture {
   std::string subtract_mark;  // "Y " or empty
 
   std::string bytes() const {
-    return padded(initials, 10) + padded(task, 70) + padded(date, 6) + padded(delete_mark, 2) +
-           padded(subtract_mark, 2) + padded(due_number, 6) + std::string(32, ' ');
+    return console::testing::record_of(task_layout, {{jot::initials, initials},
+                                                     {jot::task, task},
+                                                     {jot::date, date},
+                                                     {jot::delete_mark, delete_mark},
+                                                     {jot::subtract_mark, subtract_mark},
+                                                     {jot::due_number, due_number}});
   }
 };
 
@@ -45,7 +48,14 @@ inline TaskFixture a_task(std::string initials, std::string task, std::string da
 }
 
 inline std::string blank_task() {
-  return std::string(128, ' ');
+  return console::testing::blank_record(task_layout);
+}
+
+// A done record as SUBTRACT appends it: the task's initials and text, the date of the move.
+inline std::string done_record(std::string_view initials, std::string_view task,
+                               std::string_view done_date) {
+  return console::testing::record_of(
+      done_layout, {{done_initials, initials}, {done_task, task}, {jot::done_date, done_date}});
 }
 
 // The colours of the scratch pad's screens: the frame, the menu bar and its highlight, the boxes
@@ -69,12 +79,11 @@ inline constexpr std::string_view menu_row_exit = R"(
 {h:   EXIT    }{g:  DISPLAY      ADD     LATE LIST    ERASE      PRINT     SUBTRACT    }|
 )";
 
-// An expectation of n blank rows.
-inline std::string blank_rows(int n) {
-  std::string rows;
-  for (int i = 0; i < n; ++i) rows += "|\n";
-  return rows;
-}
+// Rows 5-24 as the menu waits after a return or a restart: the bar and nothing below it.
+inline constexpr std::string_view menu_waiting = R"(
+{h:   EXIT    }{g:  DISPLAY      ADD     LATE LIST    ERASE      PRINT     SUBTRACT    }|
+|*19
+)";
 
 // The task file as a run of records.
 inline std::string task_file_of(std::initializer_list<TaskFixture> tasks) {

@@ -56,7 +56,7 @@ Next dispatch(Jot& jot) {
       return run_display(jot);
     case add_position:
       return run_add(jot);
-    case edit_position:
+    case late_list_position:
       return run_late_list(jot);
     case erase_position:
       return run_erase(jot);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/lifecycle.h"
@@ -13,35 +14,23 @@
 #include "jot/done_file.h"
 #include "jot/jot.h"
 #include "jot/task_file.h"
+#include "jot/task_list.h"
+#include "jot/transfer.h"
 
 namespace jot {
 namespace {
 
-constexpr int first_list_row = 6;
 constexpr int last_list_row = 21;  // 16 lines, rows 6-21, fill a page
 constexpr int last_blanked_row = 23;
 constexpr int prompt_row = 23;
 constexpr int listed_task_width = 60;
-constexpr std::string_view hidden_task = "     ";  // a task beginning so is not listed
 constexpr std::string_view numbers_prompt = "[##] TO SUBTRACT OR [CR] TO CONTINUE: ";
 constexpr std::string_view transfer_question =
     "THE ITEMS ABOVE ARE MARKED AS COMPLETED.  TRANSFER TO DONE-FILE?  (Y/N) ";
 
-std::string task_field(int index) {
-  return console::field(task_file_number, index);
-}
-
-bool is_listed(const std::string& filter) {
-  return matches_sort_code(task_field(initials), filter) &&
-         !task_field(task).starts_with(hidden_task);
-}
-
 void write_list_line(std::int64_t record) {
-  const std::string initials_text = task_field(initials);
-  console::print_formatted("###", static_cast<double>(record));
-  console::print_text("-(");
-  console::print_text(console::left_text(initials_text, console::trimmed_length(initials_text)));
-  console::print_text(")-");
+  write_number_and_initials(record);
+  console::print_text("-");
   console::print_text(console::left_text(task_field(task), listed_task_width), console::newline);
 }
 
@@ -53,20 +42,20 @@ void mark_as_completed(std::int64_t record) {
   console::write_record(task_file_number, record);
 }
 
-// Each task goes into the done-file, made durable there, before its record is blanked: an
-// interruption leaves it in both files, never in neither.
-void transfer_marked_tasks() {
+std::vector<std::int64_t> records_marked_as_completed() {
+  std::vector<std::int64_t> records;
   const std::int64_t count = task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(task_file_number, record);
-    if (!task_field(subtract_mark).starts_with("Y")) continue;
-    append_done_record(task_field(initials), task_field(task));
-    write_blank_task(record);
+    if (is_marked(subtract_mark)) records.push_back(record);
   }
+  return records;
 }
 
-Next confirm_and_transfer() {
-  if (confirm_marked_tasks(subtract_mark, transfer_question) == "Y") transfer_marked_tasks();
+Next confirm_and_transfer(const std::string& done_year) {
+  if (confirm_marked_tasks(subtract_mark, transfer_question) == "Y") {
+    transfer_tasks(records_marked_as_completed(), done_year);
+  }
   return Next::restart;
 }
 
@@ -78,12 +67,12 @@ std::function<bool(const std::string&)> accepts_numbers_up_to(std::int64_t count
 }
 
 // Marks the record of the answer, then goes on reading numbers behind a slash on the same row.
-Next mark_records(std::string answer, std::int64_t count) {
+Next mark_records(std::string answer, std::int64_t count, const std::string& done_year) {
   for (;;) {
     mark_as_completed(record_number_of(answer));
     console::print_text("/");
     answer = read_answer(accepts_numbers_up_to(count));
-    if (answer.empty()) return confirm_and_transfer();
+    if (answer.empty()) return confirm_and_transfer(done_year);
     if (console::number_of_text(answer) <= 0) return Next::restart;
   }
 }
@@ -96,7 +85,8 @@ void blank_list_rows() {
 }  // namespace
 
 Next run_subtract(Jot& /*jot*/) {
-  open_done_file(console::clock_date());
+  const std::string done_year = console::right_text(console::clock_date(), 2);
+  open_done_file(done_year);
   const std::string filter = read_sort_code_below_frame();
   const std::int64_t count = task_count();
   std::int64_t next_record = 1;
@@ -106,7 +96,7 @@ Next run_subtract(Jot& /*jot*/) {
     while (row <= last_list_row && next_record <= count) {
       const std::int64_t record = next_record++;
       console::read_record(task_file_number, record);
-      if (!is_listed(filter)) continue;
+      if (!is_listed_task(filter)) continue;
       write_list_line(record);
       last_listed = record;
       ++row;
@@ -115,10 +105,10 @@ Next run_subtract(Jot& /*jot*/) {
     console::locate(prompt_row, 1);
     console::print_text(numbers_prompt);
     const std::string answer = read_answer(accepts_numbers_up_to(count));
-    if (console::number_of_text(answer) > 0) return mark_records(answer, count);
+    if (console::number_of_text(answer) > 0) return mark_records(answer, count, done_year);
     if (!page_full) {
       blank_list_rows();
-      return confirm_and_transfer();
+      return confirm_and_transfer(done_year);
     }
     if (!answer.empty() || last_listed == count) return Next::restart;
     blank_list_rows();

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/fault_injection.h"
+#include "console/testing/power_cut.h"
 #include "jot/jot_testing.h"
 
 namespace jot {
@@ -14,15 +15,15 @@ namespace {
 using console::testing::Keys;
 using console::testing::Session;
 using testing::a_task;
-using testing::blank_rows;
+using testing::done_record;
 using testing::jot_colours;
 using testing::menu_row_exit;
-using testing::padded;
+using testing::menu_waiting;
 using testing::run_jot;
 using testing::task_file_of;
 using testing::TaskFixture;
 
-const std::string restarted = std::string(menu_row_exit) + blank_rows(19);
+const std::string restarted = std::string(menu_waiting);
 constexpr std::string_view numbers_prompt = "[##] TO SUBTRACT OR [CR] TO CONTINUE: ";
 constexpr std::string_view question =
     "THE ITEMS ABOVE ARE MARKED AS COMPLETED.  TRANSFER TO DONE-FILE?  (Y/N) ";
@@ -35,10 +36,6 @@ TaskFixture with_marks(TaskFixture fixture, std::string delete_mark, std::string
 
 TaskFixture completed(TaskFixture fixture) {
   return with_marks(std::move(fixture), "", "Y ");
-}
-
-std::string done_record(std::string_view initials, std::string_view task, std::string_view date) {
-  return padded(initials, 10) + padded(task, 70) + padded(date, 10) + "  ";
 }
 
 // n tasks "TASK 1" ... of the initials JS.
@@ -75,7 +72,7 @@ TEST(Subtract, ListsSixteenTasksToAPageWithThePromptOnRow23) {
   r = run_jot(s, subtract_keys({"J\r", "\r"}));
   EXPECT_ROWS(r.screen, 6,
               list_line(19, "JS", "TASK 19") + "|\n" + list_line(20, "JS", "TASK 20") + "|\n" +
-                  blank_rows(15) + std::string(numbers_prompt) + "|\n|\n");
+                  "|*15\n" + std::string(numbers_prompt) + "|\n|\n");
   EXPECT_TRUE(s.has_file("ZEMDON91.FIL"));
   EXPECT_EQ(s.file("ZEMDON91.FIL"), "");
 }
@@ -112,10 +109,10 @@ TEST(Subtract, EachAnswerAtThePromptForNumbersLeadsWhereItsRuleSays) {
         EXPECT_ROWS(r.screen, 5, restarted, jot_colours);
         break;
       case empty_page:
-        EXPECT_ROWS(r.screen, 6, blank_rows(17) + std::string(numbers_prompt) + "|\n|\n");
+        EXPECT_ROWS(r.screen, 6, "|*17\n" + std::string(numbers_prompt) + "|\n|\n");
         break;
       case confirmation:
-        EXPECT_ROWS(r.screen, 6, blank_rows(17) + std::string(question) + "|\n|\n");
+        EXPECT_ROWS(r.screen, 6, "|*17\n" + std::string(question) + "|\n|\n");
         break;
     }
   }
@@ -155,8 +152,10 @@ TEST(Subtract, TheConfirmationListsEveryCompletedTaskAndNoAnswerButYMovesThem) {
 {w:  1-(JS)-ORDER PAPER                                             [06-15-90] }|
 {w:  3-(JS)-CALL BOB                                               }|
 {w:  4-(JB)-EARLIER                                                 [01-01-91] }|
-)" + blank_rows(14) +
-                  "{w:" + std::string(question) + "}|\n|\n",
+|*14
+)"
+              "{w:" +
+                  std::string(question) + "}|\n|\n",
               jot_colours);
   EXPECT_BYTES(s.file("ZEM-TODO.FIL"), marked);
   for (const char* answer : {"N\r", "y\r", "\r"}) {
@@ -214,7 +213,30 @@ TEST(Subtract, TheDoneFileIsTheClockYearsAndATornTailIsReplaced) {
   }
 }
 
-TEST(Subtract, AFailureDuringTheTransferLeavesEveryTaskInOneFileAtLeast) {
+// Three tasks marked as completed and one done record from before.
+std::string three_completed_tasks() {
+  std::string tasks;
+  for (int i = 1; i <= 3; ++i)
+    tasks += completed(a_task("JS", "TASK " + std::to_string(i))).bytes();
+  return tasks;
+}
+const std::string earlier_done = done_record("AB", "EARLIER", "01-01-1991");
+
+// Every task is in exactly one file: the first `moved` in the done-file after the earlier record,
+// in order, and blank in the task file; the others still marked in the task file. No transfer is
+// left to finish.
+void expect_each_task_in_one_file(const Session& s, int moved) {
+  std::string done = earlier_done;
+  for (int i = 1; i <= moved; ++i)
+    done += done_record("JS", "TASK " + std::to_string(i), "03-05-1991");
+  const std::string tasks = three_completed_tasks();
+  const auto blanked = static_cast<std::size_t>(moved) * task_record_length;
+  EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
+  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), std::string(blanked, ' ') + tasks.substr(blanked));
+  EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
+}
+
+TEST(Subtract, AFailureDuringTheTransferIsFinishedAtTheNextStart) {
   using console::SystemCall;
   struct Case {
     const char* name;
@@ -223,34 +245,63 @@ TEST(Subtract, AFailureDuringTheTransferLeavesEveryTaskInOneFileAtLeast) {
     int passing;  // calls that succeed first
     const char* message;
     int in_done_file;  // tasks that reached the done-file
-    int blanked;       // tasks blanked in the task file
+    int blanked;       // tasks blanked in the task file at the failure
   };
   const Case cases[] = {
       {"disk full at the second record", SystemCall::write, ENOSPC, 1, "Disk full", 1, 1},
       {"first flush refused", SystemCall::sync, ENOSPC, 0, "Disk full", 1, 0},
       {"second flush fails", SystemCall::sync, EIO, 1, "Path/File access error", 2, 1},
   };
-  const std::string earlier = done_record("AB", "EARLIER", "01-01-1991");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Session s;
-    std::string tasks, moved;
-    for (int i = 1; i <= 3; ++i) {
-      tasks += completed(a_task("JS", "TASK " + std::to_string(i))).bytes();
-      if (i <= c.in_done_file)
-        moved += done_record("JS", "TASK " + std::to_string(i), "03-05-1991");
+    s.put_file("ZEM-TODO.FIL", three_completed_tasks());
+    s.put_file("ZEMDON91.FIL", earlier_done);
+    {
+      const console::ScopedFaultHook fault(
+          console::fail_calls(c.call, c.error, c.passing, "ZEMDON91.FIL"));
+      const auto r = run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
+      EXPECT_TRUE(r.error_line.starts_with(c.message)) << r.error_line;
     }
-    s.put_file("ZEM-TODO.FIL", tasks);
-    s.put_file("ZEMDON91.FIL", earlier);
-    const console::ScopedFaultHook fault(
-        console::fail_calls(c.call, c.error, c.passing, "ZEMDON91.FIL"));
-    const auto r = run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
-    EXPECT_TRUE(r.error_line.starts_with(c.message)) << r.error_line;
-    EXPECT_BYTES(s.file("ZEMDON91.FIL"), earlier + moved);
+    const auto blanked = static_cast<std::size_t>(c.blanked) * task_record_length;
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
-                 std::string(static_cast<std::size_t>(c.blanked) * 128, ' ') +
-                     tasks.substr(static_cast<std::size_t>(c.blanked) * 128));
+                 std::string(blanked, ' ') + three_completed_tasks().substr(blanked));
+    const auto restarted_pad = run_jot(s, {});
+    EXPECT_EQ(restarted_pad.error_line, "");
+    EXPECT_ROWS(restarted_pad.screen, 5, restarted, jot_colours);
+    expect_each_task_in_one_file(s, c.in_done_file);
   }
+}
+
+// The disk stopped at every step of a SUBTRACT in turn, the program ending there as after a crash
+// or the disk then holding only what was forced onto it, as after a power loss: the next start
+// leaves every task in exactly one file.
+TEST(Subtract, ThePowerGoingAtAnyStepLosesNoTaskAndDuplicatesNone) {
+  int moved_counts[4] = {};
+  bool finished = false;
+  for (int cut_at = 1; !finished; ++cut_at) {
+    for (const bool power_loss : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
+                                        << (power_loss ? ", power lost" : ", crashed"));
+      Session s;
+      s.put_file("ZEM-TODO.FIL", three_completed_tasks());
+      s.put_file("ZEMDON91.FIL", earlier_done);
+      console::testing::PowerCut power(s.dir(), cut_at);
+      {
+        const console::ScopedFaultHook stopped(power.hook());
+        run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
+      }
+      finished = !power.cut();
+      if (power_loss) power.restore_disk();
+      EXPECT_EQ(run_jot(s, {}).error_line, "");
+      const auto moved = (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / done_record_length;
+      ASSERT_LE(moved, 3u);
+      expect_each_task_in_one_file(s, static_cast<int>(moved));
+      if (power_loss) ++moved_counts[moved];
+    }
+  }
+  EXPECT_GT(moved_counts[1] + moved_counts[2], 0) << "no cut fell inside the transfer";
+  EXPECT_GT(moved_counts[3], 0);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 
 #include "console/record_file.h"
 #include "console/text.h"
+#include "zem/events.h"
 
 namespace jot {
 namespace {
 
-constexpr int events_record_length = 35;
 constexpr char task_file_name[] = "ZEM-TODO.FIL";
 constexpr std::string_view free_slot_mark = "   ";
 
@@ -18,10 +18,6 @@ float number_at(std::string_view text, std::int64_t start, std::int64_t length) 
 
 float last_two_as_number(std::string_view text) {
   return console::number_of_text(console::right_text(text, 2));
-}
-
-void declare_task_fields() {
-  console::declare_fields(task_file_number, {10, 70, 6, 2, 2, 6, 2, 6, 24});
 }
 
 }  // namespace
@@ -46,8 +42,7 @@ float due_number_of(std::string_view typed_date) {
 }
 
 void open_task_file() {
-  console::open_record_file(task_file_name, task_file_number, task_record_length);
-  declare_task_fields();
+  console::open_with_layout(task_file_name, task_file_number, task_layout);
 }
 
 bool open_task_file_to_read() {
@@ -55,14 +50,15 @@ bool open_task_file_to_read() {
                                           true)) {
     return false;
   }
-  declare_task_fields();
+  console::declare_layout(task_file_number, task_layout);
   return true;
 }
 
 void open_events_file(std::string_view clock_date) {
   const std::string name = "ZEMEVT" + console::right_text(clock_date, 2) + ".FIL";
-  console::open_record_file(name, events_file_number, events_record_length);
-  console::declare_fields(events_file_number, {events_record_length});
+  // The scratch pad leaves the calendar's records alone: one field spans the whole record.
+  console::open_record_file(name, events_file_number, zem::event_record_length);
+  console::declare_fields(events_file_number, {zem::event_record_length});
 }
 
 std::int64_t task_count() {
@@ -83,7 +79,7 @@ bool matches_sort_code(std::string_view initials_field, std::string_view filter)
 }
 
 void write_blank_task(std::int64_t record) {
-  for (int f = initials; f <= spare_c; ++f) console::set_field(task_file_number, f, "");
+  console::blank_fields(task_file_number, task_layout);
   console::write_record(task_file_number, record);
 }
 

@@ -7,24 +7,41 @@
 #include <string>
 #include <string_view>
 
+#include "console/record_layout.h"
+
 namespace jot {
 
 inline constexpr int task_file_number = 3;
 inline constexpr int events_file_number = 2;
-inline constexpr int task_record_length = 128;
 
 // The nine fields of a task_record, in record order.
 enum TaskField : int {
-  initials = 0,       // 10: initials of the person responsible, also the sort code
-  task = 1,           // 70: the task text
-  date = 2,           // 6: due date as typed, MMDDYY; six spaces = no date
-  delete_mark = 3,    // 2: "Y" in the first byte = marked for deletion
-  subtract_mark = 4,  // 2: "Y" in the first byte = marked as completed
-  due_number = 5,     // 6: date_number of the due date as number text; spaces = no date
-  spare_a = 6,        // 2
-  spare_b = 7,        // 6
-  spare_c = 8,        // 24
+  initials,       // initials of the person responsible, also the sort code
+  task,           // the task text
+  date,           // due date as typed, MMDDYY; six spaces = no date
+  delete_mark,    // "Y" in the first byte = marked for deletion
+  subtract_mark,  // "Y" in the first byte = marked as completed
+  due_number,     // date_number of the due date as number text; spaces = no date
+  spare_a,
+  spare_b,
+  spare_c,
 };
+
+// The task_record, with the task form's labels.
+inline constexpr console::RecordLayout<9> task_layout{{{
+    {"initials", 10, "INITIALS:"},
+    {"task", 70, "TASK:    "},
+    {"date", 6, "DATE:    "},
+    {"delete_mark", 2, "DELETE:  "},
+    {"subtract_mark", 2, "SUBTRACT:"},
+    {"due_number", 6},
+    {"spare_a", 2},
+    {"spare_b", 6},
+    {"spare_c", 24},
+}}};
+static_assert(task_layout.field_count == spare_c + 1);
+static_assert(task_layout.length() == 128, "every task file has 128-byte records");
+inline constexpr int task_record_length = task_layout.length();
 
 // month x 100 + day + year x 10000 - 900000 in single precision.
 float date_number(float month, float day, float year);

@@ -57,17 +57,17 @@ std::string read_boxed(int row, Reader read) {
   return answer;
 }
 
-// A line asked again from its label while the answer is too long. The label takes the colours in
-// force: green after the menu, bright white in edit mode and on every second asking.
+// The field's line, asked again from its label while the answer is longer than the field. The
+// label takes the colours in force: green after the menu, bright white in edit mode and on every
+// second asking.
 template <typename DrawBox>
-std::string ask_from_label(int row, std::string_view label, std::size_t longest, Reader read,
-                           DrawBox draw_box) {
+std::string ask_from_label(int row, TaskField field, Reader read, DrawBox draw_box) {
   for (;;) {
     console::locate(row, 1);
-    console::print_text(label);
+    console::print_text(task_layout.label(field));
     draw_box();
     std::string answer = read_boxed(row, read);
-    if (answer.size() <= longest) return answer;
+    if (answer.size() <= static_cast<std::size_t>(task_layout.width(field))) return answer;
   }
 }
 
@@ -78,21 +78,21 @@ std::string without_free_slot_look(std::string answer) {
 }
 
 std::string ask_initials(bool edit, const TaskAnswers& stored) {
-  std::string answer = ask_from_label(initials_row, "INITIALS:", 10, read_field, [&] {
+  std::string answer = ask_from_label(initials_row, initials, read_field, [&] {
     write_boxed(edit ? stored.initials : std::string(9, ' '));
   });
   return edit && answer.empty() ? stored.initials : answer;
 }
 
 std::string ask_task(bool edit, const TaskAnswers& stored) {
-  std::string answer = ask_from_label(task_row, "TASK:    ", 70, read_whole_line, [&] {
+  std::string answer = ask_from_label(task_row, task, read_whole_line, [&] {
     write_boxed(edit ? stored.task : std::string(69, ' '));
   });
   return edit && answer.empty() ? stored.task : without_free_slot_look(answer);
 }
 
 std::string ask_date(bool edit, const TaskAnswers& stored) {
-  std::string answer = ask_from_label(date_row, "DATE:    ", 6, read_field, [&] {
+  std::string answer = ask_from_label(date_row, date, read_field, [&] {
     write_boxed(std::string(6, ' '));
     console::set_colour(15, 0);
     console::print_text("    [MMDDYY]");
@@ -104,7 +104,7 @@ std::string ask_date(bool edit, const TaskAnswers& stored) {
 
 std::string ask_delete_mark(const TaskAnswers& stored) {
   console::locate(delete_row, 1);
-  console::print_text("DELETE:  ");
+  console::print_text(task_layout.label(delete_mark));
   write_boxed(" ");
   console::locate(delete_row, answer_column);
   write_boxed(stored.delete_mark.substr(0, 1));
@@ -116,7 +116,7 @@ std::string ask_delete_mark(const TaskAnswers& stored) {
 
 std::string ask_subtract_mark(const TaskAnswers& stored) {
   console::locate(subtract_row, 1);
-  console::print_text("SUBTRACT:");
+  console::print_text(task_layout.label(subtract_mark));
   write_boxed(" ");
   for (;;) {
     console::locate(subtract_row, answer_column);
@@ -147,13 +147,13 @@ void write_task(std::int64_t record, const TaskAnswers& answers) {
 
 }  // namespace
 
-Next run_add(Jot& jot) {
+Next run_add(Jot& /*jot*/) {
   console::num_lock_on();
-  return run_task_form(jot, find_free_slot());
+  return run_task_form(FormMode::add, find_free_slot());
 }
 
-Next run_task_form(Jot& jot, std::int64_t record) {
-  const bool edit = jot.menu_position == edit_position;
+Next run_task_form(FormMode mode, std::int64_t record) {
+  const bool edit = mode == FormMode::edit;
   const TaskAnswers stored = stored_task();
   TaskAnswers answers;
   answers.initials = ask_initials(edit, stored);

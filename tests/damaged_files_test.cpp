@@ -14,7 +14,9 @@ using console::testing::Session;
 namespace key = console::key;
 
 bool is_blank_person(const std::string& addresses, std::int64_t record) {
-  return addresses.substr(static_cast<std::size_t>(record - 1) * 201, 201) == std::string(201, ' ');
+  constexpr auto length = static_cast<std::size_t>(adrs::address_record_length);
+  return addresses.substr(static_cast<std::size_t>(record - 1) * length, length) ==
+         adrs::testing::blank_person();
 }
 
 adrs::testing::PersonFixture person(std::string first, std::string last) {

@@ -24,6 +24,11 @@ std::string two_digit_text(int value) {
   return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
 }
 
+std::string_view field_bytes(std::string_view record, EventField field) {
+  return record.substr(static_cast<std::size_t>(event_layout.offset(field)),
+                       static_cast<std::size_t>(event_layout.width(field)));
+}
+
 std::string trimmed(std::string_view text) {
   const auto end = text.find_last_not_of(' ');
   return std::string(end == text.npos ? std::string_view() : text.substr(0, end + 1));
@@ -68,13 +73,13 @@ std::string event_record(const Appointment& appointment) {
 
 std::optional<Appointment> read_event_record(std::string_view record, int year) {
   if (record.size() != event_record_length) return std::nullopt;
-  const std::string_view date = record.substr(0, 4);
-  const std::string_view time = record.substr(4, 4);
+  const std::string_view date = field_bytes(record, event_date);
+  const std::string_view time = field_bytes(record, event_time);
   if (!all_digits(date) || (time != "    " && !is_real_time(time))) return std::nullopt;
   Appointment appointment{two_digits(date), two_digits(date.substr(2)), "", ""};
   if (!console::is_real_date({year, appointment.month, appointment.day})) return std::nullopt;
   if (time != "    ") appointment.time = std::string(time);
-  appointment.text = trimmed(record.substr(8));
+  appointment.text = trimmed(field_bytes(record, event_text));
   return appointment;
 }
 

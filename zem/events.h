@@ -15,11 +15,27 @@
 #include <string_view>
 #include <vector>
 
+#include "console/record_layout.h"
+
 namespace zem {
 
 inline constexpr int events_file_number = 1;
-inline constexpr int event_record_length = 35;
-inline constexpr int event_text_length = 27;
+
+enum EventField : int {
+  event_date,  // "MMDD" within the file's year; four spaces = a free record
+  event_time,  // "HHMM", 24-hour; four spaces = a note for the whole day
+  event_text,  // code page 437, blank-padded
+};
+
+inline constexpr console::RecordLayout<3> event_layout{{{
+    {"date", 4},
+    {"time", 4},
+    {"text", 27},
+}}};
+static_assert(event_layout.field_count == event_text + 1);
+static_assert(event_layout.length() == 35, "every events file has 35-byte records");
+inline constexpr int event_record_length = event_layout.length();
+inline constexpr int event_text_length = event_layout.width(event_text);
 
 struct Appointment {
   int month = 1;

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/e2e/shell.h"
+
 extern char** environ;
 
 namespace zem::e2e {
@@ -23,15 +25,6 @@ namespace {
 
 constexpr auto poll_interval = std::chrono::milliseconds(10);
 constexpr const char* session_name = "e2e";
-
-bool on_path(const std::string& command) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (!dir.empty() && ::access((dir + "/" + command).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
 
 // The environment for tmux: the test's own, outside any tmux it may run in, with UTF-8 text.
 std::vector<std::string> tmux_environment() {
@@ -129,10 +122,6 @@ StyledRow parse_styled_row(std::string_view line, StyledCell& style) {
     i += length;
   }
   return row;
-}
-
-std::string quoted(const std::filesystem::path& path) {
-  return "'" + path.string() + "'";
 }
 
 // The runs alive now, in the order they were made.
@@ -285,6 +274,21 @@ int TmuxRun::wait_for_exit() const {
 
 std::string TmuxRun::terminal_settings_after() const {
   return read_file("stty");
+}
+
+std::string TmuxRun::pane_format(const std::string& format) const {
+  std::string text = tmux({"display-message", "-p", "-t", session_name, format});
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+std::string TmuxRun::pane_modes() const {
+  return pane_format(
+      "alternate #{alternate_on} keypad #{keypad_flag} cursor keys #{keypad_cursor_flag}");
+}
+
+std::string TmuxRun::pane_tty() const {
+  return pane_format("#{pane_tty}");
 }
 
 std::string TmuxRun::error_output() const {

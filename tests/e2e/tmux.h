@@ -79,6 +79,10 @@ class TmuxRun {
   int wait_for_exit() const;
   // The `stty -a` output of the terminal after the program ended.
   std::string terminal_settings_after() const;
+  // The pane's screen and keypad modes: "alternate A keypad K cursor keys C", each 1 when on.
+  std::string pane_modes() const;
+  // The terminal device of the pane.
+  std::string pane_tty() const;
   // What the program wrote on standard error.
   std::string error_output() const;
   // The process id of the program (kept across hand-offs, which replace the program in place).
@@ -90,6 +94,8 @@ class TmuxRun {
  private:
   std::string tmux(const std::vector<std::string>& arguments) const;
   std::string read_file(const std::string& name) const;
+  // A tmux format expanded for the pane.
+  std::string pane_format(const std::string& format) const;
 
   std::filesystem::path root_;
   std::filesystem::path work_;

@@ -9,26 +9,26 @@
 
 namespace zem::e2e {
 
-std::string padded(std::string_view text, std::size_t width) {
-  std::string field(text.substr(0, width));
-  field.resize(width, ' ');
-  return field;
-}
+using console::testing::record_of;
 
 std::string task_record(std::string_view initials, std::string_view task, std::string_view date,
                         bool completed) {
-  return padded(initials, 10) + padded(task, 70) + padded(date, 6) + "  " +
-         (completed ? "Y " : "  ") + padded(" 10315", 6) + std::string(32, ' ');
+  return record_of(jot::task_layout, {{jot::initials, initials},
+                                      {jot::task, task},
+                                      {jot::date, date},
+                                      {jot::subtract_mark, completed ? "Y" : ""},
+                                      {jot::due_number, " 10315"}});
 }
 
 std::string person_record(std::string_view first_name, std::string_view last_name,
                           std::string_view sort_code) {
-  return padded(first_name, 10) + padded(last_name, 10) + std::string(176, ' ') +
-         padded(sort_code, 5);
+  return record_of(
+      adrs::address_layout,
+      {{adrs::first_name, first_name}, {adrs::last_name, last_name}, {adrs::sort_code, sort_code}});
 }
 
 std::string index_entry(std::int64_t record) {
-  return padded(" " + std::to_string(record), 5) + std::string(5, ' ');
+  return record_of(adrs::index_layout, {{adrs::record_ref, " " + std::to_string(record)}});
 }
 
 std::string file_bytes(const std::filesystem::path& path) {

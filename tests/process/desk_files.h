@@ -8,15 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "adrs/files.h"
+#include "console/testing/records.h"
+#include "jot/done_file.h"
+#include "jot/task_file.h"
+
 namespace zem::e2e {
 
-inline constexpr std::size_t task_length = 128;
-inline constexpr std::size_t done_length = 92;
-inline constexpr std::size_t person_length = 201;
-inline constexpr std::size_t entry_length = 10;
-inline constexpr std::size_t comment_length = 185;
+inline constexpr std::size_t task_length = jot::task_record_length;
+inline constexpr std::size_t done_length = jot::done_record_length;
+inline constexpr std::size_t person_length = adrs::address_record_length;
+inline constexpr std::size_t entry_length = adrs::index_entry_length;
+inline constexpr std::size_t comment_length = adrs::comment_record_length;
 
-std::string padded(std::string_view text, std::size_t width);
+using console::testing::padded;
 
 // A task record with the initials, the task text and a due date MMDDYY, marked as completed or
 // not (never for deletion).

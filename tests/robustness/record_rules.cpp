@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "adrs/files.h"
 #include "console/text.h"
+#include "jot/done_file.h"
+#include "jot/task_file.h"
 #include "zem/events.h"
 
 namespace zem::robustness {
@@ -14,17 +17,22 @@ enum JotFile : std::size_t { task_file = 0, events_file = 1, done_file = 2 };
 enum AdrsFile : std::size_t { address_file = 0, index_file = 1, comment_file = 2 };
 enum ZemFile : std::size_t { calendar_events_file = 0 };
 
-constexpr std::size_t task_front = 80;  // initials and task, what a done record copies
-constexpr std::size_t delete_mark_at = 86;
-constexpr std::size_t subtract_mark_at = 88;
-constexpr std::size_t task_spares_at = 96;
-constexpr std::size_t done_date_at = 80;
-constexpr std::size_t done_spare_at = 90;
-constexpr std::size_t name_width = 10;
-constexpr std::size_t address_length = 201;
-constexpr std::size_t entry_length = 10;
-constexpr std::size_t comment_spare_at = 180;
-constexpr std::int64_t largest_record_ref = 9999;
+constexpr auto at(int offset) {
+  return static_cast<std::size_t>(offset);
+}
+
+constexpr std::size_t task_front =
+    at(jot::task_layout.offset(jot::date));  // what a done record copies
+constexpr std::size_t delete_mark_at = at(jot::task_layout.offset(jot::delete_mark));
+constexpr std::size_t subtract_mark_at = at(jot::task_layout.offset(jot::subtract_mark));
+constexpr std::size_t task_spares_at = at(jot::task_layout.offset(jot::spare_a));
+constexpr std::size_t done_date_at = at(jot::done_layout.offset(jot::done_date));
+constexpr std::size_t done_spare_at = at(jot::done_layout.offset(jot::done_spare));
+constexpr std::size_t name_width = at(adrs::address_layout.width(adrs::first_name));
+constexpr std::size_t address_length = adrs::address_record_length;
+constexpr std::size_t entry_length = adrs::index_entry_length;
+constexpr std::size_t comment_spare_at = at(adrs::comment_layout.offset(adrs::comment_spare));
+constexpr std::int64_t largest_record_ref = adrs::max_record_number;
 
 bool all_spaces(std::string_view bytes) {
   return bytes.find_first_not_of(' ') == std::string_view::npos;

@@ -14,6 +14,7 @@ namespace zem::robustness {
 namespace {
 
 using adrs::testing::PersonFixture;
+using jot::testing::done_record;
 using jot::testing::TaskFixture;
 
 constexpr const char* task_name = "ZEM-TODO.FIL";
@@ -30,12 +31,6 @@ std::string due_of(const std::string& mmddyy) {
 
 TaskFixture dated(std::string initials, std::string task, const std::string& mmddyy) {
   return jot::testing::a_task(std::move(initials), std::move(task), mmddyy, due_of(mmddyy));
-}
-
-std::string done_record(const std::string& initials, const std::string& task,
-                        const std::string& done_date) {
-  return jot::testing::padded(initials, 10) + jot::testing::padded(task, 70) +
-         jot::testing::padded(done_date, 10) + "  ";
 }
 
 std::string few_tasks() {

@@ -10,10 +10,14 @@
 #include <stdexcept>
 
 #include "adrs/adrs.h"
+#include "adrs/files.h"
 #include "console/error.h"
 #include "console/record_file.h"
+#include "jot/done_file.h"
 #include "jot/jot.h"
+#include "jot/task_file.h"
 #include "zem/calendar.h"
+#include "zem/events.h"
 
 namespace zem::robustness {
 namespace {
@@ -70,12 +74,18 @@ std::string_view program_name(Program program) {
 std::vector<DataFile> data_files(Program program, const console::Date& date) {
   const std::string year = two_digit_year(date);
   if (program == Program::jot) {
-    return {{"ZEM-TODO.FIL", 128}, {"ZEMEVT" + year + ".FIL", 35}, {"ZEMDON" + year + ".FIL", 92}};
+    return {{"ZEM-TODO.FIL", jot::task_record_length},
+            {"ZEMEVT" + year + ".FIL", zem::event_record_length},
+            {"ZEMDON" + year + ".FIL", jot::done_record_length}};
   }
   if (program == Program::zem) {
-    return {{"ZEMEVT" + year + ".FIL", 35}, {"ZEM-TODO.FIL", 128}, {"ZEMADRS.FIL", 201}};
+    return {{"ZEMEVT" + year + ".FIL", zem::event_record_length},
+            {"ZEM-TODO.FIL", jot::task_record_length},
+            {"ZEMADRS.FIL", adrs::address_record_length}};
   }
-  return {{"ZEMADRS.FIL", 201}, {"ZEMSORT.FIL", 10, true}, {"ZEMCOMMT.FIL", 185}};
+  return {{"ZEMADRS.FIL", adrs::address_record_length},
+          {"ZEMSORT.FIL", adrs::index_entry_length, true},
+          {"ZEMCOMMT.FIL", adrs::comment_record_length}};
 }
 
 World::World() : program_dir_(make_program_dir()) {

@@ -1,0 +1,28 @@
+// Intent files: a short note, beside the data files, of a change of several records that has
+// begun. It is written and forced onto the disk before the first record of the change is written
+// and removed once every record of the change is on the disk, so a program that finds one at its
+// start knows that a change was interrupted (a crash, a kill, a power loss, an error ending) and
+// can finish or repair it. Every system call asks the fault hook (fault_injection.h) first.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// Writes the intent file `name` in the current directory with the text, closed by the line
+// "END", replacing one that is there, and forces the file and its name onto the disk. A symbolic
+// link of that name is not followed ("Path/File access error"). A full medium: "Disk full";
+// another failure: "Path/File access error". A termination signal received before ends the program
+// with nothing written.
+void write_intent(std::string_view name, std::string_view text);
+// The text of the intent file, without its closing line; nullopt when there is none. A file that
+// lacks the closing line was cut short while it was written, before any record of its change was
+// touched: it is removed and reads as none. A file that cannot be read: "Path/File access error".
+std::optional<std::string> read_intent(std::string_view name);
+// Removes the intent file, when there is one, and forces the removal onto the disk. Called only
+// once the records of the change are on the disk. A failure: "Path/File access error".
+void remove_intent(std::string_view name);
+
+}  // namespace console

@@ -1,0 +1,74 @@
+// Intent files: what is written reads back whole, a file cut short while it was written reads as
+// none and goes, a link of that name is never written through, and every failure has its message.
+#include "console/intent_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/error.h"
+#include "console/fault_injection.h"
+#include "console/testing/session.h"
+
+namespace console {
+namespace {
+
+using testing::code;
+using testing::error_of;
+
+using IntentFileTest = testing::LayerFixture;
+
+TEST_F(IntentFileTest, WrittenTextReadsBackUntilRemoved) {
+  EXPECT_EQ(read_intent("ZEMX.JNL"), std::nullopt);
+  write_intent("ZEMX.JNL", "SUBTRACT\nTASKS 1 2");
+  EXPECT_EQ(file("ZEMX.JNL"), "SUBTRACT\nTASKS 1 2\nEND\n");
+  EXPECT_EQ(read_intent("ZEMX.JNL"), "SUBTRACT\nTASKS 1 2\n");
+  write_intent("ZEMX.JNL", "ADD 7\n");
+  EXPECT_EQ(read_intent("ZEMX.JNL"), "ADD 7\n");
+  remove_intent("ZEMX.JNL");
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMX.JNL"));
+  remove_intent("ZEMX.JNL");  // none there: nothing to do
+}
+
+TEST_F(IntentFileTest, AFileCutShortWhileWrittenReadsAsNoneAndIsRemoved) {
+  for (const char* torn : {"", "SUBTRACT\nTASKS 1 2\n", "ADD 7\nEN"}) {
+    put_file("ZEMX.JNL", torn);
+    EXPECT_EQ(read_intent("ZEMX.JNL"), std::nullopt) << torn;
+    EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMX.JNL")) << torn;
+  }
+}
+
+TEST_F(IntentFileTest, ALinkOfTheNameIsNotWrittenThrough) {
+  put_file("OUTSIDE", "KEEP");
+  ASSERT_EQ(::symlink("OUTSIDE", (dir() / "ZEMX.JNL").c_str()), 0);
+  EXPECT_EQ(error_of([] { write_intent("ZEMX.JNL", "ADD 7"); }),
+            code(ErrorCode::path_file_access_error));
+  EXPECT_EQ(file("OUTSIDE"), "KEEP");
+}
+
+TEST_F(IntentFileTest, FailuresEndWithTheirMessages) {
+  struct Case {
+    const char* name;
+    SystemCall call;
+    int error;
+    ErrorCode expected;
+  };
+  const Case cases[] = {
+      {"full disk while written", SystemCall::write, ENOSPC, ErrorCode::disk_full},
+      {"forcing it fails", SystemCall::sync, EIO, ErrorCode::path_file_access_error},
+      {"the folder cannot be forced", SystemCall::sync_directory, EIO,
+       ErrorCode::path_file_access_error},
+      {"no free handle", SystemCall::open_read_write, EMFILE, ErrorCode::too_many_files},
+  };
+  for (const Case& c : cases) {
+    const ScopedFaultHook fault(fail_calls(c.call, c.error));
+    EXPECT_EQ(error_of([] { write_intent("ZEMX.JNL", "ADD 7"); }), code(c.expected)) << c.name;
+  }
+  write_intent("ZEMX.JNL", "ADD 7");
+  const ScopedFaultHook fault(fail_calls(SystemCall::remove, EACCES));
+  EXPECT_EQ(error_of([] { remove_intent("ZEMX.JNL"); }), code(ErrorCode::path_file_access_error));
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,113 @@
+// Reading the calendar, the scratch pad's tasks and the birthdays for the iCalendar export, each
+// file with its program's own layout, and writing imported appointments through the calendar's
+// events file.
+#include "conv/desk_calendar.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "console/cp437.h"
+#include "console/dates.h"
+#include "console/record_file.h"
+#include "conv/book.h"
+#include "jot/task_file.h"
+
+namespace conv {
+namespace {
+
+std::string utf8_of(std::string_view bytes) {
+  return trim_trailing_spaces(console::cp437_to_utf8(bytes));
+}
+
+std::optional<TimeOfDay> time_of(const std::string& hhmm) {
+  if (hhmm.empty()) return std::nullopt;
+  return TimeOfDay{std::stoi(hhmm.substr(0, 2)), std::stoi(hhmm.substr(2, 2))};
+}
+
+// The years of the events files in the folder.
+std::vector<int> event_years(int clock_year) {
+  static const std::regex name("ZEMEVT([0-9]{2})\\.FIL");
+  std::vector<int> years;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    std::smatch digits;
+    const std::string file = entry.path().filename().string();
+    if (std::regex_match(file, digits, name)) {
+      years.push_back(console::full_year(std::stoi(digits[1]), clock_year));
+    }
+  }
+  return years;
+}
+
+std::vector<Appointment> all_appointments(int clock_year) {
+  std::vector<Appointment> appointments;
+  for (int year : event_years(clock_year)) {
+    for (const zem::StoredAppointment& stored : zem::read_year(year)) {
+      const zem::Appointment& entry = stored.appointment;
+      appointments.push_back({{year, entry.month, entry.day},
+                              time_of(entry.time),
+                              console::cp437_to_utf8(entry.text)});
+    }
+  }
+  // Day notes of a day before its timed appointments; equal ones in record order.
+  std::stable_sort(appointments.begin(), appointments.end(), [](const auto& a, const auto& b) {
+    return std::tie(a.date, a.time) < std::tie(b.date, b.time);
+  });
+  return appointments;
+}
+
+std::vector<Task> all_tasks(int clock_year) {
+  if (!std::filesystem::exists("ZEM-TODO.FIL")) return {};
+  jot::open_task_file();
+  std::vector<Task> tasks;
+  const std::int64_t count = jot::task_count();
+  for (std::int64_t record = 1; record <= count; ++record) {
+    constexpr int file = jot::task_file_number;
+    console::read_record(file, record);
+    if (console::field(file, jot::task).starts_with("   ")) continue;
+    tasks.push_back({utf8_of(console::field(file, jot::initials)),
+                     utf8_of(console::field(file, jot::task)),
+                     console::read_mmddyy(console::field(file, jot::date), clock_year),
+                     console::field(file, jot::subtract_mark).starts_with('Y')});
+  }
+  console::close_all();
+  return tasks;
+}
+
+std::vector<Birthday> all_birthdays(const console::Date& today) {
+  std::vector<Birthday> birthdays;
+  for (const Person& person : read_book()) {
+    const std::optional<console::Date> born = console::read_mmddyy(person[birth_date], today.year);
+    if (born) birthdays.push_back({display_name(person), first_birthday(*born, today)});
+  }
+  return birthdays;
+}
+
+}  // namespace
+
+console::Date first_birthday(const console::Date& born, const console::Date& today) {
+  if (born <= today) return born;
+  console::Date birthday{today.year, born.month, born.day};
+  while (!console::is_real_date(birthday)) --birthday.year;
+  return birthday;
+}
+
+DeskCalendar read_desk_calendar(const console::Date& today) {
+  return {all_appointments(today.year), all_tasks(today.year), all_birthdays(today)};
+}
+
+std::vector<zem::Appointment> appointments_of_year(int year) {
+  std::vector<zem::Appointment> appointments;
+  for (zem::StoredAppointment& stored : zem::read_year(year)) {
+    appointments.push_back(std::move(stored.appointment));
+  }
+  return appointments;
+}
+
+void add_appointments(const std::vector<YearAppointment>& additions) {
+  for (const YearAppointment& addition : additions) {
+    zem::add_to_year(addition.year, addition.appointment);
+  }
+}
+
+}  // namespace conv

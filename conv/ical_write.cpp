@@ -1,0 +1,144 @@
+// Writing the desk's appointments, tasks and birthdays as one VCALENDAR. Times are floating local
+// times: the calendar keeps wall times without a zone, and a reader shows them as they were typed.
+#include <cstdint>
+#include <cstdio>
+#include <map>
+
+#include "console/dates.h"
+#include "conv/ical.h"
+#include "conv/ical_events.h"
+
+namespace conv {
+namespace {
+
+constexpr const char* uid_domain = "@zem-desk";
+
+std::string digits(int value, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*d", width, value);
+  return text;
+}
+
+std::string date_value(const console::Date& date) {
+  return digits(date.year, 4) + digits(date.month, 2) + digits(date.day, 2);
+}
+
+std::string date_time_value(const console::Date& date, const TimeOfDay& time) {
+  return date_value(date) + "T" + digits(time.hour, 2) + digits(time.minute, 2) + "00";
+}
+
+console::Date next_day(console::Date date) {
+  if (++date.day > console::days_in_month(date.year, date.month)) {
+    date.day = 1;
+    if (++date.month > 12) date.month = 1, ++date.year;
+  }
+  return date;
+}
+
+// FNV-1a: a short, stable digest of an entry's contents for its UID.
+std::string digest(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char byte : bytes) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+// Makes the UIDs: the kind and a digest of the contents, and for the second and later of equal
+// contents their number among them, so that every UID of the file differs.
+class Uids {
+ public:
+  std::string of(std::string_view kind, const std::string& contents) {
+    const std::string key = std::string(kind) + '\x1f' + contents;
+    const int seen = seen_[key]++;
+    const std::string number = seen == 0 ? "" : "-" + std::to_string(seen + 1);
+    return std::string(kind) + "-" + digest(key) + number + uid_domain;
+  }
+
+ private:
+  std::map<std::string, int> seen_;
+};
+
+class Writer {
+ public:
+  explicit Writer(std::string_view stamp) : stamp_(stamp) {}
+
+  void appointment(const Appointment& entry) {
+    const std::string start =
+        entry.time ? date_time_value(entry.date, *entry.time) : date_value(entry.date);
+    begin("VEVENT", uids_.of("appointment", start + '\x1f' + entry.text));
+    if (entry.time) {
+      line("DTSTART:" + start);
+      line("DTEND:" + one_hour_later(entry.date, *entry.time));
+    } else {
+      whole_day(entry.date);
+    }
+    line("SUMMARY:" + escaped_text(entry.text));
+    line("END:VEVENT");
+  }
+
+  void birthday(const Birthday& entry) {
+    begin("VEVENT", uids_.of("birthday", date_value(entry.born) + '\x1f' + entry.name));
+    whole_day(entry.born);
+    line("RRULE:FREQ=YEARLY");
+    line("SUMMARY:" + escaped_text("Birthday: " + entry.name));
+    line("TRANSP:TRANSPARENT");
+    line("X-ZEM-KIND:BIRTHDAY");
+    line("END:VEVENT");
+  }
+
+  void task(const Task& entry) {
+    const std::string due = entry.due ? date_value(*entry.due) : "";
+    begin("VTODO", uids_.of("task", entry.initials + '\x1f' + entry.text + '\x1f' + due));
+    if (entry.due) line("DUE;VALUE=DATE:" + due);
+    line("SUMMARY:" + escaped_text(entry.text));
+    if (!entry.initials.empty()) line("CATEGORIES:" + escaped_text(entry.initials));
+    line(entry.completed ? "STATUS:COMPLETED" : "STATUS:NEEDS-ACTION");
+    line("END:VTODO");
+  }
+
+  void line(std::string_view text) { add_content_line(out_, text); }
+  std::string& text() { return out_; }
+
+ private:
+  void begin(std::string_view component, const std::string& uid) {
+    line("BEGIN:" + std::string(component));
+    line("UID:" + uid);
+    line("DTSTAMP:" + stamp_);
+  }
+
+  void whole_day(const console::Date& date) {
+    line("DTSTART;VALUE=DATE:" + date_value(date));
+    line("DTEND;VALUE=DATE:" + date_value(next_day(date)));
+  }
+
+  static std::string one_hour_later(const console::Date& date, TimeOfDay time) {
+    if (++time.hour < 24) return date_time_value(date, time);
+    time.hour = 0;
+    return date_time_value(next_day(date), time);
+  }
+
+  std::string stamp_;
+  std::string out_;
+  Uids uids_;
+};
+
+}  // namespace
+
+std::string calendar_as_ical(const DeskCalendar& desk, std::string_view stamp) {
+  Writer writer(stamp);
+  writer.line("BEGIN:VCALENDAR");
+  writer.line("VERSION:2.0");
+  writer.line("PRODID:-//ZEM desk suite//zemconv 1.0.0//EN");
+  writer.line("CALSCALE:GREGORIAN");
+  for (const Appointment& entry : desk.appointments) writer.appointment(entry);
+  for (const Birthday& entry : desk.birthdays) writer.birthday(entry);
+  for (const Task& entry : desk.tasks) writer.task(entry);
+  writer.line("END:VCALENDAR");
+  return std::move(writer.text());
+}
+
+}  // namespace conv
