@@ -59,9 +59,10 @@ screens: build
 	@$(BUILD)/zem_screens docs/screens
 
 # Robustness runs: `make soak` sends SOAK_KEYS random keys through each program and prints the
-# keys per second and the counts; `make fuzz` builds the damaged-files fuzz targets with clang and
-# runs each for FUZZ_SECONDS.
+# keys per second and the counts, then runs the kill loops with SOAK_KILLS kills each; `make fuzz`
+# builds the damaged-files fuzz targets with clang and runs each for FUZZ_SECONDS.
 SOAK_KEYS    ?= 1000000
+SOAK_KILLS   ?= 400
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD   := build/fuzz
 
@@ -69,6 +70,7 @@ FUZZ_BUILD   := build/fuzz
 
 soak: build
 	@$(BUILD)/zem_soak --keys $(SOAK_KEYS)
+	@ZEM_KILLS=$(SOAK_KILLS) $(BUILD)/zem_e2e_tests --gtest_brief=1 --gtest_filter='Killed*'
 
 fuzz:
 	@tools/ensure-deps fuzz

@@ -8,6 +8,7 @@
 #include "adrs/adrs.h"
 #include "adrs/files.h"
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
@@ -22,13 +23,7 @@ constexpr int right_page_column = 45;
 // The widest line: "%" and a four-digit position, "-", ten letters, ", " and the first name.
 constexpr int page_line_width = 28;
 
-constexpr char top_left = '\xC9';      // ╔
-constexpr char top_right = '\xBB';     // ╗
-constexpr char bottom_left = '\xC8';   // ╚
-constexpr char bottom_right = '\xBC';  // ╝
-constexpr char double_bar = '\xCD';    // ═
-constexpr char double_side = '\xBA';   // ║
-constexpr char ring = '\xDC';          // ▄
+namespace glyph = console::glyph;
 
 std::string repeated(int count, char ch) {
   return std::string(static_cast<std::size_t>(count), ch);
@@ -59,16 +54,22 @@ void draw_book_row(int row, std::string_view left, char gap, int gap_foreground,
 void draw_book_screen() {
   console::set_colour(3, 0);
   console::clear_screen();
-  const std::string page_top = top_left + repeated(36, double_bar) + top_right;
-  const std::string page_bottom = bottom_left + repeated(36, double_bar) + bottom_right;
-  const std::string blank_side = double_side + repeated(34, ' ');
+  const std::string page_top =
+      glyph::frame_line(glyph::double_top_left, glyph::double_across, 36, glyph::double_top_right);
+  const std::string page_bottom = glyph::frame_line(glyph::double_bottom_left, glyph::double_across,
+                                                    36, glyph::double_bottom_right);
+  const std::string blank_side = glyph::double_upright + repeated(34, ' ');
   draw_book_row(1, page_top, ' ', 3, page_top);
   for (int row = 2; row <= 20; row += 2) {
-    draw_book_row(row, blank_side + ring + ' ' + double_side, ' ', 3,
-                  std::string{double_side, ' ', ring} + repeated(34, ' ') + double_side);
+    draw_book_row(row, blank_side + glyph::lower_half_block + ' ' + glyph::double_upright, ' ', 3,
+                  std::string{glyph::double_upright, ' ', glyph::lower_half_block} +
+                      repeated(34, ' ') + glyph::double_upright);
     draw_book_row(
-        row + 1, blank_side + bottom_left + double_bar + double_bar, double_bar, 15,
-        std::string{double_bar, double_bar, bottom_right} + repeated(34, ' ') + double_side);
+        row + 1,
+        blank_side + glyph::double_bottom_left + glyph::double_across + glyph::double_across,
+        glyph::double_across, 15,
+        std::string{glyph::double_across, glyph::double_across, glyph::double_bottom_right} +
+            repeated(34, ' ') + glyph::double_upright);
   }
   draw_book_row(22, page_bottom, ' ', 3, page_bottom);
   console::set_colour(15, 1);
@@ -124,7 +125,7 @@ void clear_pages() {
     console::print_text(repeated(page_line_width, ' '));
   }
   console::locate(22, 57);
-  console::print_text(repeated(7, double_bar));
+  console::print_text(repeated(7, glyph::double_across));
 }
 
 // The record card reads the person and draws the frame and form in mode edit; the browse's

@@ -7,25 +7,14 @@
 
 #include "adrs/files.h"
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
 
 namespace adrs {
 namespace {
 
-constexpr char double_top_left = '\xC9';      // ╔
-constexpr char double_top_right = '\xBB';     // ╗
-constexpr char double_bottom_left = '\xC8';   // ╚
-constexpr char double_bottom_right = '\xBC';  // ╝
-constexpr char double_across = '\xCD';        // ═
-constexpr char double_upright = '\xBA';       // ║
-constexpr char double_tee_left = '\xCC';      // ╠
-constexpr char double_tee_right = '\xB9';     // ╣
-constexpr char single_top_left = '\xDA';      // ┌
-constexpr char single_top_right = '\xBF';     // ┐
-constexpr char single_across = '\xC4';        // ─
-constexpr char single_upright = '\xB3';       // │
-constexpr char tab_foot = '\xCF';             // ╧
+namespace glyph = console::glyph;
 
 constexpr int label_column = 13;
 constexpr int value_column = 35;
@@ -55,17 +44,17 @@ void print_at(int row, int column, std::string_view text) {
 }
 
 std::string double_line(char left, char right) {
-  return left + std::string(68, double_across) + right;
+  return glyph::frame_line(left, glyph::double_across, 68, right);
 }
 
 // The frame's inner title row: the uprights in 15 on 1, the 68 characters between in 15 on 0.
 void frame_title(int row, std::string_view title_text) {
   console::set_colour(15, 1);
-  print_at(row, 5, std::string(1, double_upright));
+  print_at(row, 5, std::string(1, glyph::double_upright));
   console::set_colour(15, 0);
   console::print_text(title_text);
   console::set_colour(15, 1);
-  console::print_text(std::string(1, double_upright));
+  console::print_text(std::string(1, glyph::double_upright));
 }
 
 // The three comment rows: "(k) " and the line in 15 on 0 between the uprights at columns 5 and 74;
@@ -74,25 +63,27 @@ void comment_rows(bool blank) {
   for (int k = 0; k < 3; ++k) {
     const int row = 19 + k;
     console::set_colour(15, 1);
-    print_at(row, 5, std::string(1, double_upright));
+    print_at(row, 5, std::string(1, glyph::double_upright));
     console::set_colour(15, 0);
     const std::string line = blank ? std::string(comment_width, ' ')
                                    : console::field(comment_file_number, comment_lines[k]);
     console::print_text(comment_prompts[k] + line);
     console::set_colour(15, 1);
-    print_at(row, 74, std::string(1, double_upright));
+    print_at(row, 74, std::string(1, glyph::double_upright));
   }
 }
 
 void record_tab(const Adrs& book) {
   const std::int64_t count = entry_count();
-  print_at(2, 25, single_top_left + std::string(24, single_across) + single_top_right);
-  print_at(3, 25, std::string(1, single_upright) + "  RECORD #");
+  print_at(
+      2, 25,
+      glyph::single_top_left + std::string(24, glyph::single_across) + glyph::single_top_right);
+  print_at(3, 25, std::string(1, glyph::single_upright) + "  RECORD #");
   console::print_formatted("####", static_cast<double>(book.current_position));
   console::print_text("  OF ");
   console::print_formatted("####", static_cast<double>(count));
-  console::print_text(std::string(" ") + single_upright);
-  print_at(4, 25, tab_foot + std::string(24, double_across) + tab_foot);
+  console::print_text(std::string(" ") + glyph::single_upright);
+  print_at(4, 25, glyph::double_foot + std::string(24, glyph::double_across) + glyph::double_foot);
 }
 
 void show_comment_lines(const Adrs& book) {
@@ -146,11 +137,11 @@ void book_frame(const Adrs& book) {
   console::clear_screen();
   if (editing) read_comments(book.current_record);
   console::set_colour(15, 1);
-  print_at(3, 5, double_line(double_top_left, double_top_right));
+  print_at(3, 5, double_line(glyph::double_top_left, glyph::double_top_right));
   for (int row = 4; row <= 16; ++row) {
-    print_at(row, 5, double_upright + std::string(68, ' ') + double_upright);
+    print_at(row, 5, glyph::double_upright + std::string(68, ' ') + glyph::double_upright);
   }
-  print_at(17, 5, double_line(double_tee_left, double_tee_right));
+  print_at(17, 5, double_line(glyph::double_tee_left, glyph::double_tee_right));
   int bottom_row = 22;
   if (book.mode == Mode::help) {
     bottom_row = 18;
@@ -162,7 +153,7 @@ void book_frame(const Adrs& book) {
     comment_rows(!editing);
   }
   console::set_colour(15, 1);
-  print_at(bottom_row, 5, double_line(double_bottom_left, double_bottom_right));
+  print_at(bottom_row, 5, double_line(glyph::double_bottom_left, glyph::double_bottom_right));
   if (editing) record_tab(book);
 }
 
@@ -205,7 +196,7 @@ bool enter_person(const Adrs& book) {
     ++k;
   }
   if (answers[0] == ten_spaces || answers[1] == ten_spaces) return false;
-  if (adding) begin_change("ADD " + std::to_string(book.current_record));
+  if (adding) begin_addition(book.current_record);
   save_person(book, answers);
   return true;
 }
@@ -225,6 +216,7 @@ void enter_comments(const Adrs& book) {
   console::set_field(comment_file_number, comment_spare, "");
   console::write_record(comment_file_number, book.current_record);
   force_people_to_disk();
+  if (adding) comments_written(book.current_record);
 }
 
 Next run_add(Adrs& book) {

@@ -58,11 +58,10 @@ TEST(AddPerson, FrameAndFormWithBlankCommentRows) {
   const auto result = run_adrs(
       session, {std::string(console::key::f1), "\r", "\r", "\r", std::string(console::key::f2)});
   EXPECT_ROWS(result.screen, 1, R"(
-{g:                                                                                }|
-{g:                                                                                }|
+{g:                                                                                }|*2
 {g:    }{b:╔════════════════════════════════════════════════════════════════════╗}{g:      }|
 {g:    }{b:║                                                                    ║}{g:      }|
-{g:    }{b:║       FIRST NAME: [10]      }{k:          }{b:                             ║}{g:      }|
+{g:    }{b:║       FIRST NAME: [10]      }{k:^          }{b:                             ║}{g:      }|
 {g:    }{b:║       LAST NAME:  [10]      }{k:          }{b:                             ║}{g:      }|
 {g:    }{b:║       TITLE:      [20]      }{k:                    }{b:                   ║}{g:      }|
 {g:    }{b:║       COMPANY     [20]      }{k:                    }{b:                   ║}{g:      }|
@@ -80,14 +79,10 @@ TEST(AddPerson, FrameAndFormWithBlankCommentRows) {
 {g:    }{b:║}{w:(2)                                                             }{g:    }{b:║}{g:      }|
 {g:    }{b:║}{w:(3)                                                             }{g:    }{b:║}{g:      }|
 {g:    }{b:╚════════════════════════════════════════════════════════════════════╝}{g:      }|
-{g:                                                                                }|
-{g:                                                                                }|
-{g:                                                                                }|
+{g:                                                                                }|*3
 
 )",
               form_colours);
-  EXPECT_EQ(result.screen.cursor_row(), 5);
-  EXPECT_EQ(result.screen.cursor_column(), 35);
 }
 
 TEST(AddPerson, SavesTheFieldsAndCommentsAndRebuildsTheIndex) {
@@ -152,9 +147,10 @@ TEST(AddPerson, AnswersKeepTheirLimitsAndEmptyAnswersAreBlank) {
 TEST(AddPerson, TooLongAnswerIsAskedAgainAtTheSamePlace) {
   Session session;
   const auto result = run_adrs(session, add({"ABCDEFGHIJK"}));
-  EXPECT_EQ(result.screen.cursor_row(), 5);
-  EXPECT_EQ(result.screen.cursor_column(), 35);
-  EXPECT_EQ(result.row(5).substr(34, 11), "ABCDEFGHIJK");  // the screen is not cleared
+  // The screen is not cleared: the answer stays beside the cursor.
+  EXPECT_ROWS(result.screen, 5, R"(
+    ║       FIRST NAME: [10]      ^ABCDEFGHIJK                            ║|
+)");
   EXPECT_EQ(session.file("ZEMADRS.FIL"), "");
 }
 
@@ -164,12 +160,10 @@ TEST(AddPerson, DuplicateNameIsRefusedAndTheEntryStartsAgain) {
   const auto refused = run_adrs(session, add({"JO", "SMITH"}));
   EXPECT_EQ(refused.beeps, 1);
   EXPECT_ROWS(refused.screen, 5, R"(
-{g:    }{b:║       FIRST NAME: [10]      }{k:          }{b:                             ║}|
+{g:    }{b:║       FIRST NAME: [10]      }{k:^          }{b:                             ║}|
 {g:    }{b:║       LAST NAME:  [10]      }{k:          }{b:   DUPLICATE NAME IN FILE.   ║}|
 )",
               form_colours);
-  EXPECT_EQ(refused.screen.cursor_row(), 5);
-  EXPECT_EQ(refused.screen.cursor_column(), 35);
 
   // After the refusal a new first name is asked for; the message stays.
   std::vector<std::string> answers = names_only("MARY", "SMITH");
@@ -215,8 +209,9 @@ TEST(AddPerson, AbandonedEntryWritesNothing) {
   Session session;
   const auto before_sort_code =
       run_adrs(session, add({"ANN", "", "", "", "", "", "", "", "", "", ""}));
-  EXPECT_EQ(before_sort_code.screen.cursor_row(), 16);
-  EXPECT_EQ(before_sort_code.screen.cursor_column(), 35);
+  EXPECT_ROWS(before_sort_code.screen, 16, R"(
+    ║       SORT CODE   [ 5]      ^                                       ║|
+)");
 }
 
 TEST(AddPerson, EmptyCommentLinesAreBlankEvenAfterACardWasShown) {

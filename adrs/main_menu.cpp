@@ -4,18 +4,13 @@
 
 #include "adrs/adrs.h"
 #include "console/console.h"
+#include "console/glyphs.h"
 
 namespace adrs {
 namespace {
 
-constexpr char top_left = '\xC9';      // ╔
-constexpr char top_right = '\xBB';     // ╗
-constexpr char bottom_left = '\xC8';   // ╚
-constexpr char bottom_right = '\xBC';  // ╝
-constexpr char across = '\xCD';        // ═
-constexpr char upright = '\xBA';       // ║
-constexpr char binding = '\xB9';       // ╣, beside the C of each row the spiral binding
-constexpr char shadow = '\xB2';        // ▓
+namespace glyph = console::glyph;
+constexpr char binding = glyph::double_tee_right;  // beside the C of each row the spiral binding
 
 void print_at(int row, int column, std::string_view text) {
   console::locate(row, column);
@@ -24,14 +19,18 @@ void print_at(int row, int column, std::string_view text) {
 
 void draw_cover_box() {
   console::set_colour(15, 1);
-  print_at(2, 38, top_left + std::string(36, across) + top_right);
+  print_at(
+      2, 38,
+      glyph::frame_line(glyph::double_top_left, glyph::double_across, 36, glyph::double_top_right));
   for (int row = 3; row <= 22; ++row) {
     console::set_colour(2, 0);
     print_at(row, 1, std::string(36, ' '));
     console::set_colour(15, 1);
-    console::print_text(std::string("C") + binding + std::string(36, ' ') + upright);
+    console::print_text(std::string("C") + binding + std::string(36, ' ') + glyph::double_upright);
   }
-  print_at(23, 38, bottom_left + std::string(36, across) + bottom_right);
+  print_at(23, 38,
+           glyph::frame_line(glyph::double_bottom_left, glyph::double_across, 36,
+                             glyph::double_bottom_right));
 }
 
 // A box row: the margin in cyan on black, then the box text in white on red.
@@ -43,13 +42,20 @@ void key_box_row(int row, int margin, const std::string& text) {
 }
 
 void draw_key_box(int k, int top, std::string_view label) {
-  key_box_row(top, 4, top_left + std::string(10, across) + top_right);
-  key_box_row(top + 1, 4, std::string(1, upright) + "   F");
+  key_box_row(
+      top, 4,
+      glyph::frame_line(glyph::double_top_left, glyph::double_across, 10, glyph::double_top_right));
+  key_box_row(top + 1, 4, std::string(1, glyph::double_upright) + "   F");
   console::print_number(k);
-  console::print_text(std::string("   ") + upright + shadow);
-  key_box_row(top + 2, 4, upright + std::string(label) + " " + upright + shadow);
-  key_box_row(top + 3, 4, bottom_left + std::string(10, across) + bottom_right + shadow);
-  key_box_row(top + 4, 5, std::string(12, shadow));
+  console::print_text(std::string("   ") + glyph::double_upright + glyph::dark_shade);
+  key_box_row(
+      top + 2, 4,
+      glyph::double_upright + std::string(label) + " " + glyph::double_upright + glyph::dark_shade);
+  key_box_row(top + 3, 4,
+              glyph::frame_line(glyph::double_bottom_left, glyph::double_across, 10,
+                                glyph::double_bottom_right) +
+                  glyph::dark_shade);
+  key_box_row(top + 4, 5, std::string(12, glyph::dark_shade));
 }
 
 void draw_main_menu(Adrs& book) {

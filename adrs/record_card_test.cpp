@@ -157,8 +157,9 @@ TEST(RecordCard, DeleteAsksOnRowTwentyOneAndTheCountDropsAfterwards) {
   Session session;
   put_book(session, five_people(), {1, 2, 3, 4, 5});
   const RunResult asking = card(session, "COLE", "", {del});
-  EXPECT_EQ(asking.row(21).substr(27, 22), "CONFIRM DELETE: [Y/N] ");
-  EXPECT_EQ(asking.screen.cursor_column(), 50);
+  EXPECT_ROWS(asking.screen, 21, R"(
+    ║(3)                   CONFIRM DELETE: [Y/N] ^                        ║      |
+)");
 
   const RunResult deleted = card(session, "COLE", "", {del, "Y\r", f1, "\r", "\r"});
   EXPECT_EQ(deleted.row(3).substr(24, 26), "\xB3  RECORD #   1  OF    4 \xB3");

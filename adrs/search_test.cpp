@@ -89,11 +89,9 @@ TEST(Search, PromptsOverTheMainMenu) {
   EXPECT_ROWS(
       asking.screen, 15, R"(
 {c:    }{r:║   F 3    ║▓}{g:                   }{b:C╣      LAST NAME:  SM                ║}{g:     }|
-{c:    }{r:║  BROWSE  ║▓}{g:                   }{b:C╣      SORT CODE:                    ║}{g:     }|
+{c:    }{r:║  BROWSE  ║▓}{g:                   }{b:C╣      SORT CODE:  ^                  ║}{g:     }|
 )",
       {{'g', colour(2, 0)}, {'c', colour(3, 0)}, {'b', colour(15, 1)}, {'r', colour(15, 4)}});
-  EXPECT_EQ(asking.screen.cursor_row(), 16);
-  EXPECT_EQ(asking.screen.cursor_column(), 57);
 }
 
 TEST(Search, NoMatchWaitsForEnterAndRestarts) {
@@ -101,8 +99,9 @@ TEST(Search, NoMatchWaitsForEnterAndRestarts) {
   put_three(session);
   const std::string addresses = session.file("ZEMADRS.FIL");
   const RunResult waiting = search(session, "ZZ", "");
-  EXPECT_EQ(waiting.screen.cursor_row(), 17);
-  EXPECT_EQ(waiting.screen.cursor_column(), 62);
+  EXPECT_ROWS(waiting.screen, 17, R"(
+    ╚══════════╝▓                   C╣      NO MATCHES FOUND ^             ║     |
+)");
   EXPECT_EQ(waiting.screen.at(17, 45).attr, colour(2, 0));
 
   const RunResult restarted = search(session, "ZZ", "", {"\r"});

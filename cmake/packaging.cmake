@@ -1,10 +1,36 @@
-# Installing the suite and its Debian package: the four programs in bin/, their manual pages in
-# share/man/man1/, and a package that needs nothing but the ncurses runtime.
+# Installing the suite and its Debian package: the four programs in bin/ and their manual pages in
+# share/man/man1/; the package adds its copyright, changelog and lintian overrides and needs
+# nothing but the C library and the ncurses runtime.
 
-install(FILES man/zem.1 man/zemjot.1 man/zemadrs.1 man/zemconv.1 DESTINATION share/man/man1)
+set(ZEM_DEBIAN_RELEASE 1)
+file(STRINGS cmake/debian/changelog zem_changelog_head LIMIT_COUNT 1)
+if(NOT zem_changelog_head MATCHES "^zem-desk \\(${PROJECT_VERSION}-${ZEM_DEBIAN_RELEASE}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog must begin with the entry of "
+                      "${PROJECT_VERSION}-${ZEM_DEBIAN_RELEASE}, not: ${zem_changelog_head}")
+endif()
 
-# The C++ runtime is linked into the programs, so the package depends on the ncurses libraries
-# only. The sanitizer builds keep the shared runtime the sanitizers expect.
+# Manual pages and the changelog are installed compressed the way Debian asks: gzip -9n, which
+# keeps no name or time stamp, so the same text always gives the same bytes. zem_compress(source
+# name) makes name.gz in the build folder from the source file.
+set(zem_compressed_files)
+function(zem_compress source name)
+  set(plain ${CMAKE_BINARY_DIR}/${name})
+  add_custom_command(OUTPUT ${plain}.gz
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/${source} ${plain}
+                     COMMAND gzip -9nf ${plain}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/${source} VERBATIM)
+  set(zem_compressed_files ${zem_compressed_files} ${plain}.gz PARENT_SCOPE)
+endfunction()
+
+foreach(page zem zemjot zemadrs zemconv)
+  zem_compress(man/${page}.1 man/${page}.1)
+  install(FILES ${CMAKE_BINARY_DIR}/man/${page}.1.gz DESTINATION share/man/man1)
+endforeach()
+zem_compress(cmake/debian/changelog doc/changelog.Debian)
+add_custom_target(zem_compressed ALL DEPENDS ${zem_compressed_files})
+
+# The C++ runtime is linked into the programs, so the package depends on the C library and the
+# ncurses libraries only. The sanitizer builds keep the shared runtime the sanitizers expect.
 if(NOT ZEM_SANITIZE)
   foreach(program zem zemjot zemadrs zemconv)
     target_link_options(${program} PRIVATE -static-libstdc++ -static-libgcc)
@@ -13,7 +39,7 @@ endif()
 
 # The install test runs cmake --install and cpack on this build, so every installed program must
 # be built before it.
-add_dependencies(zem_e2e_tests zemconv)
+add_dependencies(zem_e2e_tests zemconv zem_compressed)
 target_compile_definitions(zem_e2e_tests PRIVATE ZEM_SANITIZED=$<BOOL:${ZEM_SANITIZE}>)
 
 # Installing and packaging take the programs as built: `make install` and `make package` build
@@ -36,10 +62,16 @@ and CSV files. Each program keeps its data in the current directory.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZEM desk suite maintainers <zem-desk@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6, libtinfo6")
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${ZEM_DEBIAN_RELEASE})
+# The dependencies come from the shared libraries the programs really link (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debian/add-package-files.cmake)
+set(CPACK_ZEM_OBJCOPY ${CMAKE_OBJCOPY})
+set(CPACK_ZEM_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/cmake/debian)
+set(CPACK_ZEM_CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
 include(CPack)
 
 add_subdirectory(tools/screens)

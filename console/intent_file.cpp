@@ -64,9 +64,11 @@ std::string read_all(int fd, const std::string& name) {
 
 }  // namespace
 
+// The intent is written whole under this name beside it first, then renamed over it, so that an
+// intent file is replaced by the next one of the same change in one step, never torn.
 void write_intent(std::string_view name, std::string_view text) {
   check_for_termination();
-  const std::string path(name);
+  const std::string path = std::string(name) + ".NEW";
   const int fd =
       injected(SystemCall::open_read_write, path)
           ? -1
@@ -75,13 +77,15 @@ void write_intent(std::string_view name, std::string_view text) {
     if (errno == EMFILE || errno == ENFILE) raise(ErrorCode::too_many_files);
     raise_write_failure(errno);
   }
-  const Descriptor note(fd);
-  std::string bytes(text);
-  if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
-  bytes += closing_line;
-  write_all(note.fd(), path, bytes);
-  force_to_disk(note.fd(), path);
-  sync_directory(".");
+  {
+    const Descriptor note(fd);
+    std::string bytes(text);
+    if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+    bytes += closing_line;
+    write_all(note.fd(), path, bytes);
+    force_to_disk(note.fd(), path);
+  }
+  replace_file(path, name);
 }
 
 std::optional<std::string> read_intent(std::string_view name) {

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <iostream>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -27,6 +28,7 @@ namespace {
 struct LifecycleState {
   std::string module_name;
   Host host;
+  std::vector<std::string> explanations;
 };
 
 LifecycleState& state() {
@@ -172,6 +174,7 @@ void attach(std::string_view module_name, Terminal& terminal, const Host& host) 
   attach_terminal(terminal);
   state().module_name = std::string(module_name);
   state().host = host;
+  state().explanations.clear();
   pending_signal = 0;
 }
 
@@ -192,8 +195,15 @@ int run_program(std::string_view module_name, Terminal& terminal, const Host& ho
   if (!error_line.empty()) status = finish_error_ending();
   close_quietly();
   terminal.release();
-  if (!error_line.empty() && state().host.report) state().host.report(error_line);
+  if (!error_line.empty() && state().host.report) {
+    state().host.report(error_line);
+    for (const std::string& line : state().explanations) state().host.report(line);
+  }
   return status;
+}
+
+void explain_ending(std::string line) {
+  state().explanations.push_back(std::move(line));
 }
 
 Date clock_day() {

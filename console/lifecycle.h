@@ -43,10 +43,16 @@ void attach(std::string_view module_name, Terminal& terminal, const Host& host);
 // over, stops or fails. The error ending writes the message at the cursor, " in module ", the
 // module name padded to 8 characters and " at address " with the failing place; every file is
 // closed; on an interactive console "Hit any key to return to system" waits for a key. Then the
-// terminal is given back and the message line is repeated on standard error. Returns the exit
+// terminal is given back and the message line is repeated on standard error, followed by the
+// explanations given for it (explain_ending). Returns the exit
 // status (0 after a normal end, 1 after the error ending).
 int run_program(std::string_view module_name, Terminal& terminal, const Host& host,
                 const std::function<void()>& body);
+
+// Adds a line that explains the coming error ending (what a failed print command said, which
+// file another program holds). After the ending's own line has been repeated on standard error,
+// the explanations follow it there, in the order they were given; a program's start forgets them.
+void explain_ending(std::string line);
 
 // "MM-DD-YYYY" of the host's local date.
 std::string clock_date();

@@ -238,6 +238,9 @@ TEST(LockingSession, AProgramOnAHeldFileEndsBeforeWritingAnything) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.error_line.rfind("Permission denied in module ZEMADRS  at address ", 0), 0u)
       << result.error_line;
+  EXPECT_EQ(result.explanations,
+            std::vector<std::string>{"The file ZEMADRS.FIL is in use by another program in this "
+                                     "folder; end that program first."});
   EXPECT_BYTES(session.file("ZEMADRS.FIL"), two_records);
 }
 

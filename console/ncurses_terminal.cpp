@@ -51,10 +51,13 @@ std::string extended_key(int scan_code) {
   return {'\0', static_cast<char>(scan_code)};
 }
 
-// The PC scan code of Alt with a letter (the rows Q-P, A-L and Z-M of the keyboard), or 0.
+// The PC scan code of Alt with a letter (the rows Q-P, A-L and Z-M of the keyboard) or a digit
+// (Alt+1 to Alt+9 are 120-128, Alt+0 is 129), or 0.
 int alt_scan_code(wint_t ch) {
   constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   constexpr int first_code[] = {16, 30, 44};
+  if (ch >= '1' && ch <= '9') return 120 + static_cast<int>(ch - '1');
+  if (ch == '0') return 129;
   if (ch >= 128) return 0;
   char lower = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
   for (int r = 0; r < 3; ++r) {
@@ -71,6 +74,13 @@ int key_code_of(const char* terminfo_name) {
   if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return 0;
   int code = key_defined(sequence);
   return code > 0 ? code : 0;
+}
+
+// Whether the terminal can move the cursor to any row and column, which every screen needs (a
+// dumb terminal or a printing one cannot).
+bool can_address_the_cursor() {
+  const char* sequence = tigetstr("cup");
+  return sequence != nullptr && sequence != reinterpret_cast<const char*>(-1);
 }
 
 // Wide characters need a UTF-8 character type; a terminal today expects UTF-8 even when the
@@ -208,6 +218,12 @@ CursesDisplay::CursesDisplay(const TerminalLine& line) : output_(line.output), i
   screen_ = newterm(type, output_, input_);
   if (screen_ == nullptr) {
     throw TerminalUnavailable(std::string("the terminal type \"") + type + "\" is not known");
+  }
+  if (!can_address_the_cursor()) {
+    endwin();
+    delscreen(screen_);
+    throw TerminalUnavailable(std::string("the terminal type \"") + type +
+                              "\" cannot move the cursor to a place on the screen");
   }
   raw();
   noecho();

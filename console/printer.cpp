@@ -6,18 +6,21 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/lifecycle.h"
+#include "console/link_rule.h"
 #include "console/text.h"
 
 extern char** environ;
@@ -33,7 +36,8 @@ struct Channel {
   bool open = false;
   std::string device;  // the file or the command line the bytes go to
   int fd = -1;
-  pid_t command = -1;  // the print command reading the bytes; -1 for a file
+  pid_t command = -1;       // the print command reading the bytes; -1 for a file
+  int command_errors = -1;  // the anonymous file that holds the command's error output
   struct sigaction saved_sigpipe {};
   std::string held;  // bytes not yet written to the device
   int column = 0;    // printable characters on the current line
@@ -42,33 +46,20 @@ struct Channel {
 
 Channel channel;
 
-std::vector<std::string> split_on_blanks(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t pos = 0;
-  while ((pos = line.find_first_not_of(" \t", pos)) != line.npos) {
-    const std::size_t end = std::min(line.find_first_of(" \t", pos), line.size());
-    words.emplace_back(line.substr(pos, end - pos));
-    pos = end;
-  }
-  return words;
-}
-
-// Runs the command, without a shell, with its standard input on a pipe from this program; its
-// output and error output are discarded so that they never disturb the screen.
-int start_command(std::string_view line) {
-  std::vector<std::string> words = split_on_blanks(line);
-  if (words.empty()) return -1;
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
+// Runs the command line with /bin/sh -c, its standard input on a pipe from this program. Its
+// output is discarded so that it never disturbs the screen; its error output is kept in an
+// anonymous file for the explanation of a failure.
+int start_command(const std::string& line) {
+  if (line.find_first_not_of(" \t") == line.npos) return -1;
+  channel.command_errors = ::memfd_create("zem-printer-errors", MFD_CLOEXEC);
+  if (channel.command_errors < 0) return -1;
   int pipe_ends[2];
   if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, channel.command_errors, STDERR_FILENO);
   // The command gets the ordinary SIGPIPE behaviour that this program sets aside while printing.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -79,8 +70,10 @@ int start_command(std::string_view line) {
   posix_spawnattr_setsigdefault(&attributes, &signals);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+  char* const argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                        const_cast<char*>(line.c_str()), nullptr};
   const int failure =
-      ::posix_spawnp(&channel.command, argv[0], &actions, &attributes, argv.data(), environ);
+      ::posix_spawn(&channel.command, "/bin/sh", &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(pipe_ends[0]);
@@ -92,11 +85,50 @@ int start_command(std::string_view line) {
   return pipe_ends[1];
 }
 
-// The file, or the pipe to the print command; -1 when it cannot be opened.
+// The last lines the print command wrote on its standard error, at most five.
+std::vector<std::string> last_error_lines() {
+  constexpr off_t tail_size = 4096;
+  constexpr std::size_t most_lines = 5;
+  const off_t size = ::lseek(channel.command_errors, 0, SEEK_END);
+  if (size <= 0) return {};
+  std::string tail(static_cast<std::size_t>(std::min(size, tail_size)), '\0');
+  const ssize_t got = ::pread(channel.command_errors, tail.data(), tail.size(),
+                              size - static_cast<off_t>(tail.size()));
+  tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  std::vector<std::string> lines;
+  for (std::size_t end = tail.size(); end > 0 && lines.size() < most_lines;) {
+    const std::size_t last = tail.find_last_not_of('\n', end - 1);
+    if (last == tail.npos) break;
+    const std::size_t start = tail.rfind('\n', last);
+    const std::size_t from = start == tail.npos ? 0 : start + 1;
+    lines.insert(lines.begin(), tail.substr(from, last + 1 - from));
+    end = from;
+  }
+  return lines;
+}
+
+// Tells, after the error ending, why the print command failed: how it ended and what it said. A
+// command that took no more bytes and then ended well, or that this program stopped for it, just
+// stopped reading.
+void explain_command_failure(int status) {
+  std::string outcome = "stopped reading before the end of the report";
+  if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    outcome = "ended with exit status " + std::to_string(WEXITSTATUS(status));
+  else if (WIFSIGNALED(status) && WTERMSIG(status) != SIGTERM)
+    outcome = "was ended by signal " + std::to_string(WTERMSIG(status));
+  explain_ending("The printer command \"" + channel.device.substr(1) + "\" " + outcome + ".");
+  for (const std::string& line : last_error_lines()) explain_ending(line);
+}
+
+// The file, or the pipe to the print command; -1 when it cannot be opened. A file is opened by the
+// link rule, like every file of the suite.
 int open_device(const std::string& target) {
-  if (injected_fault(SystemCall::printer_open, target) != 0) return -1;
-  if (target.front() == '|') return start_command(std::string_view(target).substr(1));
-  return ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (const int error = injected_fault(SystemCall::printer_open, target); error != 0) {
+    errno = error;
+    return -1;
+  }
+  if (target.front() == '|') return start_command(target.substr(1));
+  return open_by_link_rule(target, O_WRONLY | O_CREAT | O_APPEND, 0666);
 }
 
 // The device named by ZEM_PRINTER, else LPT1.PRN. A write to a command that has ended must come
@@ -110,7 +142,14 @@ void open_channel() {
   ::sigaction(SIGPIPE, &ignore, &channel.saved_sigpipe);
   channel.fd = open_device(target);
   if (channel.fd < 0) {
+    const int failure = errno;
+    if (channel.command_errors >= 0) ::close(channel.command_errors);
+    channel.command_errors = -1;
     ::sigaction(SIGPIPE, &channel.saved_sigpipe, nullptr);
+    if (target.front() == '|') raise(ErrorCode::device_fault);
+    if (failure == ELOOP) raise(ErrorCode::path_file_access_error);
+    explain_ending("The printer file \"" + target +
+                   "\" cannot be opened: " + std::strerror(failure) + ".");
     raise(ErrorCode::device_fault);
   }
   channel.open = true;
@@ -126,13 +165,13 @@ ssize_t write_to_device(std::string_view bytes) {
   return ::write(channel.fd, bytes.data(), bytes.size());
 }
 
-bool shut_down(bool stop_command);
+bool shut_down(bool stop_command, bool explain = true);
 
 // A program that a signal is ending does not wait for a printer that has stopped taking bytes:
 // what is held back is dropped and the command stopped.
 void abandon_channel() {
   channel.held.clear();
-  shut_down(true);
+  shut_down(true, false);
 }
 
 bool write_held_bytes() {
@@ -153,16 +192,21 @@ bool write_held_bytes() {
   return true;
 }
 
-// Closes the device and waits for the command; false when it did not end with status 0. After a
-// failed write the command is stopped first, as what it printed is incomplete anyway.
-bool shut_down(bool stop_command) {
+// Closes the device and waits for the command; false when it did not end with status 0. A failure
+// of the command is explained for the error ending that follows, unless the program is ending for
+// another reason. After a failed write the command is stopped first, as what it printed is
+// incomplete anyway.
+bool shut_down(bool stop_command, bool explain) {
   bool ok = ::close(channel.fd) == 0 || errno == EINTR;
   if (channel.command > 0) {
     if (stop_command) ::kill(channel.command, SIGTERM);
     int status = 0;
     while (::waitpid(channel.command, &status, 0) < 0 && errno == EINTR) {
     }
-    ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ended_well = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (explain && (!ended_well || stop_command)) explain_command_failure(status);
+    ok = ok && ended_well;
+    ::close(channel.command_errors);
   }
   ::sigaction(SIGPIPE, &channel.saved_sigpipe, nullptr);
   const int width = channel.width;

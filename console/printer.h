@@ -1,8 +1,9 @@
 // The printer channel "LPT1:": items with the same rules as on the screen, but with the printer's
 // line width, and sent as bytes to the printer device. By default the bytes are appended to the
 // file LPT1.PRN in the current directory; the environment variable ZEM_PRINTER names another file,
-// or, starting with "|", a command (its words split on blanks, run without a shell) that reads them
-// on its standard input.
+// or, starting with "|", a command line (run with /bin/sh -c, as mail and print settings are) that
+// reads them on its standard input. The bytes are code page 437 with CRLF line ends, as a PC
+// printer takes them.
 //
 // Line rules: an item longer than what is left of the line starts a new line, unless the column is
 // 0. Each printable byte (code 32 and above) advances the column, and when the column reaches the
@@ -17,9 +18,11 @@
 
 namespace console {
 
-// Each opens the channel on first use ("Device fault" when the device cannot be opened or the
-// command cannot be started). The bytes are held back in blocks; a block that cannot be written
-// ends the program with "Device I/O error", the channel closed. A termination signal received
+// Each opens the channel on first use ("Device fault" when the file cannot be opened, the command
+// line is blank or the shell cannot be started). The bytes are held back in blocks; a block that
+// cannot be written ends the program with "Device I/O error", the channel closed. A failure is
+// explained for the error ending (lifecycle.h): the file and the reason it cannot be opened, or
+// how the command ended and the last lines of its error output. A termination signal received
 // before an item (lifecycle.h) ends the program there, so that a long report can be interrupted.
 // Opening the device and each block written first ask the fault hook (fault_injection.h).
 void printer_text(std::string_view text, Ending ending = stay);

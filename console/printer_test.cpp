@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -189,10 +190,10 @@ TEST_F(PrinterTest, ZemPrinterNamesAFile) {
   EXPECT_BYTES(printed(), "DEFAULT");
 }
 
-TEST_F(PrinterTest, ZemPrinterRunsACommandWithoutAShell) {
+TEST_F(PrinterTest, ZemPrinterRunsACommandLineWithTheShell) {
   struct sigaction before {};
   ::sigaction(SIGPIPE, nullptr, &before);
-  use_printer("|tee COPY.PRN >NOT-A-REDIRECTION");
+  use_printer("|tee COPY.PRN | sh -c 'cat > \"QUOTED NAME.PRN\"'");
   std::string expected;
   for (int line = 0; line < 2000; ++line) {  // far more than a pipe holds
     printer_text(run('p', 99), newline);
@@ -200,7 +201,7 @@ TEST_F(PrinterTest, ZemPrinterRunsACommandWithoutAShell) {
   }
   close_printer();
   EXPECT_BYTES(file("COPY.PRN"), expected);
-  EXPECT_BYTES(file(">NOT-A-REDIRECTION"), expected);
+  EXPECT_BYTES(file("QUOTED NAME.PRN"), expected);
 
   struct sigaction after {};
   ::sigaction(SIGPIPE, nullptr, &after);
@@ -218,7 +219,8 @@ TEST_F(PrinterTest, DeviceFailures) {
       {"|false", 1, ErrorCode::device_io_error},     // it ends with status 1
       {"/dev/full", 1, ErrorCode::device_io_error},  // no space
       {"NODIR/OUT.PRN", 1, ErrorCode::device_fault},
-      {"|no-such-print-command", 1, ErrorCode::device_fault},
+      {"|cat > NODIR/OUT.PRN", 1, ErrorCode::device_io_error},
+      {"|no-such-print-command", 1, ErrorCode::device_io_error},
       {"|", 1, ErrorCode::device_fault},
       {"| ", 1, ErrorCode::device_fault},
   };
@@ -256,6 +258,60 @@ TEST_F(PrinterTest, ATerminationSignalEndsTheReportAtTheNextItem) {
     request_termination(0);  // no signal pending any more
   }
   EXPECT_BYTES(printed(), "BEFORE" + crlf);
+}
+
+// After the ending's own line, standard error tells why the printer failed. The report is far
+// longer than a pipe holds, so a command that stops reading is found out while printing.
+TEST(PrinterSession, AFailedPrinterIsExplainedAfterTheErrorEnding) {
+  struct Case {
+    const char* setting;
+    const char* error;
+    std::vector<std::string> explanations;
+  } cases[] = {
+      {"|cat > NODIR/OUT.PRN",
+       "Device I/O error",
+       {"The printer command \"cat > NODIR/OUT.PRN\" ended with exit status 2.",
+        "sh: 1: cannot create NODIR/OUT.PRN: Directory nonexistent"}},
+      {"|no-such-print-command",
+       "Device I/O error",
+       {"The printer command \"no-such-print-command\" ended with exit status 127.",
+        "sh: 1: no-such-print-command: not found"}},
+      {"|cat >/dev/null; echo one >&2; echo two >&2; exit 3",
+       "Device I/O error",
+       {"The printer command \"cat >/dev/null; echo one >&2; echo two >&2; exit 3\" ended with "
+        "exit status 3.",
+        "one", "two"}},
+      {"|for n in 1 2 3 4 5 6 7; do echo line $n >&2; done; exit 1",
+       "Device I/O error",
+       {"The printer command \"for n in 1 2 3 4 5 6 7; do echo line $n >&2; done; exit 1\" ended "
+        "with exit status 1.",
+        "line 3", "line 4", "line 5", "line 6", "line 7"}},
+      {"|head -c 10 >/dev/null; echo gave up >&2",
+       "Device I/O error",
+       {"The printer command \"head -c 10 >/dev/null; echo gave up >&2\" stopped reading before "
+        "the end of the report.",
+        "gave up"}},
+      {"|cat >/dev/null; kill -KILL $$",
+       "Device I/O error",
+       {"The printer command \"cat >/dev/null; kill -KILL $$\" was ended by signal 9."}},
+      {"NODIR/OUT.PRN",
+       "Device fault",
+       {"The printer file \"NODIR/OUT.PRN\" cannot be opened: No such file or directory."}},
+      {"|cat >/dev/null", "", {}},
+  };
+  for (const Case& c : cases) {
+    testing::Session session;
+    ::setenv("ZEM_PRINTER", c.setting, 1);
+    const testing::RunResult result = session.run("ZEMTEST",
+                                                  [] {
+                                                    for (int line = 0; line < 1000; ++line)
+                                                      printer_text(std::string(99, 'x'), newline);
+                                                  },
+                                                  {});
+    ::unsetenv("ZEM_PRINTER");
+    EXPECT_EQ(result.error_line.substr(0, std::strlen(c.error)), c.error) << c.setting;
+    EXPECT_EQ(result.explanations, c.explanations) << c.setting;
+  }
 }
 
 TEST(PrinterSession, AHangUpDuringALongReportEndsTheProgramWithItsFilesClosed) {

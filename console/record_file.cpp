@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "console/descriptor.h"
@@ -21,6 +23,7 @@
 #include "console/fault_injection.h"
 #include "console/file_contents.h"
 #include "console/lifecycle.h"
+#include "console/link_rule.h"
 #include "console/printer.h"
 
 namespace console {
@@ -158,9 +161,11 @@ bool injected(SystemCall call, std::string_view target) {
   return error != 0;
 }
 
+// Links in the name are followed only as the link rule allows; a refused one fails with ELOOP,
+// which ends as "Path/File access error".
 int open_file(const std::string& name, int flags, SystemCall call) {
   if (injected(call, name)) return -1;
-  return ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  return open_by_link_rule(name, flags, 0666);
 }
 
 struct OpenedHandle {
@@ -214,7 +219,8 @@ const OpenFile* open_for_records_already(const OpenFile& opened) {
 
 // Locks the whole file for the handle's open file description: exclusive when the handle can
 // write, shared when it can only read. Such locks also reach the server of a network file system
-// that keeps them. Returns false where the file system keeps no locks.
+// that keeps them. Returns false where the file system keeps no locks. A file held by another
+// program is named for the error ending.
 bool lock_whole_file(const OpenFile& opened, bool writable) {
   struct flock whole {};
   whole.l_type = static_cast<short>(writable ? F_WRLCK : F_RDLCK);
@@ -222,7 +228,11 @@ bool lock_whole_file(const OpenFile& opened, bool writable) {
   if (!injected(SystemCall::lock, opened.name) && ::fcntl(opened.fd(), F_OFD_SETLK, &whole) == 0) {
     return true;
   }
-  if (errno == EAGAIN || errno == EACCES) raise(ErrorCode::permission_denied);
+  if (errno == EAGAIN || errno == EACCES) {
+    explain_ending("The file " + opened.name +
+                   " is in use by another program in this folder; end that program first.");
+    raise(ErrorCode::permission_denied);
+  }
   if (errno == ENOLCK || errno == EINVAL || errno == ENOTSUP) return false;
   raise(ErrorCode::path_file_access_error);
 }
@@ -391,6 +401,25 @@ std::vector<std::string> matching_files(const std::string& directory, std::strin
   return paths;
 }
 
+void delete_paths(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) raise(ErrorCode::path_file_access_error);
+  }
+}
+
+// The letters of the random part of a new file's name.
+constexpr std::string_view name_letters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The name without its extension: the first part of the names of its new files.
+std::string new_file_stem(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const auto dot = name.rfind('.');
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return has_extension ? name.substr(0, dot) : name;
+}
+
 }  // namespace
 
 void open_record_file(std::string_view name, int file, int record_length) {
@@ -550,6 +579,46 @@ void replace_file(std::string_view from, std::string_view to) {
   sync_directory(directory_of(new_name));
 }
 
+std::string open_new_record_file(std::string_view name, int file, int record_length) {
+  OpenFile& entry_of_file = free_entry(name, file);
+  if (record_length < 1 || record_length > max_record_length) {
+    raise(ErrorCode::illegal_function_call);
+  }
+  const std::string stem = new_file_stem(std::string(name));
+  std::random_device seed;
+  std::uniform_int_distribution<std::size_t> pick(0, name_letters.size() - 1);
+  std::string path;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    path = stem + "-";
+    for (int k = 0; k < 6; ++k) path += name_letters[pick(seed)];
+    path += ".NEW";
+    if (injected(SystemCall::open_read_write, path)) break;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
+  OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
+  opened.created = true;
+  lock_for_records(opened, true);
+  attach_contents(opened, true);
+  entry_of_file = std::move(opened);
+  return path;
+}
+
+void delete_new_record_files(std::string_view name) {
+  const std::string stem = new_file_stem(std::string(name));
+  const auto slash = stem.rfind('/');
+  const std::string base = slash == std::string::npos ? stem : stem.substr(slash + 1);
+  delete_paths(matching_files(directory_of(stem), base + "-??????.NEW"));
+}
+
+std::string followed_name(std::string_view name) {
+  std::string path = followed_by_link_rule(std::string(name));
+  if (path.empty()) raise(ErrorCode::path_file_access_error);
+  return path;
+}
+
 void close_file(int file) {
   OpenFile& entry_of_file = entry(file);
   if (!entry_of_file.open) return;
@@ -576,9 +645,7 @@ void delete_file(std::string_view pattern) {
   if (base.empty()) raise(ErrorCode::bad_file_name);
   const std::vector<std::string> paths = matching_files(directory_of(name), base);
   if (paths.empty()) raise(ErrorCode::file_not_found);
-  for (const std::string& path : paths) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) raise(ErrorCode::path_file_access_error);
-  }
+  delete_paths(paths);
 }
 
 }  // namespace console

@@ -95,6 +95,20 @@ void sync_directory(std::string_view directory);
 // "Path/File access error".
 void replace_file(std::string_view from, std::string_view to);
 
+// Creates a new, empty record file in the folder of `name` under a name that nothing there had: the
+// name's stem, "-", six random letters or digits and ".NEW" (ZEMSORT.FIL: "ZEMSORT-q3Zt0b.NEW").
+// It is created exclusively, so that no file, link or folder already there is followed or reused,
+// and opened as open_record_file opens a file it created. Returns the new name. Errors as for
+// open_record_file.
+std::string open_new_record_file(std::string_view name, int file, int record_length);
+// Deletes the files that open_new_record_file made for the name and that are still there, left by
+// an interrupted run; none is nothing to do. Only for a caller that holds the lock which keeps
+// every other program from making such files for the name meanwhile.
+void delete_new_record_files(std::string_view name);
+// The path that the name's links lead to by the link rule (link_rule.h); the name itself when it
+// is no link. A refused link: "Path/File access error".
+std::string followed_name(std::string_view name);
+
 // Closes the file and discards its buffer and fields; the number is free again.
 void close_file(int file);
 // Closes every file, then the printer channel. Everything is closed even when the printer reports

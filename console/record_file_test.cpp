@@ -18,6 +18,7 @@
 #include "console/fault_injection.h"
 #include "console/file_contents.h"
 #include "console/lifecycle.h"
+#include "console/testing/power_cut.h"
 #include "console/testing/session.h"
 
 namespace console {
@@ -494,6 +495,36 @@ TEST_F(RecordFileTest, ATerminationSignalEndsTheProgramAtTheNextRecord) {
   EXPECT_BYTES(file("DATA.FIL"), "AAAA");
   read_record(1, 1);
   EXPECT_EQ(record_buffer(1), "AAAA");
+}
+
+// What a power loss leaves: a record file created by opening it keeps its name and its records
+// once flushed; a file put in another's place by replace_file is found under that name; a record
+// written and not flushed may be lost.
+TEST_F(RecordFileTest, FlushedRecordsAndReplacedFilesSurviveAPowerLoss) {
+  put_file("OLD.FIL", "OLD");
+  testing::PowerCut power(dir(), 1000);
+  {
+    const ScopedFaultHook watched(power.hook());
+    open_record_file("NEXT.TMP", 2, 3);
+    declare_fields(2, {3});
+    set_field(2, 0, "NEW");
+    write_record(2, 1);
+    flush_to_disk(2);
+    close_file(2);
+    replace_file("NEXT.TMP", "OLD.FIL");
+    open_record_file("NEW.FIL", 1, 4);
+    declare_fields(1, {4});
+    set_field(1, 0, "ABCD");
+    write_record(1, 1);
+    flush_to_disk(1);
+    set_field(1, 0, "LOST");
+    write_record(1, 2);
+    close_file(1);
+  }
+  power.restore_disk();
+  EXPECT_EQ(file("NEW.FIL"), "ABCD");
+  EXPECT_EQ(file("OLD.FIL"), "NEW");
+  EXPECT_FALSE(std::filesystem::exists(dir() / "NEXT.TMP"));
 }
 
 }  // namespace

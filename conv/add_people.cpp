@@ -41,9 +41,10 @@ void write_person(const std::array<std::string, person_field_count>& bytes, std:
 }
 
 // The people reach the disk before the index that names them; re-indexing ends the import's
-// change, as the address book's next start would after an import cut short.
-void finish_book(bool anybody_taken) {
-  if (anybody_taken) {
+// change, as the address book's next start would after an import cut short. It is needed as well
+// when a change of the address book was cut short before the import began.
+void finish_book(bool reindex) {
+  if (reindex) {
     adrs::force_people_to_disk();
     adrs::rebuild_index([](std::int64_t) {});
   } else {
@@ -70,6 +71,8 @@ void BookImport::remember_name(const std::string& first_field, const std::string
 
 void BookImport::open() {
   open_book();
+  // A change cut short is repaired before the book's names and free records are read.
+  reindex_ = adrs::repair_interrupted_change();
   adrs::begin_change("IMPORT");
   open_ = true;
   record_count_ = adrs::address_count();
@@ -132,12 +135,12 @@ Outcome BookImport::add(const Placed& placed) {
       next_free_ < free_records_.size() ? free_records_[next_free_++] : ++record_count_;
   write_person(bytes, record);
   remember_name(padded(bytes[first_name], name_width), padded(bytes[last_name], name_width));
-  anybody_taken_ = true;
+  reindex_ = true;
   return outcome;
 }
 
 void BookImport::finish() {
-  if (open_) finish_book(anybody_taken_);
+  if (open_) finish_book(reindex_);
 }
 
 }  // namespace conv

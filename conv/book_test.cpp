@@ -401,5 +401,20 @@ TEST_F(BookTest, TheBookInUseByAnotherProgramIsReportedAndLeftAlone) {
   EXPECT_EQ(after.index, book.index);
 }
 
+// An addition in the address book was cut short before the import: the import re-indexes even
+// when it takes nobody, since the index it leaves must hold every person.
+TEST_F(BookTest, AnImportRepairsAChangeOfTheAddressBookCutShortBeforeIt) {
+  book_of({{{first_name, "JO"}, {last_name, "SMITH"}}, {{first_name, "AL"}, {last_name, "BAKER"}}},
+          {1})
+      .put(dir());
+  write_file(dir() / "ZEMADRS.JNL", "ADD 2\nEND\n");
+  write_file(dir() / "in.csv", "first_name,last_name\r\nJO,SMITH\r\n");
+  const testing::ConvRun run = zemconv({"import", "csv", "in.csv"});
+  EXPECT_EQ(run.out, "0 added, 1 refused\n");
+  EXPECT_BYTES(BookFiles::in(dir()).index,
+               adrs::testing::index_entry(2) + adrs::testing::index_entry(1));
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMADRS.JNL"));
+}
+
 }  // namespace
 }  // namespace conv

@@ -13,7 +13,6 @@ namespace {
 
 using console::testing::Session;
 using testing::a_task;
-using testing::blank_rows;
 using testing::frame_rows;
 using testing::jot_colours;
 using testing::menu_row_exit;
@@ -30,11 +29,10 @@ TEST(CodeSummary, EmptyFileShowsHeadingTwoEmptyRowsAndTotalZero) {
   EXPECT_ROWS(r.screen, 1, heading_row + R"(
 |
 |
-{c:TOTAL RECORDS= 0                 [CR] TO CONTINUE...}|
-)" + blank_rows(21),
+{c:TOTAL RECORDS= 0                 [CR] TO CONTINUE...}^|
+|*21
+)",
               jot_colours);
-  EXPECT_EQ(r.screen.cursor_row(), 4);
-  EXPECT_EQ(r.screen.cursor_column(), 53);
   EXPECT_EQ(r.screen.at(25, 80).attr, console::testing::colour(0, 0));
 }
 
@@ -57,7 +55,8 @@ TEST(CodeSummary, CountsEveryRecordByItsExactInitialsInOrderOfAppearance) {
 {EMPTY}{c:     2 TIMES       }{EMPTY}{c:     1 TIME         }|
 |
 {c:TOTAL RECORDS= 8                 [CR] TO CONTINUE...}|
-)" + blank_rows(20),
+|*20
+)",
               jot_colours);
   EXPECT_BYTES(s.file("ZEM-TODO.FIL"), file);
 }
@@ -88,7 +87,7 @@ TEST(CodeSummary, EnterRestartsTheScratchPad) {
   Session s;
   s.put_file("ZEM-TODO.FIL", a_task("AB", "ONE").bytes());
   const auto r = run_jot(s, {"D", "CODES\r", "ANYTHING\r"});
-  EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + std::string(menu_row_exit) + blank_rows(20),
+  EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + std::string(menu_row_exit) + "|*20\n",
               jot_colours);
 }
 

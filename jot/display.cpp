@@ -11,45 +11,32 @@
 #include "console/text.h"
 #include "jot/jot.h"
 #include "jot/task_file.h"
+#include "jot/task_list.h"
 
 namespace jot {
 namespace {
 
-constexpr int first_list_row = 6;
-constexpr int page_full_row = 23;  // 17 lines, rows 6-22, fill a page
-constexpr int page_prompt_row = 24;
 constexpr int final_prompt_row = 23;
 constexpr std::string_view page_prompt = "REC# TO EDIT OR -1 FOR CALENDAR OR [CR] TO CONTINUE: ";
 constexpr std::string_view final_prompt = "# TO EDIT OR [CR] TO CONTINUE: ";
-constexpr std::string_view hidden_task = "     ";  // a task beginning so is not listed
 
 // The record in the buffer as one list line from the cursor: number, initials, task and the date
 // in brackets when there is one. Without a date the task runs to its full width.
 void write_list_line(std::int64_t record) {
-  const std::string initials_text = console::field(task_file_number, initials);
-  const std::string task_text = console::field(task_file_number, task);
-  const std::string date_text = console::field(task_file_number, date);
-  const int initials_length = console::trimmed_length(initials_text);
+  const std::string task_text = task_field(task);
+  const std::string date_text = task_field(date);
+  const int initials_length = console::trimmed_length(task_field(initials));
   int task_length = console::trimmed_length(task_text);
   if (task_length >= 57) task_length = 57 - initials_length;
   if (date_text.starts_with("   ")) task_length = 68 - initials_length;
-  console::print_formatted("###", static_cast<double>(record));
-  console::print_text("-(");
-  console::print_text(console::left_text(initials_text, initials_length));
-  console::print_text(")");
+  write_number_and_initials(record);
   console::print_text("-");
   console::print_text(console::left_text(task_text, task_length));
   if (date_text == "      ") {
     console::print_text("", console::newline);
     return;
   }
-  console::print_text(" [");
-  console::print_text(console::mid_text(date_text, 1, 2));
-  console::print_text("-");
-  console::print_text(console::mid_text(date_text, 3, 2));
-  console::print_text("-");
-  console::print_text(console::mid_text(date_text, 5, 2));
-  console::print_text("] ", console::newline);
+  write_date(date_text, " [", "] ", console::print_text, console::newline);
 }
 
 enum class Choice { go_on, restart, edit };
@@ -99,8 +86,7 @@ Next list_tasks(Jot& jot, const std::string& filter) {
   int row = first_list_row;
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(task_file_number, record);
-    if (!matches_sort_code(console::field(task_file_number, initials), filter)) continue;
-    if (console::field(task_file_number, task).starts_with(hidden_task)) continue;
+    if (!is_listed_task(filter)) continue;
     write_list_line(record);
     if (++row < page_full_row) continue;
     const Answer answer = ask_record_number(page_prompt_row, page_prompt, count, true);
@@ -113,19 +99,6 @@ Next list_tasks(Jot& jot, const std::string& filter) {
 }
 
 }  // namespace
-
-std::string read_sort_code() {
-  blank_work_rows(5, 23);
-  console::locate(5, 30);
-  console::set_colour(15, 0);
-  console::print_text("SORT CODE: ");
-  console::set_colour(0, 3);
-  console::print_text(std::string(10, ' '));
-  console::locate(5, 41);
-  std::string filter = console::input_field("", console::newline);
-  console::set_colour(15, 0);
-  return filter;
-}
 
 Next run_display(Jot& jot) {
   const std::string filter = read_sort_code();

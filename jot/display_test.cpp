@@ -12,7 +12,6 @@ namespace {
 using console::testing::Keys;
 using console::testing::Session;
 using testing::a_task;
-using testing::blank_rows;
 using testing::frame_rows;
 using testing::jot_colours;
 using testing::menu_row_exit;
@@ -46,36 +45,60 @@ std::string numbered_tasks(int n) {
   return bytes;
 }
 
-const std::string final_prompt_row = "{w:# TO EDIT OR [CR] TO CONTINUE: }|";
-const std::string page_prompt_row = "{w:REC# TO EDIT OR -1 FOR CALENDAR OR [CR] TO CONTINUE: }|";
+// The two prompts as they wait for a record number, the cursor after them.
+const std::string final_prompt_row = "{w:# TO EDIT OR [CR] TO CONTINUE: }^|";
+const std::string page_prompt_row = "{w:REC# TO EDIT OR -1 FOR CALENDAR OR [CR] TO CONTINUE: }^|";
 
 TEST(Display, SortCodePromptReplacesTheMenuBar) {
   Session s;
   const auto r = run_jot(s, {"D"});
   EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + R"(
-                             {w:SORT CODE: }{b:          }|
-)" + blank_rows(20),
+                             {w:SORT CODE: }{b:^          }|
+|*20
+)",
               jot_colours);
-  EXPECT_EQ(r.screen.cursor_row(), 5);
-  EXPECT_EQ(r.screen.cursor_column(), 41);
 }
 
 TEST(Display, ListsMatchingTasksInTheLineFormat) {
   Session s;
   s.put_file("ZEM-TODO.FIL", mixed_tasks());
   const auto r = run_jot(s, {"D", "J\r"});
-  EXPECT_ROWS(r.screen, 1,
-              std::string(frame_rows) + R"(
+  EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + R"(
                              {w:SORT CODE: }{b:J         }|
 {w:  1-(JS)-ORDER PAPER [03-15-91] }|
 {w:  2-(JB)-CALL THE PRINTER                                                  }|
 {w:  6-(JOHNSMIT)-ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHI [12-25-90] }|
 {w:  7-(J)-    FOUR BLANKS                                                    }|
-)" + blank_rows(13) +
-                  final_prompt_row + "\n" + blank_rows(2),
+|*13
+)" + final_prompt_row + R"(
+|*2
+)",
               jot_colours);
-  EXPECT_EQ(r.screen.cursor_row(), 23);
-  EXPECT_EQ(r.screen.cursor_column(), 32);
+}
+
+TEST(Display, ALongTaskWithADateIsCutBeforeItsDate) {
+  const std::string tasks = "TTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTTT";
+  struct Case {
+    const char* name;
+    TaskFixture task;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"56 characters shown whole", a_task("JS", tasks.substr(0, 56), "031591", " 10315"),
+       "  1-(JS)-" + tasks.substr(0, 56) + " [03-15-91] "},
+      {"57 characters cut to 57 less the initials",
+       a_task("JS", tasks.substr(0, 57), "031591", " 10315"),
+       "  1-(JS)-" + tasks.substr(0, 55) + " [03-15-91] "},
+      {"57 characters after ten initials", a_task("JOHNSMITHX", tasks.substr(0, 57), "031591"),
+       "  1-(JOHNSMITHX)-" + tasks.substr(0, 47) + " [03-15-91] "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.put_file("ZEM-TODO.FIL", c.task.bytes());
+    const auto r = run_jot(s, {"D", "\r"});
+    EXPECT_ROWS(r.screen, 6, "{w:" + c.line + "}|\n", jot_colours);
+  }
 }
 
 TEST(Display, SortCodeSelectsByLeadingCharacters) {
@@ -104,7 +127,8 @@ TEST(Display, SortCodeSelectsByLeadingCharacters) {
     s.put_file("ZEM-TODO.FIL", mixed_tasks());
     const auto r = run_jot(s, {"D", c.typed});
     const int lines = static_cast<int>(std::count(c.lines.begin(), c.lines.end(), '|'));
-    EXPECT_ROWS(r.screen, 6, c.lines + "\n" + blank_rows(17 - lines) + final_prompt_row,
+    EXPECT_ROWS(r.screen, 6,
+                c.lines + "\n|*" + std::to_string(17 - lines) + "\n" + final_prompt_row,
                 jot_colours);
   }
 }
@@ -122,10 +146,9 @@ TEST(Display, SeventeenTasksFillOnePageAndEnterShowsAnEmptyLastPage) {
 |
 )" + page_prompt_row + "\n|",
               jot_colours);
-  EXPECT_EQ(r.screen.cursor_column(), 54);
 
   r = run_jot(s, {"D", "AB\r", "\r"});
-  EXPECT_ROWS(r.screen, 6, blank_rows(17) + final_prompt_row + "\n|", jot_colours);
+  EXPECT_ROWS(r.screen, 6, "|*17\n" + final_prompt_row + "\n|", jot_colours);
 }
 
 TEST(Display, EighteenthTaskStandsAloneOnTheSecondPage) {
@@ -135,8 +158,9 @@ TEST(Display, EighteenthTaskStandsAloneOnTheSecondPage) {
   EXPECT_ROWS(r.screen, 6,
               R"(
 {w: 18-(AB)-TASK 18                                                           }|
-)" + blank_rows(16) +
-                  final_prompt_row + "\n|",
+|*16
+)" + final_prompt_row +
+                  "\n|",
               jot_colours);
 }
 
@@ -144,7 +168,7 @@ TEST(Display, MinusOneAtThePagePromptRestartsTheScratchPad) {
   Session s;
   s.put_file("ZEM-TODO.FIL", numbered_tasks(20));
   const auto r = run_jot(s, {"D", "\r", "-1\r"});
-  EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + std::string(menu_row_exit) + blank_rows(20),
+  EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + std::string(menu_row_exit) + "|*20\n",
               jot_colours);
   EXPECT_BYTES(s.file("ZEM-TODO.FIL"), numbered_tasks(20));
 }
@@ -153,7 +177,7 @@ TEST(Display, EmptyAnswerAtTheFinalPromptReturnsToTheMenu) {
   Session s;
   s.put_file("ZEM-TODO.FIL", mixed_tasks());
   const auto r = run_jot(s, {"D", "\r", "\r"});
-  EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + std::string(menu_row_exit) + blank_rows(20),
+  EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + std::string(menu_row_exit) + "|*20\n",
               jot_colours);
 }
 
@@ -177,8 +201,6 @@ TEST(Display, RecordNumberOutsideTheFileRingsAndAsksAgain) {
     EXPECT_EQ(r.beeps, 1);
     const int row = c.at_page_prompt ? 24 : 23;
     EXPECT_ROWS(r.screen, row, c.at_page_prompt ? page_prompt_row : final_prompt_row, jot_colours);
-    EXPECT_EQ(r.screen.cursor_row(), row);
-    EXPECT_EQ(r.screen.cursor_column(), c.at_page_prompt ? 54 : 32);
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"), file);
   }
 }
@@ -199,7 +221,7 @@ TEST(Display, RecordNumberOpensThatRecordInTheFormEvenOutsideTheList) {
     Session s;
     s.put_file("ZEM-TODO.FIL", mixed_tasks() + numbered_tasks(17));
     const auto r = run_jot(s, c.keys);
-    EXPECT_ROWS(r.screen, 5, blank_rows(3) + c.initials_row + "\n" + blank_rows(16), jot_colours);
+    EXPECT_ROWS(r.screen, 5, "|*3\n" + c.initials_row + "\n|*16\n", jot_colours);
     EXPECT_EQ(r.beeps, 0);
   }
 }

@@ -11,10 +11,10 @@ namespace {
 using console::testing::Keys;
 using console::testing::Session;
 using testing::a_task;
-using testing::blank_rows;
 using testing::blank_task;
 using testing::jot_colours;
 using testing::menu_row_exit;
+using testing::menu_waiting;
 using testing::run_jot;
 using testing::task_file_of;
 using testing::TaskFixture;
@@ -59,11 +59,10 @@ TEST(Erase, ListsTheTasksOfTheSortCodeWithTheirNumbers) {
               "{g:" + std::string(29, ' ') + "}{w:SORT CODE: }{b:J         }|\n" +
                   "{w:  1-(JB)-ORDER PAPER [06-15-90] }|\n" + "{w:  5-(JS)-" + task_63 + "}|\n" +
                   "{w:  6-(J)-CALL BOB}|\n" + "{w:  8-(JOHNSMITHX)-" + task_62 + "}|\n" +
-                  "{w: [12-01-90] }|\n" + blank_rows(12) +
-                  "{w:# TO DELETE OR [CR] TO CONTINUE: }|\n|\n",
+                  "{w: [12-01-90] }|\n"
+                  "|*12\n"
+                  "{w:# TO DELETE OR [CR] TO CONTINUE: }^|\n|\n",
               jot_colours);
-  EXPECT_EQ(r.screen.cursor_row(), 23);
-  EXPECT_EQ(r.screen.cursor_column(), 34);
 }
 
 TEST(Erase, AnEmptySortCodeListsEveryTaskNotBeginningWithFiveSpaces) {
@@ -115,7 +114,8 @@ TEST(Erase, TheConfirmationShowsEveryMarkedRecordOnce) {
 {w:  3-()-                                                       }|
 {w:  4-(JS)-REPORT                                                  [07-04-90] }|
 {w:  5-(JS)-DONE THING                                             }|
-)" + blank_rows(13) + R"(
+|*13
+
 {w:THE ITEMS ABOVE ARE MARKED FOR DELETION.  DELETE (Y/N) }|
 |
 )",
@@ -140,7 +140,7 @@ TEST(Erase, OnlyYDeletesAndEveryOtherAnswerKeepsTheMarks) {
     s.put_file("ZEM-TODO.FIL", marking_file());
     const auto r = run_jot(s, erase_keys({"JB\r", "2\r", "3\r", "5\r", "\r", c.answer}));
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"), c.after);
-    EXPECT_ROWS(r.screen, 5, std::string(menu_row_exit) + blank_rows(19), jot_colours);
+    EXPECT_ROWS(r.screen, 5, menu_waiting, jot_colours);
   }
 }
 
@@ -198,7 +198,9 @@ TEST(Erase, SeventeenLinesFillAPageAndEnterGoesOn) {
 REC# TO DELETE OR -1 FOR CALENDAR OR [CR] TO CONTINUE: |
 )");
   r = run_jot(s, erase_keys({"\r", "\r"}));
-  EXPECT_ROWS(r.screen, 6, " 18-(JS)-TASK 18|\n" + blank_rows(16) + R"(
+  EXPECT_ROWS(r.screen, 6, R"(
+ 18-(JS)-TASK 18|
+|*16
 # TO DELETE OR [CR] TO CONTINUE: |
 |
 )");
@@ -224,7 +226,7 @@ TEST(Erase, MinusOneAtThePageOrWhileMarkingRestartsKeepingTheMarks) {
     Keys answers{"\r"};
     answers.insert(answers.end(), c.answers.begin(), c.answers.end());
     const auto r = run_jot(s, erase_keys(answers));
-    EXPECT_ROWS(r.screen, 5, std::string(menu_row_exit) + blank_rows(19), jot_colours);
+    EXPECT_ROWS(r.screen, 5, menu_waiting, jot_colours);
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"), c.after);
   }
 }
@@ -247,7 +249,8 @@ TEST(Erase, MoreThanSeventeenMarkedRecordsAreConfirmedInPages) {
  18-(JS)-TASK 18|
  19-(JS)-TASK 19|
  20-(JS)-TASK 20|
-)" + blank_rows(14) + R"(
+|*14
+
 THE ITEMS ABOVE ARE MARKED FOR DELETION.  DELETE (Y/N) |
 |
 )");

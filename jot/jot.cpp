@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/lifecycle.h"
 #include "jot/task_file.h"
 #include "jot/transfer.h"
@@ -20,18 +21,19 @@ const std::string notice_text =
     " [<-][->] MOVE   [ENTER] SELECT  [ESC] FOR CALENDAR                           ";
 
 void draw_frame() {
-  std::string rule;
-  for (int i = 0; i < frame_width; ++i) rule += '\xCD';
-  const std::string inside(frame_width, ' ');
+  namespace glyph = console::glyph;
   console::set_colour(15, 1);
   console::locate(1, 1);
-  console::print_text("\xC9" + rule + "\xBB");
+  console::print_text(glyph::frame_line(glyph::double_top_left, glyph::double_across, frame_width,
+                                        glyph::double_top_right));
   for (int row : {2, 3}) {
     console::locate(row, 1);
-    console::print_text("\xBA" + inside + "\xBA");
+    console::print_text(
+        glyph::frame_line(glyph::double_upright, ' ', frame_width, glyph::double_upright));
   }
   console::locate(4, 1);
-  console::print_text("\xC8" + rule + "\xBC");
+  console::print_text(glyph::frame_line(glyph::double_bottom_left, glyph::double_across,
+                                        frame_width, glyph::double_bottom_right));
   console::locate(2, 2);
   console::print_text(title_text);
   console::print_text(console::clock_date());

@@ -79,12 +79,11 @@ inline constexpr std::string_view menu_row_exit = R"(
 {h:   EXIT    }{g:  DISPLAY      ADD     LATE LIST    ERASE      PRINT     SUBTRACT    }|
 )";
 
-// An expectation of n blank rows.
-inline std::string blank_rows(int n) {
-  std::string rows;
-  for (int i = 0; i < n; ++i) rows += "|\n";
-  return rows;
-}
+// Rows 5-24 as the menu waits after a return or a restart: the bar and nothing below it.
+inline constexpr std::string_view menu_waiting = R"(
+{h:   EXIT    }{g:  DISPLAY      ADD     LATE LIST    ERASE      PRINT     SUBTRACT    }|
+|*19
+)";
 
 // The task file as a run of records.
 inline std::string task_file_of(std::initializer_list<TaskFixture> tasks) {

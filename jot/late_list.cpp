@@ -12,6 +12,7 @@
 #include "console/text.h"
 #include "jot/jot.h"
 #include "jot/task_file.h"
+#include "jot/task_list.h"
 
 namespace jot {
 namespace {
@@ -20,10 +21,6 @@ constexpr std::string_view heading =
     "### DATE     TASK                                                      CATEGORY";
 constexpr int listed_task_width = 59;
 constexpr int listed_initials_width = 5;
-
-std::string task_field(int index) {
-  return console::field(task_file_number, index);
-}
 
 // Due today or earlier: the task's date field, read with the suite's two-digit year rule, is a
 // real date not after today. The due number stays as stored but is not consulted: from 2000 on it
@@ -36,13 +33,7 @@ bool is_late(const console::Date& today) {
 void write_late_line(std::int64_t record) {
   const std::string date_text = task_field(date);
   console::print_formatted("###", static_cast<double>(record));
-  console::print_text(" ");
-  console::print_text(console::mid_text(date_text, 1, 2));
-  console::print_text("-");
-  console::print_text(console::mid_text(date_text, 3, 2));
-  console::print_text("-");
-  console::print_text(console::mid_text(date_text, 5, 2));
-  console::print_text(" ");
+  write_date(date_text, " ", " ", console::print_text, console::stay);
   console::print_text(console::left_text(task_field(task), listed_task_width));
   console::print_text(" ->");
   console::print_text(console::left_text(task_field(initials), listed_initials_width),

@@ -10,9 +10,9 @@ namespace {
 
 using console::testing::Session;
 using testing::a_task;
-using testing::blank_rows;
 using testing::jot_colours;
 using testing::menu_row_exit;
+using testing::menu_waiting;
 using testing::run_jot;
 using testing::task_file_of;
 using testing::TaskFixture;
@@ -47,10 +47,10 @@ TEST(LateList, ListsTasksDueTodayOrEarlierInRecordOrder) {
           task_70.substr(0, 59) + " ->ABCDE}|\n" +
           "{g:  6 01-01-91 DONE                                                        ->XY   "
           "}|\n" +
-          blank_rows(2) + "{g:[CR] FOR CALENDAR...}|\n" + blank_rows(17),
+          "|*2\n"
+          "{g:[CR] FOR CALENDAR...}^|\n"
+          "|*17\n",
       jot_colours);
-  EXPECT_EQ(r.screen.cursor_row(), 8);
-  EXPECT_EQ(r.screen.cursor_column(), 21);
   EXPECT_EQ(r.screen.at(25, 1).attr, console::testing::colour(2, 0));
 }
 
@@ -113,7 +113,7 @@ TEST(LateList, AnyAnswerRestartsTheScratchPad) {
   const std::string file = task_file_of({a_task("JS", "ORDER PAPER", "030591", " 10305")});
   s.put_file("ZEM-TODO.FIL", file);
   const auto r = run_jot(s, {"L", "ANYTHING\r"});
-  EXPECT_ROWS(r.screen, 5, std::string(menu_row_exit) + blank_rows(19), jot_colours);
+  EXPECT_ROWS(r.screen, 5, menu_waiting, jot_colours);
   EXPECT_BYTES(s.file("ZEM-TODO.FIL"), file);
 }
 

@@ -26,7 +26,7 @@ TEST(Menu, StartUpDrawsFrameAndBarAndOpensBothFiles) {
   EXPECT_TRUE(r.script_ended);
   EXPECT_ROWS(r.screen, 1, frame_rows, jot_colours);
   EXPECT_ROWS(r.screen, 5, menu_row_exit, jot_colours);
-  EXPECT_ROWS(r.screen, 6, testing::blank_rows(20));
+  EXPECT_ROWS(r.screen, 6, "|*20");
   EXPECT_EQ(r.screen.at(25, 80).attr, console::testing::colour(2, 0));
   EXPECT_FALSE(console::num_lock_state());
   EXPECT_BYTES(s.file("ZEM-TODO.FIL"), existing);
@@ -92,7 +92,7 @@ TEST(Menu, ArrowsMoveTheOneHighlightAndWrapAround) {
     const auto r = run_jot(s, c.keys);
     EXPECT_TRUE(r.script_ended);
     EXPECT_ROWS(r.screen, 5, c.row5, jot_colours);
-    EXPECT_ROWS(r.screen, 6, testing::blank_rows(18));
+    EXPECT_ROWS(r.screen, 6, "|*18");
     EXPECT_FALSE(console::num_lock_state());
   }
 }

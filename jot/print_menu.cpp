@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/glyphs.h"
 #include "console/lifecycle.h"
 #include "console/line_entry.h"
 #include "console/printer.h"
@@ -14,14 +15,13 @@
 #include "jot/done_file.h"
 #include "jot/jot.h"
 #include "jot/task_file.h"
+#include "jot/task_list.h"
 
 namespace jot {
 namespace {
 
 constexpr int box_column = 20;
 constexpr int choice_column = 22;
-constexpr int first_list_row = 6;
-constexpr std::string_view hidden_task = "     ";  // a task beginning so is not printed
 constexpr std::string_view continue_prompt = "[CR] TO CONTINUE... ";
 const std::string form_feed = "\f";
 
@@ -39,13 +39,25 @@ std::string repeated(char c, int n) {
 }
 
 void draw_menu_box() {
-  const std::string double_rule = repeated('\xCD', 39);
+  namespace glyph = console::glyph;
+  constexpr int inside = 39;
+  const std::string blank_row =
+      glyph::frame_line(glyph::double_upright, ' ', inside, glyph::double_upright);
   const std::string rows[] = {
-      "\xC9" + double_rule + "\xBB",          "\xBA        PRINT SCRATCH PAD - MENU       \xBA",
-      "\xC7" + repeated('\xC4', 39) + "\xB6", "\xBA" + repeated(' ', 39) + "\xBA",
-      "\xBA" + repeated(' ', 39) + "\xBA",    "\xBA" + repeated(' ', 39) + "\xBA",
-      "\xBA" + repeated(' ', 39) + "\xBA",    "\xBA" + repeated(' ', 39) + "\xBA",
-      "\xBA" + repeated(' ', 39) + "\xBA",    "\xC8" + double_rule + "\xBC",
+      glyph::frame_line(glyph::double_top_left, glyph::double_across, inside,
+                        glyph::double_top_right),
+      glyph::double_upright + std::string("        PRINT SCRATCH PAD - MENU       ") +
+          glyph::double_upright,
+      glyph::frame_line(glyph::double_single_tee_left, glyph::single_across, inside,
+                        glyph::double_single_tee_right),
+      blank_row,
+      blank_row,
+      blank_row,
+      blank_row,
+      blank_row,
+      blank_row,
+      glyph::frame_line(glyph::double_bottom_left, glyph::double_across, inside,
+                        glyph::double_bottom_right),
   };
   int row = 8;
   for (const std::string& text : rows) {
@@ -71,17 +83,6 @@ std::string read_choice() {
   return choice;
 }
 
-// " [MM-DD-YY] " from a stored MMDDYY, each piece its own printer item, then the line end.
-void print_bracketed_date(const std::string& date_text) {
-  console::printer_text(" [");
-  console::printer_text(console::mid_text(date_text, 1, 2));
-  console::printer_text("-");
-  console::printer_text(console::mid_text(date_text, 3, 2));
-  console::printer_text("-");
-  console::printer_text(console::mid_text(date_text, 5, 2));
-  console::printer_text("] ", console::newline);
-}
-
 // Counts one report line and starts a new page with a form feed when the page is full.
 void count_printed_line(int& line_count, int page_end) {
   if (++line_count < page_end) return;
@@ -100,14 +101,14 @@ void print_scratch_pad_heading(const std::string& filter) {
 }
 
 void print_task_line(std::int64_t record) {
-  const std::string task_text = console::field(task_file_number, task);
-  const std::string date_text = console::field(task_file_number, date);
+  const std::string task_text = task_field(task);
+  const std::string date_text = task_field(date);
   const int task_length = console::trimmed_length(task_text);
   console::printer_formatted("###", static_cast<double>(record));
   console::printer_text("-");
   console::printer_text(console::left_text(task_text, task_length));
   if (date_text != "      " && task_length <= longest_dated_task) {
-    print_bracketed_date(date_text);
+    write_date(date_text, " [", "] ", console::printer_text, console::newline);
   } else {
     console::printer_text("", console::newline);
   }
@@ -243,8 +244,7 @@ Next print_scratch_pad(const std::string& sort_code_filter) {
   const std::int64_t count = task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(task_file_number, record);
-    if (!matches_sort_code(console::field(task_file_number, initials), sort_code_filter)) continue;
-    if (console::field(task_file_number, task).starts_with(hidden_task)) continue;
+    if (!is_listed_task(sort_code_filter)) continue;
     print_task_line(record);
     count_printed_line(line_count, scratch_pad_page_end);
   }

@@ -15,9 +15,9 @@ using console::testing::Keys;
 using console::testing::Legend;
 using console::testing::Session;
 using testing::a_task;
-using testing::blank_rows;
 using testing::done_record;
 using testing::menu_row_exit;
+using testing::menu_waiting;
 using testing::padded;
 using testing::run_jot;
 using testing::task_file_of;
@@ -29,7 +29,7 @@ const Legend colours = {
     {'h', console::testing::colour(0, 7)},
 };
 // The menu back on row 5, after a restart or a return to the menu.
-const std::string restarted = std::string(menu_row_exit) + blank_rows(19);
+const std::string restarted = std::string(menu_waiting);
 
 std::string repeated(std::string_view text, int n) {
   std::string out;
@@ -63,16 +63,14 @@ TEST(PrintMenu, TheRedBoxAsksForAChoice) {
   };
   const std::string double_rule = repeated("═", 39);
   EXPECT_ROWS(r.screen, 5,
-              "{g:" + std::string(79, ' ') + "}|\n" + blank_rows(2) + std::string(19, ' ') +
-                  "{r:╔" + double_rule + "╗}|\n" + box_row("        PRINT SCRATCH PAD - MENU") +
+              "{g:" + std::string(79, ' ') + "}|\n" + "|*2\n" + std::string(19, ' ') + "{r:╔" +
+                  double_rule + "╗}|\n" + box_row("        PRINT SCRATCH PAD - MENU") +
                   std::string(19, ' ') + "{r:╟" + repeated("─", 39) + "╢}|\n" +
                   box_row(" (1)  PRINT SCRATCH PAD") + box_row(" (2)  DISPLAY DONE-FILE") +
                   box_row(" (3)  PRINT DONE-FILE") + box_row("") + box_row("") +
-                  box_row(" YOUR CHOICE:") + std::string(19, ' ') + "{r:╚" + double_rule + "╝}|\n" +
-                  blank_rows(7),
+                  std::string(19, ' ') + "{r:║ YOUR CHOICE:  ^" + std::string(24, ' ') + "║}|\n" +
+                  std::string(19, ' ') + "{r:╚" + double_rule + "╝}|\n" + "|*7\n",
               colours);
-  EXPECT_EQ(r.screen.cursor_row(), 16);
-  EXPECT_EQ(r.screen.cursor_column(), 36);
 }
 
 TEST(PrintMenu, AnyOtherChoiceRestartsAndPrintsNothing) {
@@ -145,10 +143,9 @@ TEST(PrintMenu, TheDoneFileDisplayShowsOneLinePerRecord) {
               "{w:" + std::string(29, ' ') + "}{w:SORT CODE: }{b:          }|\n" +
                   "{w:[03-05-1991] - [JS]-ORDER PAPER" + std::string(43, ' ') + "  }|\n" +
                   "{w:[01-02-1991] - [ABCDEFGH]-" + std::string(52, 'X') + "  }|\n" +
-                  "{w:[02-02-1991] - []-NO INITIALS" + std::string(43, ' ') + "  }|\n" +
-                  blank_rows(15) + std::string(29, ' ') + "{r:[CR] TO CONTINUE... }|\n",
+                  "{w:[02-02-1991] - []-NO INITIALS" + std::string(43, ' ') + "  }|\n" + "|*15\n" +
+                  std::string(29, ' ') + "{r:[CR] TO CONTINUE... }^|\n",
               colours);
-  EXPECT_EQ(r.screen.cursor_column(), 50);
   r = run_jot(s, {"P", "2\r", "J\r"});
   EXPECT_ROWS(r.screen, 6, "[03-05-1991] - [JS]-ORDER PAPER|\n|\n");
   r = run_jot(s, {"P", "2\r", "\r", "\r"});
@@ -163,8 +160,11 @@ TEST(PrintMenu, TheDoneFileDisplayPausesAfterEvery17Lines) {
   };
   const std::string pause = std::string(29, ' ') + "[CR] TO CONTINUE... |\n";
   const Case cases[] = {
-      {18, "[03-05-1991] - [JS]-TASK 18|\n" + blank_rows(17) + pause},
-      {17, blank_rows(18) + pause},
+      {18,
+       "[03-05-1991] - [JS]-TASK 18|\n"
+       "|*17\n" +
+           pause},
+      {17, "|*18\n" + pause},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records);
@@ -187,7 +187,7 @@ TEST(PrintMenu, TheDoneFileReportsOpenTheClockYearsFileCreatingItEmpty) {
   s.set_date(1992, 1, 2);
   s.put_file("ZEMDON91.FIL", three_done_records());
   const auto r = run_jot(s, {"P", "2\r", "\r"});
-  EXPECT_ROWS(r.screen, 6, blank_rows(18) + std::string(29, ' ') + "[CR] TO CONTINUE... |\n");
+  EXPECT_ROWS(r.screen, 6, "|*18\n" + std::string(29, ' ') + "[CR] TO CONTINUE... |\n");
   EXPECT_TRUE(s.has_file("ZEMDON92.FIL"));
   EXPECT_EQ(s.file("ZEMDON92.FIL"), "");
   EXPECT_BYTES(s.file("ZEMDON91.FIL"), three_done_records());
@@ -203,8 +203,7 @@ TEST(PrintMenu, TheDoneFilePrintoutCountsEveryRecordAndPrintsTheMatchingOnes) {
   EXPECT_BYTES(s.printer(), "   1-[JS]-ORDER PAPER  [03-05-1991]\r\n   3-[JB]-" +
                                 task_70.substr(0, 54) + "  \r\n");
   EXPECT_ROWS(r.screen, 10, "   NOW PRINTING RECORD   3|\n");
-  EXPECT_ROWS(r.screen, 23, "[CR] TO CONTINUE... |\n|\n");
-  EXPECT_EQ(r.screen.cursor_column(), 21);
+  EXPECT_ROWS(r.screen, 23, "[CR] TO CONTINUE... ^|\n|\n");
 }
 
 TEST(PrintMenu, DoneFilePrintoutPagesHold49LinesFirstThen54AndEndWithoutAFormFeed) {

@@ -14,36 +14,23 @@
 #include "jot/done_file.h"
 #include "jot/jot.h"
 #include "jot/task_file.h"
+#include "jot/task_list.h"
 #include "jot/transfer.h"
 
 namespace jot {
 namespace {
 
-constexpr int first_list_row = 6;
 constexpr int last_list_row = 21;  // 16 lines, rows 6-21, fill a page
 constexpr int last_blanked_row = 23;
 constexpr int prompt_row = 23;
 constexpr int listed_task_width = 60;
-constexpr std::string_view hidden_task = "     ";  // a task beginning so is not listed
 constexpr std::string_view numbers_prompt = "[##] TO SUBTRACT OR [CR] TO CONTINUE: ";
 constexpr std::string_view transfer_question =
     "THE ITEMS ABOVE ARE MARKED AS COMPLETED.  TRANSFER TO DONE-FILE?  (Y/N) ";
 
-std::string task_field(int index) {
-  return console::field(task_file_number, index);
-}
-
-bool is_listed(const std::string& filter) {
-  return matches_sort_code(task_field(initials), filter) &&
-         !task_field(task).starts_with(hidden_task);
-}
-
 void write_list_line(std::int64_t record) {
-  const std::string initials_text = task_field(initials);
-  console::print_formatted("###", static_cast<double>(record));
-  console::print_text("-(");
-  console::print_text(console::left_text(initials_text, console::trimmed_length(initials_text)));
-  console::print_text(")-");
+  write_number_and_initials(record);
+  console::print_text("-");
   console::print_text(console::left_text(task_field(task), listed_task_width), console::newline);
 }
 
@@ -60,7 +47,7 @@ std::vector<std::int64_t> records_marked_as_completed() {
   const std::int64_t count = task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(task_file_number, record);
-    if (task_field(subtract_mark).starts_with("Y")) records.push_back(record);
+    if (is_marked(subtract_mark)) records.push_back(record);
   }
   return records;
 }
@@ -109,7 +96,7 @@ Next run_subtract(Jot& /*jot*/) {
     while (row <= last_list_row && next_record <= count) {
       const std::int64_t record = next_record++;
       console::read_record(task_file_number, record);
-      if (!is_listed(filter)) continue;
+      if (!is_listed_task(filter)) continue;
       write_list_line(record);
       last_listed = record;
       ++row;

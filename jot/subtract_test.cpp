@@ -15,15 +15,15 @@ namespace {
 using console::testing::Keys;
 using console::testing::Session;
 using testing::a_task;
-using testing::blank_rows;
 using testing::done_record;
 using testing::jot_colours;
 using testing::menu_row_exit;
+using testing::menu_waiting;
 using testing::run_jot;
 using testing::task_file_of;
 using testing::TaskFixture;
 
-const std::string restarted = std::string(menu_row_exit) + blank_rows(19);
+const std::string restarted = std::string(menu_waiting);
 constexpr std::string_view numbers_prompt = "[##] TO SUBTRACT OR [CR] TO CONTINUE: ";
 constexpr std::string_view question =
     "THE ITEMS ABOVE ARE MARKED AS COMPLETED.  TRANSFER TO DONE-FILE?  (Y/N) ";
@@ -72,7 +72,7 @@ TEST(Subtract, ListsSixteenTasksToAPageWithThePromptOnRow23) {
   r = run_jot(s, subtract_keys({"J\r", "\r"}));
   EXPECT_ROWS(r.screen, 6,
               list_line(19, "JS", "TASK 19") + "|\n" + list_line(20, "JS", "TASK 20") + "|\n" +
-                  blank_rows(15) + std::string(numbers_prompt) + "|\n|\n");
+                  "|*15\n" + std::string(numbers_prompt) + "|\n|\n");
   EXPECT_TRUE(s.has_file("ZEMDON91.FIL"));
   EXPECT_EQ(s.file("ZEMDON91.FIL"), "");
 }
@@ -109,10 +109,10 @@ TEST(Subtract, EachAnswerAtThePromptForNumbersLeadsWhereItsRuleSays) {
         EXPECT_ROWS(r.screen, 5, restarted, jot_colours);
         break;
       case empty_page:
-        EXPECT_ROWS(r.screen, 6, blank_rows(17) + std::string(numbers_prompt) + "|\n|\n");
+        EXPECT_ROWS(r.screen, 6, "|*17\n" + std::string(numbers_prompt) + "|\n|\n");
         break;
       case confirmation:
-        EXPECT_ROWS(r.screen, 6, blank_rows(17) + std::string(question) + "|\n|\n");
+        EXPECT_ROWS(r.screen, 6, "|*17\n" + std::string(question) + "|\n|\n");
         break;
     }
   }
@@ -152,8 +152,10 @@ TEST(Subtract, TheConfirmationListsEveryCompletedTaskAndNoAnswerButYMovesThem) {
 {w:  1-(JS)-ORDER PAPER                                             [06-15-90] }|
 {w:  3-(JS)-CALL BOB                                               }|
 {w:  4-(JB)-EARLIER                                                 [01-01-91] }|
-)" + blank_rows(14) +
-                  "{w:" + std::string(question) + "}|\n|\n",
+|*14
+)"
+              "{w:" +
+                  std::string(question) + "}|\n|\n",
               jot_colours);
   EXPECT_BYTES(s.file("ZEM-TODO.FIL"), marked);
   for (const char* answer : {"N\r", "y\r", "\r"}) {

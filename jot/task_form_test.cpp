@@ -11,10 +11,10 @@ namespace {
 using console::testing::Keys;
 using console::testing::Session;
 using testing::a_task;
-using testing::blank_rows;
 using testing::frame_rows;
 using testing::jot_colours;
 using testing::menu_row_exit;
+using testing::menu_waiting;
 using testing::run_jot;
 using testing::task_file_of;
 using testing::TaskFixture;
@@ -41,25 +41,21 @@ TEST(TaskForm, AddModeDrawsLabelsAndBoxesBelowTheMenuBar) {
 |
 {g:INITIALS:}{b:JS       }|
 {w:TASK:    }{b:ORDER PAPER                                                          }|
-{w:DATE:    }{b:      }{w:    [MMDDYY]}|
+{w:DATE:    }{b:^      }{w:    [MMDDYY]}|
 |
 |
 )",
               jot_colours);
-  EXPECT_EQ(r.screen.cursor_row(), 10);
-  EXPECT_EQ(r.screen.cursor_column(), 10);
 }
 
 TEST(TaskForm, TooLongInitialsAreAskedAgainFromTheLabelInWhite) {
   Session s;
   const auto r = run_jot(s, with_add({"ABCDEFGHIJK\r"}));
   EXPECT_ROWS(r.screen, 8, R"(
-{w:INITIALS:}{b:         JK}|
+{w:INITIALS:}{b:^         JK}|
 |
 )",
               jot_colours);
-  EXPECT_EQ(r.screen.cursor_row(), 8);
-  EXPECT_EQ(r.screen.cursor_column(), 10);
 }
 
 TEST(TaskForm, AddStoresTheAnswersAndReturnsToTheMenu) {
@@ -93,7 +89,7 @@ TEST(TaskForm, AddStoresTheAnswersAndReturnsToTheMenu) {
     const auto r = run_jot(s, with_add(c.answers));
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"), c.stored.bytes());
     EXPECT_TRUE(r.script_ended);
-    EXPECT_ROWS(r.screen, 5, std::string(menu_row_exit) + blank_rows(19), jot_colours);
+    EXPECT_ROWS(r.screen, 5, menu_waiting, jot_colours);
     EXPECT_FALSE(console::num_lock_state());
   }
 }
@@ -145,16 +141,16 @@ TEST(TaskForm, EditModeShowsTheStoredValuesInTheBoxes) {
   Session s;
   s.put_file("ZEM-TODO.FIL", marked_record_with_spares());
   const auto r = run_jot(s, {"D", "\r", "1\r", "\r", "\r", "\r", "\r"});
-  EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + blank_rows(3) + R"(
+  EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + R"(
+|*3
 {w:INITIALS:}{b:JS        }|
 {w:TASK:    }{b:ORDER PAPER                                                           }|
 {w:DATE:    }{b:031591}{w:    [MMDDYY]}|
 {w:DELETE:  }{b:Y}|
-{w:SUBTRACT:}{b:Y}|
-)" + blank_rows(13),
+{w:SUBTRACT:}{b:^Y}|
+|*13
+)",
               jot_colours);
-  EXPECT_EQ(r.screen.cursor_row(), 12);
-  EXPECT_EQ(r.screen.cursor_column(), 10);
 }
 
 TEST(TaskForm, EditKeepsEmptyAnswersExceptTheMarks) {
@@ -182,8 +178,7 @@ TEST(TaskForm, EditKeepsEmptyAnswersExceptTheMarks) {
     keys.insert(keys.end(), c.answers.begin(), c.answers.end());
     const auto r = run_jot(s, keys);
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"), c.stored.bytes() + a_task("JB", "OTHER").bytes());
-    EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + std::string(menu_row_exit) + blank_rows(19),
-                jot_colours);
+    EXPECT_ROWS(r.screen, 1, std::string(frame_rows) + std::string(menu_waiting), jot_colours);
   }
 }
 

@@ -103,9 +103,26 @@ Keys add_ann_adams() {
   return keys;
 }
 
+// The free record 2 that ANN ADAMS gets still has the comment lines of someone deleted from it;
+// once she is kept, none of them shows with her. (When she is not, the repair may have blanked
+// them all the same.)
 TEST(PowerCut, AnAdditionIsWhollyThereOrNotAtAll) {
+  const std::string blank = testing::comment_record();
+  const std::string old_comments = blank + testing::comment_record("DELETED PERSON'S LINE") + blank;
+  const auto put_files = [&](Session& s) {
+    put_small_book(s);
+    s.put_file("ZEMCOMMT.FIL", old_comments);
+  };
+  const auto check_comments = [&](const Session& s) {
+    const bool kept = record_of(s.file("ZEMADRS.FIL"), 201, 2)
+                          .starts_with(testing::padded("ANN", 10) + testing::padded("ADAMS", 10));
+    const std::string comments = s.file("ZEMCOMMT.FIL");
+    if (kept || comments != old_comments) {
+      EXPECT_BYTES(comments, blank + blank + blank);
+    }
+  };
   const int steps = stop_the_disk_at_each_step(
-      put_small_book, [](Session& s) { testing::run_adrs(s, add_ann_adams()); });
+      put_files, [](Session& s) { testing::run_adrs(s, add_ann_adams()); }, check_comments);
   EXPECT_GT(steps, 10);
 }
 

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/dates.h"
+#include "console/glyphs.h"
 #include "console/keys.h"
 #include "console/line_entry.h"
 #include "zem/zem.h"
@@ -116,7 +117,7 @@ void draw_grid(const Zem& zem) {
   for (int column = 0; column < 7; ++column) {
     print_at(header_row, cell_column(column) + 1, weekdays[column]);
   }
-  print_at(header_row + 1, grid_column, std::string(7 * cell_width, '\xC4'));
+  print_at(header_row + 1, grid_column, std::string(7 * cell_width, console::glyph::single_across));
   const std::array<DayMarks, 32> marks = month_marks(zem);
   const int first = console::weekday({year, month, 1});
   for (int day = 1; day <= console::days_in_month(year, month); ++day) {
@@ -127,7 +128,7 @@ void draw_grid(const Zem& zem) {
 
 void draw_agenda(const Zem& zem) {
   print_at(month_row, agenda_column, long_date(zem.cursor));
-  print_at(month_row + 1, agenda_column, std::string(agenda_width, '\xC4'));
+  print_at(month_row + 1, agenda_column, std::string(agenda_width, console::glyph::single_across));
   const std::vector<AgendaLine> lines = agenda_lines(zem, entries_of(zem, zem.cursor));
   const int room = last_agenda_row - first_agenda_row + 1;
   const bool all_fit = static_cast<int>(lines.size()) <= room;

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/dates.h"
+#include "console/glyphs.h"
 #include "console/lifecycle.h"
 #include "zem/calendar.h"
 
@@ -64,15 +65,21 @@ void print_centred(int row, std::string_view text) {
   print_at(row, (80 - static_cast<int>(text.size())) / 2 + 1, text);
 }
 
+namespace glyph = console::glyph;
+
 void draw_frame() {
   console::set_colour(15, 1);
   console::clear_screen();
-  print_at(1, 1, "\xC9" + std::string(78, '\xCD') + "\xBB");
+  print_at(
+      1, 1,
+      glyph::frame_line(glyph::double_top_left, glyph::double_across, 78, glyph::double_top_right));
   for (int row = 2; row <= 24; ++row) {
-    print_at(row, 1, "\xBA");
-    print_at(row, 80, "\xBA");
+    print_at(row, 1, std::string(1, glyph::double_upright));
+    print_at(row, 80, std::string(1, glyph::double_upright));
   }
-  print_at(25, 1, "\xC8" + std::string(78, '\xCD') + "\xBC");
+  print_at(25, 1,
+           glyph::frame_line(glyph::double_bottom_left, glyph::double_across, 78,
+                             glyph::double_bottom_right));
 }
 
 std::string long_date(const Date& day) {

@@ -59,15 +59,24 @@ Host test_host(Date date, const std::filesystem::path& program_dir, RunResult* r
     throw ProgramEnd{0};
   };
   host.report = [result](const std::string& line) {
-    if (result != nullptr) result->error_line = line;
+    if (result == nullptr) return;
+    if (result->error_line.empty())
+      result->error_line = line;
+    else
+      result->explanations.push_back(line);
   };
   return host;
 }
 
-// One row of an expectation: the bytes and, per cell, the attribute to check (-1: any).
+constexpr char cursor_mark = '^';
+
+// One row of an expectation: the bytes, per cell the attribute to check (-1: any), and the column
+// the cursor mark stands at (0: no mark; 81: after the last cell, a wrap pending).
 struct ExpectedRow {
   std::string text;
   std::vector<int> attrs;
+  int cursor_column = 0;
+  int cursor_marks = 0;
 };
 
 ExpectedRow parse_row(std::string_view line, const Legend& legend) {
@@ -81,7 +90,15 @@ ExpectedRow parse_row(std::string_view line, const Legend& legend) {
     pending.clear();
   };
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '{' && i + 2 < line.size() && line[i + 2] == ':' && legend.count(line[i + 1])) {
+    if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == cursor_mark) {
+      pending.push_back(cursor_mark);
+      ++i;
+    } else if (line[i] == cursor_mark) {
+      flush();
+      row.cursor_column = static_cast<int>(row.text.size()) + 1;
+      ++row.cursor_marks;
+    } else if (line[i] == '{' && i + 2 < line.size() && line[i + 2] == ':' &&
+               legend.count(line[i + 1])) {
       flush();
       run_attr = legend.at(line[i + 1]);
       i += 2;
@@ -98,6 +115,17 @@ ExpectedRow parse_row(std::string_view line, const Legend& legend) {
   return row;
 }
 
+// How often a row stands for itself: "*N" after its closing "|" repeats it N times.
+std::size_t repeat_count(std::string_view after_bar) {
+  if (after_bar.size() < 2 || after_bar[0] != '*') return 1;
+  std::size_t count = 0;
+  for (char ch : after_bar.substr(1)) {
+    if (ch < '0' || ch > '9') return 1;
+    count = count * 10 + static_cast<std::size_t>(ch - '0');
+  }
+  return count;
+}
+
 std::vector<std::string_view> expectation_lines(std::string_view text) {
   if (!text.empty() && text.front() == '\n') text.remove_prefix(1);
   std::vector<std::string_view> lines;
@@ -108,12 +136,27 @@ std::vector<std::string_view> expectation_lines(std::string_view text) {
     if (bar == std::string_view::npos) {
       if (line.find_first_not_of(" \t") != std::string_view::npos) lines.push_back(line);
     } else {
-      lines.push_back(line.substr(0, bar));
+      lines.insert(lines.end(), repeat_count(line.substr(bar + 1)), line.substr(0, bar));
     }
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
   return lines;
+}
+
+// The row as an expectation line: a caret on the screen written "\\^", the cursor mark where the
+// cursor stands when it is on this row.
+std::string row_line(const Screen& screen, int r) {
+  const std::string text = screen.row_text(r);
+  std::string line;
+  for (int c = 1; c <= Screen::columns + 1; ++c) {
+    if (r == screen.cursor_row() && c == screen.cursor_column()) line += cursor_mark;
+    if (c > Screen::columns) break;
+    const char byte = text[static_cast<std::size_t>(c - 1)];
+    if (byte == cursor_mark) line += '\\';
+    line += cp437_to_utf8(std::string(1, byte));
+  }
+  return line + "|";
 }
 
 std::string hex_window(std::string_view bytes, std::size_t at) {
@@ -199,7 +242,7 @@ std::string LayerFixture::file(const std::string& name) const {
 
 std::string dump(const Screen& screen, int first_row, int last_row) {
   std::string out;
-  for (int r = first_row; r <= last_row; ++r) out += cp437_to_utf8(screen.row_text(r)) + "|\n";
+  for (int r = first_row; r <= last_row; ++r) out += row_line(screen, r) + "\n";
   return out;
 }
 
@@ -213,9 +256,17 @@ std::string dump(const Screen& screen, int first_row, int last_row) {
   }
   std::ostringstream report;
   bool ok = true;
+  int cursor_marks = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const int r = first_row + static_cast<int>(i);
     const ExpectedRow want = parse_row(lines[i], legend);
+    cursor_marks += want.cursor_marks;
+    if (want.cursor_marks == 1 &&
+        (r != screen.cursor_row() || want.cursor_column != screen.cursor_column())) {
+      ok = false;
+      report << "cursor at row " << screen.cursor_row() << ", column " << screen.cursor_column()
+             << ", expected at row " << r << ", column " << want.cursor_column << "\n";
+    }
     const std::string have = screen.row_text(r);
     const bool text_ok = want.text == have;
     std::string colour_faults;
@@ -233,6 +284,10 @@ std::string dump(const Screen& screen, int first_row, int last_row) {
     report << "row " << r << ":\n  expected " << cp437_to_utf8(want.text) << "|\n  actual   "
            << cp437_to_utf8(have) << "|\n";
     if (!colour_faults.empty()) report << "  colours" << colour_faults << "\n";
+  }
+  if (cursor_marks > 1) {
+    ok = false;
+    report << "the expectation marks the cursor " << cursor_marks << " times\n";
   }
   if (ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << report.str() << "screen:\n"

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/error.h"
 #include "console/lifecycle.h"
@@ -26,6 +27,7 @@ struct RunResult {
   bool script_ended = false;
   int beeps = 0;
   std::string error_line;  // what the error ending repeated on standard error, "" if none
+  std::vector<std::string> explanations;  // the lines that followed it there
 
   std::string row(int r) const { return screen.row_text(r); }
 };
@@ -77,7 +79,8 @@ class LayerFixture : public ::testing::Test {
   std::filesystem::path old_dir_;
 };
 
-// The screen rows in the expectation format: one line per row, UTF-8 glyphs, closed by "|".
+// The screen rows in the expectation format: one line per row, UTF-8 glyphs, closed by "|", the
+// cursor marked by "^" on its row and a caret of the screen written "\\^".
 std::string dump(const Screen& screen, int first_row = 1, int last_row = Screen::rows);
 
 // Colour legend for expectations: a letter names an attribute, written as {c:text} in the rows.
@@ -88,8 +91,11 @@ constexpr std::uint8_t colour(int foreground, int background) {
 
 // Compares rows first_row.. with the expected text, written without indentation: a leading and a
 // trailing line break are ignored, then one line per row, closed by its last "|" (a shorter row
-// means blanks up to column 80). Glyphs are written in UTF-8; a run {c:text} also checks that its
-// cells have the legend's attribute c. On a mismatch both screens are shown, differing rows marked.
+// means blanks up to column 80); "|*N" closes a row that stands for N equal rows. Glyphs are
+// written in UTF-8; a run {c:text} also checks that its cells have the legend's attribute c. A "^"
+// takes no cell: it marks where the cursor stands (before the next cell; just before the "|" of a
+// full row for a pending wrap), and the cursor is checked only when one row has it; "\\^" is a
+// caret on the screen. On a mismatch both screens are shown, differing rows marked.
 ::testing::AssertionResult rows_match(const Screen& screen, int first_row,
                                       std::string_view expected, const Legend& legend = {});
 

@@ -34,6 +34,39 @@ TEST_F(Expectations, MismatchReportsBothRows) {
   EXPECT_FALSE(colours);
 }
 
+TEST_F(Expectations, CursorMarkAndRepeatedRows) {
+  locate(3, 1);
+  print_text("AB^C");
+  locate(3, 3);
+  struct Case {
+    const char* name;
+    const char* rows;  // from row 1
+    bool matches;
+  };
+  const Case cases[] = {
+      {"mark before the cell", R"(|*2
+AB^\^C|
+|*22)",
+       true},
+      {"no mark checks no cursor", "|*2\nAB\\^C|\n", true},
+      {"mark a cell off", "|*2\nA^B\\^C|\n", false},
+      {"mark on another row", "|\n^|\nAB\\^C|\n", false},
+      {"two marks", "|*2\nAB^\\^C^|\n", false},
+      {"repeat covers the rows", "|*3\n", false},
+      {"repeat past the last row", "|*26\n", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(static_cast<bool>(rows_match(screen(), 1, c.rows)), c.matches) << c.name;
+  }
+}
+
+TEST_F(Expectations, DumpMarksTheCursorAndReadsBack) {
+  locate(1, 75);
+  print_text("12345^");
+  EXPECT_EQ(dump(screen(), 1, 1), std::string(74, ' ') + "12345\\^^|\n");
+  EXPECT_TRUE(rows_match(screen(), 1, "\n" + dump(screen())));
+}
+
 TEST_F(Expectations, BytesReportTheFirstDifference) {
   const auto result = bytes_match("ABCD", "ABXD");
   EXPECT_FALSE(result);

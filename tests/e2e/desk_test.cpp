@@ -24,21 +24,23 @@ TEST_F(Desk, CalendarShowsTheMonthInTheBlueFrame) {
   const std::vector<std::string> rows = run.rows();
   ASSERT_EQ(rows.size(), 25u) << run.screen();
   EXPECT_EQ(rows[0], "╔" + repeated("═", 78) + "╗");
-  EXPECT_EQ(rows[11],
-            "║                     3     4     5     6     7     8     9                    ║");
+  EXPECT_EQ(rows[10], "║   3     4     5     6     7     8     9" + std::string(38, ' ') + "║");
   EXPECT_EQ(rows[24], "╚" + repeated("═", 78) + "╝");
   EXPECT_NE(run.screen().find("TODAY IS 03-05-1991"), std::string::npos);
-  // White on blue everywhere but today, which is white on red.
+  // A blue background everywhere but today, where the cursor stands: red on light grey.
   const std::vector<StyledRow> styled = run.styled_rows();
   ASSERT_EQ(styled.size(), 25u);
   for (std::size_t row = 0; row < styled.size(); ++row) {
     ASSERT_EQ(styled[row].size(), 80u) << row;
     for (std::size_t column = 0; column < 80; ++column) {
-      const bool today = row == 11 && column >= 32 && column < 36;
-      EXPECT_EQ(styled[row][column].foreground, 15) << row << "," << column;
-      EXPECT_EQ(styled[row][column].background, today ? 1 : 4) << row << "," << column;
+      const bool today = row == 10 && column >= 14 && column < 17;
+      EXPECT_EQ(styled[row][column].background, today ? 7 : 4) << row << "," << column;
+      if (today) {
+        EXPECT_EQ(styled[row][column].foreground, 1) << row << "," << column;
+      }
     }
   }
+  EXPECT_EQ(styled[0][0].foreground, 15);
 }
 
 // Waits until the program has taken over the terminal from the calendar and drawn its screen.

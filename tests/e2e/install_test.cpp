@@ -1,7 +1,8 @@
 // The suite as a user installs it: cmake --install of this build into a temporary prefix gives
-// exactly the four programs and their manual pages, the installed programs start and find each
-// other, every page renders without a warning, and the Debian package holds the same files and
-// needs nothing but the ncurses runtime.
+// exactly the four programs and their compressed manual pages, the installed programs start and
+// find each other, every page renders without a warning, and the Debian package holds the same
+// files with its copyright and changelog, needs nothing but the C library and the ncurses runtime,
+// and passes lintian.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -27,10 +28,10 @@ const std::set<std::string> installed_files = {
     "bin/zemadrs",
     "bin/zemconv",
     "bin/zemjot",
-    "share/man/man1/zem.1",
-    "share/man/man1/zemadrs.1",
-    "share/man/man1/zemconv.1",
-    "share/man/man1/zemjot.1",
+    "share/man/man1/zem.1.gz",
+    "share/man/man1/zemadrs.1.gz",
+    "share/man/man1/zemconv.1.gz",
+    "share/man/man1/zemjot.1.gz",
 };
 
 const std::vector<std::string> manual_pages = {"zem", "zemjot", "zemadrs", "zemconv"};
@@ -123,13 +124,17 @@ TEST_F(Install, EveryManualPageRendersWithoutWarnings) {
     FAIL() << "rendering the manual pages needs groff: install with `sudo apt-get install "
               "groff-base`";
   }
-  std::vector<std::string> renderers = {"groff -man -Tutf8 -ww -P-cbou "};
-  if (on_path("man")) renderers.push_back("man --warnings=w -l ");
-  for (const std::string& render : renderers) {
+  using Render = std::string (*)(const fs::path& page);
+  std::vector<Render> renderers = {[](const fs::path& page) {
+    return "gzip -dc " + quoted(page) + " | groff -man -Tutf8 -ww -P-cbou";
+  }};
+  if (on_path("man"))
+    renderers.push_back([](const fs::path& page) { return "man --warnings=w -l " + quoted(page); });
+  for (const Render render : renderers) {
     for (const std::string& page : manual_pages) {
-      SCOPED_TRACE(render + page);
-      const fs::path file = prefix() / "share/man/man1" / (page + ".1");
-      const std::string command = "LC_ALL=C.UTF-8 MANWIDTH=80 " + render + quoted(file);
+      const std::string command =
+          "LC_ALL=C.UTF-8 MANWIDTH=80 " + render(prefix() / "share/man/man1" / (page + ".1.gz"));
+      SCOPED_TRACE(command);
       const Output warnings = shell(command + " 2>&1 >/dev/null");
       EXPECT_EQ(warnings.status, 0);
       EXPECT_EQ(warnings.text, "");
@@ -167,39 +172,60 @@ std::set<std::string> needed_libraries(const fs::path& binary) {
   return libraries;
 }
 
-TEST(DebianPackage, HoldsTheInstalledFilesAndNeedsOnlyTheNcursesRuntime) {
-  if (!on_path("dpkg-deb") || !on_path("cpack")) GTEST_SKIP() << "no dpkg-deb or cpack";
-  TempDir out;
-  const Output pack = shell("cpack -G DEB -B " + quoted(out.path()) + " --config " +
-                            quoted(fs::path(ZEM_BUILD_DIR) / "CPackConfig.cmake") + " 2>&1");
-  ASSERT_EQ(pack.status, 0) << pack.text;
-  std::vector<fs::path> packages;
-  for (const auto& entry : fs::directory_iterator(out.path())) {
-    if (entry.path().extension() == ".deb") packages.push_back(entry.path());
+// The package is made once, by cpack on this build, for all tests of the group.
+class DebianPackage : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!on_path("dpkg-deb") || !on_path("cpack")) return;
+    out_ = new TempDir;
+    const Output pack = shell("cpack -G DEB -B " + quoted(out_->path()) + " --config " +
+                              quoted(fs::path(ZEM_BUILD_DIR) / "CPackConfig.cmake") + " 2>&1");
+    pack_output_ = pack.text;
+    for (const auto& entry : fs::directory_iterator(out_->path())) {
+      if (pack.status == 0 && entry.path().extension() == ".deb") packages_.push_back(entry.path());
+    }
   }
-  ASSERT_EQ(packages.size(), 1u) << pack.text;
-  const fs::path deb = packages.front();
-  EXPECT_TRUE(deb.filename().string().starts_with("zem-desk_")) << deb;
+  static void TearDownTestSuite() {
+    delete out_;
+    out_ = nullptr;
+    packages_.clear();
+  }
+  void SetUp() override {
+    if (out_ == nullptr) GTEST_SKIP() << "no dpkg-deb or cpack";
+    ASSERT_EQ(packages_.size(), 1u) << pack_output_;
+  }
+  static const fs::path& deb() { return packages_.front(); }
+
+ private:
+  static inline TempDir* out_ = nullptr;
+  static inline std::string pack_output_;
+  static inline std::vector<fs::path> packages_;
+};
+
+TEST_F(DebianPackage, HoldsTheInstalledFilesAndNeedsOnlyTheCLibraryAndTheNcursesRuntime) {
+  EXPECT_TRUE(deb().filename().string().starts_with("zem-desk_1.0.0-1_")) << deb();
 
   std::set<std::string> contents;
-  for (const std::string& line : lines_of(shell("dpkg-deb -c " + quoted(deb)).text)) {
+  for (const std::string& line : lines_of(shell("dpkg-deb -c " + quoted(deb())).text)) {
     if (line.starts_with("d")) continue;
     contents.insert(line.substr(line.rfind(' ') + 1));
   }
-  std::set<std::string> expected;
+  std::set<std::string> expected = {"./usr/share/doc/zem-desk/copyright",
+                                    "./usr/share/doc/zem-desk/changelog.Debian.gz",
+                                    "./usr/share/lintian/overrides/zem-desk"};
   for (const std::string& file : installed_files) expected.insert("./usr/" + file);
   EXPECT_EQ(contents, expected);
 
-  EXPECT_EQ(shell("dpkg-deb -f " + quoted(deb) + " Package").text, "zem-desk\n");
-  const std::string depends = shell("dpkg-deb -f " + quoted(deb) + " Depends").text;
-  EXPECT_EQ(depends_names(depends), (std::set<std::string>{"libncursesw6", "libtinfo6"}))
+  EXPECT_EQ(shell("dpkg-deb -f " + quoted(deb()) + " Package").text, "zem-desk\n");
+  const std::string depends = shell("dpkg-deb -f " + quoted(deb()) + " Depends").text;
+  EXPECT_EQ(depends_names(depends), (std::set<std::string>{"libc6", "libncursesw6", "libtinfo6"}))
       << depends;
 
   // The programs must need no library beyond the ncurses runtime and the C library with its
   // loader, which every system has; a sanitizer build links its own runtimes and is not checked.
   if (ZEM_SANITIZED || !on_path("readelf")) return;
   TempDir root;
-  ASSERT_EQ(shell("dpkg-deb -x " + quoted(deb) + " " + quoted(root.path())).status, 0);
+  ASSERT_EQ(shell("dpkg-deb -x " + quoted(deb()) + " " + quoted(root.path())).status, 0);
   const std::set<std::string> allowed = {"libncursesw.so.6", "libtinfo.so.6", "libc.so.6",
                                          "libm.so.6"};
   for (const char* program : {"zem", "zemjot", "zemadrs", "zemconv"}) {
@@ -208,6 +234,21 @@ TEST(DebianPackage, HoldsTheInstalledFilesAndNeedsOnlyTheNcursesRuntime) {
           << program << " needs " << library;
     }
   }
+}
+
+// lintian's errors, warnings and notes, the hardening and unneeded-section ones among them; a
+// sanitizer build is not hardened the Debian way and is not checked.
+TEST_F(DebianPackage, LintianFindsNothingToReport) {
+  if (!on_path("lintian"))
+    FAIL() << "checking the package needs lintian: `sudo apt-get install lintian`";
+  if (ZEM_SANITIZED) GTEST_SKIP() << "a sanitizer build is not packaged";
+  // The tags come on standard output; standard error may hold lintian's own notices (one for root).
+  TempDir notices;
+  const fs::path notice_file = notices.path() / "stderr";
+  const Output report =
+      shell("lintian --info --display-info " + quoted(deb()) + " 2>" + quoted(notice_file));
+  EXPECT_EQ(report.text, "");
+  EXPECT_EQ(report.status, 0) << shell("cat " + quoted(notice_file)).text;
 }
 
 }  // namespace

@@ -22,6 +22,14 @@ class Terminal : public ::testing::Test {
     run.start();
     ASSERT_TRUE(run.wait_for_text("PROBE READY")) << run.screen();
   }
+  // The probe in its line entry, with "ab" typed.
+  static void start_line_entry(TmuxRun& run) {
+    ASSERT_NO_FATAL_FAILURE(start_probe(run));
+    run.send_keys({"L"});
+    ASSERT_TRUE(run.wait_for_text("NAME?")) << run.screen();
+    run.type("ab");
+    ASSERT_TRUE(run.wait_for_text("NAME? ab")) << run.screen();
+  }
 };
 
 TEST_F(Terminal, GlyphsAndColoursReachTheTerminal) {
@@ -67,7 +75,8 @@ TEST_F(Terminal, KeysArriveAsPcCodes) {
       {"BTab", "00 0F"},  {"C-Left", "00 73"}, {"C-Right", "00 74"}, {"C-End", "00 75"},
       {"Escape", "1B"},   {"BSpace", "08"},    {"C-h", "08"},        {"Enter", "0D"},
       {"Tab", "09"},      {"C-c", "03"},       {"C-a", "01"},        {"C-z", "1A"},
-      {"M-j", "00 24"},   {"M-q", "00 10"},    {"x", "78"},          {"=é", "82"},
+      {"M-j", "00 24"},   {"M-q", "00 10"},    {"M-1", "00 78"},     {"M-5", "00 7C"},
+      {"M-9", "00 80"},   {"M-0", "00 81"},    {"x", "78"},          {"=é", "82"},
       {"=ß", "E1"},       {"=€z", "7A"},  // no byte for the euro sign: refused, z comes next
   };
   TmuxRun run(built("zem_e2e_probe"));
@@ -89,11 +98,7 @@ TEST_F(Terminal, KeysArriveAsPcCodes) {
 
 TEST_F(Terminal, CtrlCInALineEntryEndsWithBreakAndRestoresTheTerminal) {
   TmuxRun run(built("zem_e2e_probe"));
-  start_probe(run);
-  run.send_keys({"L"});
-  ASSERT_TRUE(run.wait_for_text("NAME?"));
-  run.type("ab");
-  ASSERT_TRUE(run.wait_for_text("NAME? ab"));
+  ASSERT_NO_FATAL_FAILURE(start_line_entry(run));
   run.send_keys({"C-c"});
   ASSERT_TRUE(run.wait_until([](const std::string& shown) {
     return shown.find("NAME? ab*Break*") != std::string::npos &&
@@ -103,6 +108,18 @@ TEST_F(Terminal, CtrlCInALineEntryEndsWithBreakAndRestoresTheTerminal) {
   EXPECT_EQ(run.wait_for_exit(), 1);
   EXPECT_EQ(run.error_output(), "*Break*\n");
   EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+}
+
+// Alt+digit arrives as one extended key, not as Esc (which erases the line) and the digit.
+TEST_F(Terminal, AltDigitsChangeNothingInALineEntry) {
+  TmuxRun run(built("zem_e2e_probe"));
+  ASSERT_NO_FATAL_FAILURE(start_line_entry(run));
+  run.send_keys({"M-5", "M-1", "M-0"});
+  run.type("c");
+  run.send_keys({"Enter"});
+  EXPECT_TRUE(run.wait_for_text("GOT [abc]")) << run.screen();
+  run.send_keys({"Q"});
+  EXPECT_EQ(run.wait_for_exit(), 0);
 }
 
 TEST_F(Terminal, ASmallTerminalShowsAMessageUntilItIsLargeEnoughAgain) {
@@ -131,13 +148,22 @@ TEST_F(Terminal, TerminationSignalsEndTheProgramWithTheTerminalRestored) {
   }
 }
 
-TEST_F(Terminal, AnUnknownTerminalTypeEndsWithAMessage) {
-  TmuxRun run(built("zem"), {.term = "no-such-terminal"});
-  run.start();
-  EXPECT_EQ(run.wait_for_exit(), 1);
-  EXPECT_EQ(run.error_output(),
-            "ZEM cannot start: the terminal type \"no-such-terminal\" is not known.\n");
-  EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+TEST_F(Terminal, AnUnknownOrUnusableTerminalTypeEndsWithAMessage) {
+  struct Case {
+    const char* term;
+    const char* message;
+  } cases[] = {
+      {"no-such-terminal", "the terminal type \"no-such-terminal\" is not known"},
+      {"dumb", "the terminal type \"dumb\" cannot move the cursor to a place on the screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    TmuxRun run(built("zem"), {.term = c.term});
+    run.start();
+    EXPECT_EQ(run.wait_for_exit(), 1);
+    EXPECT_EQ(run.error_output(), std::string("ZEM cannot start: ") + c.message + ".\n");
+    EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+  }
 }
 
 TEST(TerminalStart, WithoutATerminalTheProgramSaysSoAndEnds) {

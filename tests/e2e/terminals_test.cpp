@@ -221,5 +221,69 @@ TEST_F(SignalledReport, EndsTheProgramWithTheTerminalRestoredAndTheFilesWhole) {
   }
 }
 
+using AltDigits = TmuxTest;
+
+// Alt+digit is one extended key that the menus ignore, not Esc followed by the digit: Esc would
+// leave the scratch pad's menu bar for the calendar and the record card for the main menu.
+TEST_F(AltDigits, AreIgnoredAtTheScratchPadsMenuAndOnTheRecordCard) {
+  {
+    TmuxRun run(built("zemjot"));
+    put_calendar_that_ends(run);
+    run.start();
+    ASSERT_TRUE(run.wait_for_text("[ESC] FOR CALENDAR")) << run.screen();
+    run.send_keys({"M-1", "M-0", "D"});
+    EXPECT_TRUE(run.wait_for_text("SORT CODE:")) << run.screen();
+    EXPECT_EQ(run.program_name(), "zemjot");
+  }
+  {
+    TmuxRun run(built("zemadrs"));
+    put_people(run.work_dir(), 2);
+    run.start();
+    ASSERT_TRUE(run.wait_for_text("[F10] FOR HELP")) << run.screen();
+    run.send_keys({"F1"});
+    ASSERT_TRUE(run.wait_for_text("LAST NAME:")) << run.screen();
+    run.type(person_name(1));
+    run.send_keys({"Enter", "Enter"});
+    ASSERT_TRUE(run.wait_for_text("[PGDN=NEXT]")) << run.screen();
+    run.send_keys({"M-1", "NPage"});
+    EXPECT_TRUE(run.wait_for_text(person_name(2))) << run.screen();
+  }
+}
+
+using PrinterCommand = TmuxTest;
+
+// A shell command line as the printer; when it fails, standard error says why once the terminal
+// is back, after the error ending's own line.
+TEST_F(PrinterCommand, AFailureIsExplainedOnStandardErrorAfterTheErrorEnding) {
+  TmuxRun run(built("zemjot"));
+  put_two_tasks(run.work_dir());
+  ::setenv("ZEM_PRINTER", "|cat > NODIR/OUT.PRN", 1);
+  run.start();
+  ::unsetenv("ZEM_PRINTER");
+  ASSERT_TRUE(run.wait_for_text("[ESC] FOR CALENDAR")) << run.screen();
+  run.send_keys({"P"});
+  ASSERT_TRUE(run.wait_for_text("YOUR CHOICE:")) << run.screen();
+  run.send_keys({"1", "Enter"});
+  ASSERT_TRUE(run.wait_for_text("SORT CODE:")) << run.screen();
+  run.send_keys({"Enter"});
+  // Back at the menu bar; leaving closes the printer, and the command's failure shows.
+  ASSERT_TRUE(run.wait_until([](const std::string& shown) {
+    return shown.find("SORT CODE:") == std::string::npos;
+  })) << run.screen();
+  run.send_keys({"Escape"});
+  ASSERT_TRUE(run.wait_for_text("Hit any key to return to system")) << run.screen();
+  EXPECT_NE(run.screen().find("Device I/O error in module ZEMJOT   at address "), std::string::npos)
+      << run.screen();
+  run.send_keys({"x"});
+  EXPECT_EQ(run.wait_for_exit(), 1);
+  EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+  const std::string errors = run.error_output();
+  EXPECT_TRUE(errors.starts_with("Device I/O error in module ZEMJOT   at address ")) << errors;
+  EXPECT_TRUE(
+      errors.ends_with("\nThe printer command \"cat > NODIR/OUT.PRN\" ended with exit status 2.\n"
+                       "sh: 1: cannot create NODIR/OUT.PRN: Directory nonexistent\n"))
+      << errors;
+}
+
 }  // namespace
 }  // namespace zem::e2e
