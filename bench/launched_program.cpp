@@ -37,8 +37,8 @@ std::string drain(int master, std::chrono::milliseconds quiet) {
   return received;
 }
 
-LaunchedProgram::LaunchedProgram(const std::vector<std::string>& argv,
-                                 const std::string& directory) {
+LaunchedProgram::LaunchedProgram(const std::vector<std::string>& argv, const std::string& directory,
+                                 const std::string& today) {
   int slave = -1;
   winsize size = desk_size;
   if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
@@ -61,7 +61,8 @@ LaunchedProgram::LaunchedProgram(const std::vector<std::string>& argv,
   args.push_back(nullptr);
   char term[] = "TERM=xterm-256color";
   char lang[] = "LANG=C.UTF-8";
-  char* environment[] = {term, lang, nullptr};
+  std::string date_setting = "ZEM_TEST_TODAY=" + today;
+  char* environment[] = {term, lang, today.empty() ? nullptr : date_setting.data(), nullptr};
   started_ = Clock::now();
   const int failure =
       ::posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environment);
