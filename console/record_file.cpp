@@ -304,7 +304,7 @@ void fill_window(OpenFile& entry_of_file, std::int64_t offset) {
   } else if (!forward) {
     size = entry_of_file.record_length;  // a jump: a scan, if one follows, fills the window
   }
-  window.valid = 0;
+  window.valid = 0;  // a read that fails leaves the window empty
   window.valid = read_at(entry_of_file, start, window.bytes.data(), size);
   window.start = start;
 }
