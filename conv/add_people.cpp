@@ -71,7 +71,8 @@ void BookImport::remember_name(const std::string& first_field, const std::string
 
 void BookImport::open() {
   open_book();
-  repaired_change_ = adrs::repair_interrupted_change();
+  // A change cut short is repaired before the book's names and free records are read.
+  reindex_ = adrs::repair_interrupted_change();
   adrs::begin_change("IMPORT");
   open_ = true;
   record_count_ = adrs::address_count();
@@ -134,12 +135,12 @@ Outcome BookImport::add(const Placed& placed) {
       next_free_ < free_records_.size() ? free_records_[next_free_++] : ++record_count_;
   write_person(bytes, record);
   remember_name(padded(bytes[first_name], name_width), padded(bytes[last_name], name_width));
-  anybody_taken_ = true;
+  reindex_ = true;
   return outcome;
 }
 
 void BookImport::finish() {
-  if (open_) finish_book(anybody_taken_ || repaired_change_);
+  if (open_) finish_book(reindex_);
 }
 
 }  // namespace conv

@@ -35,8 +35,9 @@ struct Outcome {
 class BookImport {
  public:
   Outcome add(const Placed& placed);
-  // Forces the records to the disk and rebuilds the index once when somebody was taken, which
-  // gives the same index as re-indexing after each addition; closes the files.
+  // Forces the records to the disk and rebuilds the index once when somebody was taken (or a
+  // change cut short before was repaired), which gives the same index as re-indexing after each
+  // addition; closes the files.
   void finish();
 
  private:
@@ -45,8 +46,7 @@ class BookImport {
   void remember_name(const std::string& first_field, const std::string& last_field);
 
   bool open_ = false;
-  bool anybody_taken_ = false;
-  bool repaired_change_ = false;  // a change cut short before the import: the index is rebuilt
+  bool reindex_ = false;  // somebody was taken, or a change cut short was repaired
   // For each stored person and each length 1-10 of the last name: the length, that much of the
   // last name and the whole first name field, zero bytes after each.
   using NameKey = std::array<unsigned char, 21>;
