@@ -527,5 +527,30 @@ TEST_F(RecordFileTest, FlushedRecordsAndReplacedFilesSurviveAPowerLoss) {
   EXPECT_FALSE(std::filesystem::exists(dir() / "NEXT.TMP"));
 }
 
+// A file created where a link of the user's own leads has the names of that folder forced, not
+// those of the folder of the link.
+TEST_F(RecordFileTest, AFileCreatedThroughALinkHasItsOwnFoldersNamesForced) {
+  std::filesystem::create_directory(dir() / "synced");
+  ASSERT_EQ(::symlink("synced/REAL.FIL", (dir() / "LINKED.FIL").c_str()), 0);
+  std::vector<std::string> forced_folders;
+  {
+    const ScopedFaultHook watched([&](SystemCall call, std::string_view target) {
+      if (call == SystemCall::sync_directory) forced_folders.emplace_back(target);
+      return 0;
+    });
+    open_record_file("LINKED.FIL", 1, 4);
+    declare_fields(1, {4});
+    set_field(1, 0, "ABCD");
+    write_record(1, 1);
+    flush_to_disk(1);
+    flush_to_disk(1);
+    close_file(1);
+  }
+  EXPECT_EQ(file("synced/REAL.FIL"), "ABCD");
+  ASSERT_EQ(forced_folders.size(), 1u);
+  EXPECT_TRUE(std::filesystem::equivalent(dir() / forced_folders[0], dir() / "synced"))
+      << forced_folders[0];
+}
+
 }  // namespace
 }  // namespace console
