@@ -497,6 +497,15 @@ TEST_F(RecordFileTest, ATerminationSignalEndsTheProgramAtTheNextRecord) {
   EXPECT_EQ(record_buffer(1), "AAAA");
 }
 
+// Opens the file with one field as long as the record, and writes and flushes record 1.
+void open_with_flushed_record(std::string_view name, int file, std::string_view record) {
+  open_record_file(name, file, static_cast<int>(record.size()));
+  declare_fields(file, {static_cast<int>(record.size())});
+  set_field(file, 0, record);
+  write_record(file, 1);
+  flush_to_disk(file);
+}
+
 // What a power loss leaves: a record file created by opening it keeps its name and its records
 // once flushed; a file put in another's place by replace_file is found under that name; a record
 // written and not flushed may be lost.
@@ -505,18 +514,10 @@ TEST_F(RecordFileTest, FlushedRecordsAndReplacedFilesSurviveAPowerLoss) {
   testing::PowerCut power(dir(), 1000);
   {
     const ScopedFaultHook watched(power.hook());
-    open_record_file("NEXT.TMP", 2, 3);
-    declare_fields(2, {3});
-    set_field(2, 0, "NEW");
-    write_record(2, 1);
-    flush_to_disk(2);
+    open_with_flushed_record("NEXT.TMP", 2, "NEW");
     close_file(2);
     replace_file("NEXT.TMP", "OLD.FIL");
-    open_record_file("NEW.FIL", 1, 4);
-    declare_fields(1, {4});
-    set_field(1, 0, "ABCD");
-    write_record(1, 1);
-    flush_to_disk(1);
+    open_with_flushed_record("NEW.FIL", 1, "ABCD");
     set_field(1, 0, "LOST");
     write_record(1, 2);
     close_file(1);
@@ -538,11 +539,7 @@ TEST_F(RecordFileTest, AFileCreatedThroughALinkHasItsOwnFoldersNamesForced) {
       if (call == SystemCall::sync_directory) forced_folders.emplace_back(target);
       return 0;
     });
-    open_record_file("LINKED.FIL", 1, 4);
-    declare_fields(1, {4});
-    set_field(1, 0, "ABCD");
-    write_record(1, 1);
-    flush_to_disk(1);
+    open_with_flushed_record("LINKED.FIL", 1, "ABCD");
     flush_to_disk(1);
     close_file(1);
   }
