@@ -37,7 +37,7 @@ e2e: build
 	@tools/run-tests e2e $(BUILD)/zem_e2e_tests --gtest_brief=1 $(FILTER)
 
 bench: build
-	@$(BUILD)/zem_bench
+	@$(BUILD)/zem_bench $(T)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)

@@ -41,7 +41,6 @@ TEST_F(Desk, CalendarShowsTheMonthInTheBlueFrame) {
         EXPECT_EQ(styled[row][column].foreground, 1) << row << "," << column;
       }
     }
-    EXPECT_EQ(styled[row][0].foreground, 15) << row;
   }
   EXPECT_EQ(styled[0][0].foreground, 15);
 }

@@ -18,7 +18,6 @@
 #include <memory>
 #include <random>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #include "tests/e2e/tmux.h"
@@ -622,17 +621,17 @@ TEST(SignalledInReport, EndsWhileThePrinterOpenWaitsForAReader) {
 
 // --- Two copies on the same files.
 
-// A program started while another holds its files ends at once with "Permission denied" and
-// leaves the folder as it was.
+// A program started while another holds one of its files ends at once with "Permission denied",
+// names that file, and leaves the folder as it was.
 template <typename Contents>
 void expect_refused(const TempFolder& folder, const char* program, const char* module,
-                    const char* held_file, const Contents& before) {
+                    const std::string& held_file, const Contents& before) {
   SCOPED_TRACE(program);
   RunnerProcess second(folder.path(), {program});
   EXPECT_EQ(second.wait_for_end(), 1);
   const std::string errors = second.error_output();
   EXPECT_TRUE(errors.starts_with(std::string("Permission denied in module ") + module)) << errors;
-  EXPECT_TRUE(errors.ends_with(std::string("\nThe file ") + held_file +
+  EXPECT_TRUE(errors.ends_with("\nThe file " + held_file +
                                " is in use by another program in this folder; end that program "
                                "first.\n"))
       << errors;
@@ -655,9 +654,12 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
   ASSERT_TRUE(adrs.screen_with("[F10] FOR HELP")) << adrs.error_output();
   const auto before = folder_contents(folder.path());
 
-  const std::tuple<const char*, const char*, const char*> programs[] = {
-      {"zemjot", "ZEMJOT", task_file}, {"zemadrs", "ZEMADRS", address_file}};
-  for (const auto& [program, module, held_file] : programs) {
+  struct Copy {
+    const char* program;
+    const char* module;
+    const char* held_file;
+  } copies[] = {{"zemjot", "ZEMJOT", task_file}, {"zemadrs", "ZEMADRS", address_file}};
+  for (const auto& [program, module, held_file] : copies) {
     expect_refused(folder, program, module, held_file, before);
   }
 
