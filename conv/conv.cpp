@@ -95,9 +95,10 @@ constexpr const char* usage_text =
     "The address book, the scratch pad and the calendar lock their files while they\n"
     "run: leave them before importing or exporting in the same folder.\n"
     "\n"
-    "Exit status: 0 when everything went as it stood, 1 when something was cut,\n"
-    "moved, replaced or left out, 2 on a usage error, a file that cannot be read, an\n"
-    "output that cannot be written or a failure of the data files.\n";
+    "Exit status: 0 when everything went in as it stood, 1 when people or events\n"
+    "were not taken or a person's value was cut, moved, replaced or left out, 2 on a\n"
+    "usage error, a file that cannot be read, an output that cannot be written or a\n"
+    "failure of the data files.\n";
 
 constexpr const char* version_text = "zemconv (ZEM desk) 1.0\n";
 
