@@ -269,6 +269,7 @@ class Placer {
   // A note longer than the comment field continues in the comment lines left over.
   void place_note() {
     std::string text = contact_.note;
+    for (std::size_t crlf; (crlf = text.find("\r\n")) != std::string::npos;) text.erase(crlf, 1);
     std::replace_if(
         text.begin(), text.end(), [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; },
         ' ');
