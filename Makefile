@@ -37,7 +37,7 @@ e2e: build
 	@tools/run-tests e2e $(BUILD)/zem_e2e_tests --gtest_brief=1 $(FILTER)
 
 bench: build
-	@$(BUILD)/zem_bench
+	@$(BUILD)/zem_bench $(T)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
@@ -76,5 +76,5 @@ fuzz:
 	@tools/ensure-deps fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZEM_SANITIZE=ON -DZEM_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zem_fuzz_jot zem_fuzz_adrs
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zem_fuzz_jot zem_fuzz_adrs zem_fuzz_zem zem_fuzz_ical
 	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

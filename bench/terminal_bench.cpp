@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "bench/desk_files.h"
+#include "bench/launched_program.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/ncurses_terminal.h"
@@ -50,19 +53,6 @@ std::size_t glyph_bytes(const console::Frame& frame, const console::Frame* befor
   return bytes;
 }
 
-// Everything the terminal side receives until it has been quiet for the time given.
-std::string drain(int master, std::chrono::milliseconds quiet = std::chrono::milliseconds(30)) {
-  std::string received;
-  pollfd ready{.fd = master, .events = POLLIN, .revents = 0};
-  char buffer[65536];
-  while (::poll(&ready, 1, static_cast<int>(quiet.count())) > 0) {
-    const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
-  return received;
-}
-
 // How the bytes sent compare with the bytes of the glyphs drawn. A change also costs the moves of
 // the cursor to it and back and the colour, which a handful of cells cannot share out.
 std::string against_floor(std::size_t sent, std::size_t floor) {
@@ -72,117 +62,61 @@ std::string against_floor(std::size_t sent, std::size_t floor) {
   return text;
 }
 
+// The terminal backend on a pseudo-terminal of 80x25, with what it sends read back from the master.
+class PtyTerminal {
+ public:
+  PtyTerminal() {
+    int slave = -1;
+    winsize size = desk_size;
+    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
+      throw std::runtime_error("openpty");
+    }
+    output_ = ::fdopen(slave, "w");
+    input_ = ::fdopen(::dup(slave), "r");
+    terminal_.emplace(
+        console::TerminalLine{.output = output_, .input = input_, .type = "xterm-256color"});
+  }
+  ~PtyTerminal() {
+    terminal_.reset();
+    std::fclose(input_);
+    std::fclose(output_);
+    ::close(master_);
+  }
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Shows the frame and returns the bytes it took.
+  std::size_t show(const console::Frame& frame) {
+    terminal_->show(frame);
+    return drain(master_).size();
+  }
+
+ private:
+  int master_ = -1;
+  std::FILE* output_ = nullptr;
+  std::FILE* input_ = nullptr;
+  std::optional<console::NcursesTerminal> terminal_;
+};
+
 ZEM_BENCHMARK(terminal_bytes) {
   const console::Frame calendar = calendar_frame({});
   const console::Frame next_month = calendar_frame({std::string(console::key::page_down)});
   console::Frame one_cell = calendar;
   one_cell.cells[11 * 80 + 40].ch = 'X';
 
-  int master = -1;
-  int slave = -1;
-  winsize size = desk_size;
-  if (::openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-  std::FILE* output = ::fdopen(slave, "w");
-  std::FILE* input = ::fdopen(::dup(slave), "r");
-  {
-    console::NcursesTerminal terminal({.output = output, .input = input, .type = "xterm-256color"});
-    terminal.show(calendar);
-    const std::size_t full = drain(master).size();
-    report("full-screen draw", static_cast<double>(full), "bytes",
-           against_floor(full, glyph_bytes(calendar)));
-    terminal.show(one_cell);
-    const std::size_t cell = drain(master).size();
-    report("one-cell change", static_cast<double>(cell), "bytes",
-           against_floor(cell, glyph_bytes(one_cell, &calendar)) +
-               "; the rest places the cursor there and back and sets the colour");
-    terminal.show(calendar);
-    drain(master);
-    terminal.show(next_month);
-    const std::size_t month = drain(master).size();
-    report("next month (PgDn)", static_cast<double>(month), "bytes",
-           against_floor(month, glyph_bytes(next_month, &calendar)));
-  }
-  std::fclose(input);
-  std::fclose(output);
-  ::close(master);
+  PtyTerminal terminal;
+  const std::size_t full = terminal.show(calendar);
+  report("full-screen draw", static_cast<double>(full), "bytes",
+         against_floor(full, glyph_bytes(calendar)));
+  const std::size_t cell = terminal.show(one_cell);
+  report("one-cell change", static_cast<double>(cell), "bytes",
+         against_floor(cell, glyph_bytes(one_cell, &calendar)) +
+             "; the rest places the cursor there and back and sets the colour");
+  terminal.show(calendar);
+  const std::size_t month = terminal.show(next_month);
+  report("next month (PgDn)", static_cast<double>(month), "bytes",
+         against_floor(month, glyph_bytes(next_month, &calendar)));
 }
-
-// A program started on a terminal of its own, 80x25. Spawned without copying this process, so
-// the time measured is the program's own start.
-class LaunchedProgram {
- public:
-  explicit LaunchedProgram(const std::vector<std::string>& argv) {
-    int slave = -1;
-    winsize size = desk_size;
-    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
-      throw std::runtime_error("openpty");
-    const std::string slave_name = ::ttyname(slave);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, master_);
-    posix_spawn_file_actions_addclose(&actions, slave);
-    posix_spawn_file_actions_addopen(&actions, 0, slave_name.c_str(), O_RDWR, 0);
-    posix_spawn_file_actions_adddup2(&actions, 0, 1);
-    posix_spawn_file_actions_adddup2(&actions, 0, 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    char term[] = "TERM=xterm-256color";
-    char lang[] = "LANG=C.UTF-8";
-    char* environment[] = {term, lang, nullptr};
-    started_ = Clock::now();
-    const int failure =
-        ::posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environment);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(slave);
-    if (failure != 0) throw std::runtime_error("cannot start " + argv[0]);
-  }
-  ~LaunchedProgram() {
-    ::kill(pid_, SIGTERM);
-    drain(master_, std::chrono::milliseconds(10));
-    ::waitpid(pid_, nullptr, 0);
-    ::close(master_);
-  }
-  LaunchedProgram(const LaunchedProgram&) = delete;
-  LaunchedProgram& operator=(const LaunchedProgram&) = delete;
-
-  // Reads until the text has arrived; the time from the launch.
-  Clock::duration wait_for(std::string_view text) {
-    std::string received;
-    char buffer[65536];
-    pollfd ready{.fd = master_, .events = POLLIN, .revents = 0};
-    while (received.find(text) == std::string::npos) {
-      if (::poll(&ready, 1, 2000) <= 0) throw std::runtime_error("no screen from the program");
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) throw std::runtime_error("the program ended before its screen was complete");
-      received.append(buffer, static_cast<std::size_t>(n));
-    }
-    return Clock::now() - started_;
-  }
-
-  // User and system time in milliseconds, from /proc/<pid>/stat.
-  double processor_ms() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::vector<std::string> values;
-    for (std::string value; fields >> value;) values.push_back(value);
-    // After the name: state is field 3, utime field 14 and stime field 15 of the whole line.
-    const double ticks = std::stod(values.at(11)) + std::stod(values.at(12));
-    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-  }
-
-  int master() const { return master_; }
-
- private:
-  Clock::time_point started_;
-  pid_t pid_ = -1;
-  int master_ = -1;
-};
 
 double milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -191,10 +125,11 @@ double milliseconds(Clock::duration duration) {
 // The bottom-right corner of the frame is the last cell of the calendar's first screen.
 constexpr std::string_view last_glyph = "\u255D";
 
-std::vector<double> launch_times(const std::vector<std::string>& argv) {
+std::vector<double> launch_times(const std::vector<std::string>& argv,
+                                 const std::string& folder = "", const std::string& today = "") {
   std::vector<double> times;
   for (int run = 0; run < 21; ++run) {
-    LaunchedProgram program(argv);
+    LaunchedProgram program(argv, folder, today);
     times.push_back(milliseconds(program.wait_for(last_glyph)));
   }
   std::sort(times.begin(), times.end());
@@ -223,6 +158,55 @@ ZEM_BENCHMARK(idle_processor_time) {
   }
   report("processor time at a key wait over 2 s", calendar.processor_ms() - before, "ms",
          "expected none");
+}
+
+// The calendar on the full desk: launch to the first complete screen, the most memory resident,
+// and the bytes a move of the day cursor sends to the terminal.
+ZEM_BENCHMARK(calendar_full_desk) {
+  console::testing::Session session;
+  write_full_desk(session.dir());
+  const std::string program = std::string(build_dir()) + "/zem";
+  const std::string folder = session.dir().string();
+  const std::vector<double> times = launch_times({program}, folder, "1991-03-05");
+  char reference[160];
+  std::snprintf(reference, sizeof reference,
+                "median of %zu, fastest %.2f ms; 10,000 tasks, 9,999 people, 3,000 appointments; "
+                "target under 10 ms",
+                times.size(), times.front());
+  report("zem launch to first complete screen, full desk", times[times.size() / 2], "ms",
+         reference);
+  {
+    LaunchedProgram calendar({program}, folder, "1991-03-05");
+    calendar.wait_for(last_glyph);
+    report("zem peak resident memory, full desk",
+           static_cast<double>(calendar.peak_memory_kb()) / 1024.0, "MB", "target at most 8 MB");
+  }
+
+  namespace key = console::key;
+  // A walk over the month: each round one day on and one week down, so every move meets new days.
+  const std::vector<std::string> moves = {std::string(key::right), std::string(key::right),
+                                          std::string(key::down), std::string(key::left)};
+  PtyTerminal terminal;
+  console::testing::Keys keys;
+  terminal.show(session.run("ZEM", zem::run, keys).screen.frame());
+  std::size_t most = 0;
+  std::size_t total = 0;
+  int count = 0;
+  for (int round = 0; round < 3; ++round) {  // from 03-05 to 03-29, within the month
+    for (const std::string& move : moves) {
+      keys.push_back(move);
+      const std::size_t sent = terminal.show(session.run("ZEM", zem::run, keys).screen.frame());
+      most = std::max(most, sent);
+      total += sent;
+      ++count;
+    }
+  }
+  char moved[160];
+  std::snprintf(moved, sizeof moved,
+                "most of %d moves over days of 14 or more entries each, mean %.0f; target at "
+                "most 300 bytes",
+                count, static_cast<double>(total) / count);
+  report("day cursor move, bytes sent", static_cast<double>(most), "bytes", moved);
 }
 
 }  // namespace

@@ -10,8 +10,16 @@
 namespace console {
 namespace {
 
-// The numeric value of a two-character part, when it is a whole number.
+bool is_digit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+// The numeric value of a two-character part, when it is a whole number. Two digits, by far the
+// most common part, are read directly; they give the same value as the general reading.
 std::optional<int> part_value(std::string_view field, std::size_t start) {
+  if (is_digit(field[start]) && is_digit(field[start + 1])) {
+    return (field[start] - '0') * 10 + (field[start + 1] - '0');
+  }
   const double value = number_of_text(field.substr(start, 2));
   if (value != std::floor(value) || value < 0 || value > 99) return std::nullopt;
   return static_cast<int>(value);

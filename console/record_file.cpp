@@ -284,18 +284,28 @@ std::size_t read_at(const OpenFile& entry_of_file, std::int64_t offset, char* in
   return static_cast<std::size_t>(got);
 }
 
-// Fills the window around the record at offset: forward from it, or, when the reads move towards
-// the front of the file, ending with it.
+// Fills the window around the record at offset: forward from it when the reads go on past the
+// window, ending with it when they move on towards the front of the file, and with just the record
+// when they jump elsewhere, so that reads scattered over a file that is not held cost no more than
+// the record each.
 void fill_window(OpenFile& entry_of_file, std::int64_t offset) {
   ReadWindow& window = entry_of_file.window;
   window.bytes.resize(ReadWindow::capacity);
+  const auto record_length = static_cast<std::int64_t>(entry_of_file.record_length);
+  const std::int64_t end = window.start + static_cast<std::int64_t>(window.valid);
+  const bool forward = window.valid > 0 && offset >= window.start && offset <= end;
+  const bool backward =
+      window.valid > 0 && offset < window.start && offset + record_length >= window.start;
   std::int64_t start = offset;
-  if (window.valid > 0 && offset < window.start) {
-    const auto span = static_cast<std::int64_t>(ReadWindow::capacity - entry_of_file.record_length);
+  std::size_t size = ReadWindow::capacity;
+  if (backward) {
+    const auto span = static_cast<std::int64_t>(ReadWindow::capacity) - record_length;
     start = std::max<std::int64_t>(0, offset - span);
+  } else if (!forward) {
+    size = entry_of_file.record_length;  // a jump: a scan, if one follows, fills the window
   }
   window.valid = 0;
-  window.valid = read_at(entry_of_file, start, window.bytes.data(), ReadWindow::capacity);
+  window.valid = read_at(entry_of_file, start, window.bytes.data(), size);
   window.start = start;
 }
 
@@ -501,7 +511,7 @@ void read_record(int file, std::int64_t record) {
   check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
-  if (entry_of_file.contents && entry_of_file.contents->held()) {
+  if (entry_of_file.contents && entry_of_file.contents->held_for_reading()) {
     entry_of_file.contents->copy_out(offset, entry_of_file.buffer.data(),
                                      entry_of_file.record_length,
                                      [&](std::int64_t at, char* into, std::size_t size) {

@@ -233,35 +233,51 @@ TEST_F(RecordFileTest, AHeldFileIsReadOnceInBlocksWhateverTheOrderOfTheRecords) 
   EXPECT_EQ(counter.reads(), 11);
 }
 
+TEST_F(RecordFileTest, AScanOfAFileThatIsNotHeldReadsAWindowAtATime) {
+  put_file("BIG.FIL", numbered_records(window_records));
+  const std::int64_t size = std::int64_t{window_records} * 128;
+  constexpr int record_length = 200;  // records that straddle the ends of the windows
+  const ReadCounter counter;
+  open_record_file("BIG.FIL", 1, record_length);
+  const std::int64_t count = record_count(1);
+  for (std::int64_t r = 1; r <= count; ++r) read_record(1, r);
+  // Each window starts at a record and holds the whole records that fit into it.
+  const auto windows = static_cast<int>(size / (FileContents::block_size - record_length)) + 1;
+  EXPECT_LE(counter.reads(), windows + 1);  // the first record's read comes before the scan
+  EXPECT_EQ(record_buffer(1), file("BIG.FIL").substr((count - 1) * record_length, record_length));
+}
+
 TEST_F(RecordFileTest, FilesShareTheMemoryForHeldFilesAndGiveItBackWhenClosed) {
   constexpr int blocks_of_records = static_cast<int>(FileContents::block_size / 128);
   const int most = static_cast<int>(FileContents::budget / FileContents::block_size);
-  put_file("MOST.FIL", numbered_records((most - 2) * blocks_of_records));
+  const int first_records = (most - 2) * blocks_of_records;
+  put_file("MOST.FIL", numbered_records(first_records));
   put_file("MORE.FIL", numbered_records(3 * blocks_of_records));  // does not fit beside it
-  open_record_file("MOST.FIL", 1, 128);
   open_record_file("MORE.FIL", 2, 128);
-  EXPECT_EQ(FileContents::reserved(), (most - 2) * FileContents::block_size);
+  open_record_file("MOST.FIL", 1, 128);
   declare_fields(1, {7, 121});
   declare_fields(2, {7, 121});
+  EXPECT_EQ(FileContents::reserved(), 0);  // a file takes its part when it is first read
+  read_record(1, 3);
+  EXPECT_EQ(FileContents::reserved(), (most - 2) * FileContents::block_size);
   read_record(2, 2 * blocks_of_records + 5);  // read through its window
   EXPECT_EQ(field(2, 0), record_label(2 * blocks_of_records + 5));
+  EXPECT_EQ(FileContents::reserved(), (most - 2) * FileContents::block_size);
 
   // Grown past the budget, the first file is read through its window from then on.
-  read_record(1, 3);
   std::string appended;
   for (int r = 1; r <= 3 * blocks_of_records; ++r) appended += "APPENDE" + std::string(121, '+');
-  write_records(1, (most - 2) * blocks_of_records + 1, appended);
+  write_records(1, first_records + 1, appended);
   EXPECT_EQ(FileContents::reserved(), 0);
-  for (int r : {3, (most - 2) * blocks_of_records, (most - 2) * blocks_of_records + 1,
-                (most + 1) * blocks_of_records}) {
+  for (int r : {3, first_records, first_records + 1, first_records + 3 * blocks_of_records}) {
     read_record(1, r);
-    EXPECT_EQ(field(1, 0), r > (most - 2) * blocks_of_records ? "APPENDE" : record_label(r))
-        << "record " << r;
+    EXPECT_EQ(field(1, 0), r > first_records ? "APPENDE" : record_label(r)) << "record " << r;
   }
-  EXPECT_EQ(record_count(1), (most + 1) * blocks_of_records);
+  EXPECT_EQ(record_count(1), first_records + 3 * blocks_of_records);
 
   close_all();
   open_record_file("MORE.FIL", 2, 128);  // held now that the budget is free again
+  read_record(2, 1);
   EXPECT_EQ(FileContents::reserved(), 3 * FileContents::block_size);
   close_all();
   EXPECT_EQ(FileContents::reserved(), 0);

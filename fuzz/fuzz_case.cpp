@@ -100,9 +100,11 @@ void run_case(robustness::Program program, const FuzzCase& fuzz_case,
   robustness::TypedNumbers typed;
   robustness::JotRules jot_rules(typed, "03-05-1991");
   robustness::AdrsRules adrs_rules;
-  watch.set_rules(program == robustness::Program::jot
-                      ? static_cast<robustness::RecordRules*>(&jot_rules)
-                      : &adrs_rules);
+  robustness::ZemRules zem_rules(place.date().year);
+  watch.set_rules(
+      program == robustness::Program::jot    ? static_cast<robustness::RecordRules*>(&jot_rules)
+      : program == robustness::Program::adrs ? static_cast<robustness::RecordRules*>(&adrs_rules)
+                                             : &zem_rules);
   watch.start_session();
   const console::ScopedFaultHook hook([&watch](console::SystemCall call, std::string_view target) {
     watch.before_call(call, target);

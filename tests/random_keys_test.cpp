@@ -79,6 +79,18 @@ TEST(RandomKeys, AddressBookSessionsKeepTheRecordRules) {
   EXPECT_GT(figures.hand_overs, 0u);
 }
 
+TEST(RandomKeys, CalendarSessionsKeepTheRecordRules) {
+  const SessionFigures figures = sessions_of(Program::zem);
+  for (Context context : {Context::month, Context::day_page, Context::form_field,
+                          Context::record_number, Context::question, Context::any_key}) {
+    EXPECT_GT(answers_at(figures, context), 0u) << context_name(context);
+  }
+  EXPECT_GT(figures.writes[0], 20u) << "event records";
+  EXPECT_EQ(figures.writes[1], 0u) << "task records";
+  EXPECT_EQ(figures.writes[2], 0u) << "address records";
+  EXPECT_GT(figures.hand_overs, 0u);
+}
+
 // A program body stands in for a faulty program: it writes through the layer as the programs do,
 // and the watch with the program's rules must object.
 struct FaultyWrite {
@@ -102,6 +114,13 @@ void write_index(std::int64_t position, std::string_view entry) {
   console::write_record(2, position);
 }
 
+void write_event(std::int64_t record, std::string_view bytes) {
+  console::open_record_file("ZEMEVT91.FIL", 1, 35);
+  console::declare_fields(1, {35});
+  console::set_field(1, 0, bytes);
+  console::write_record(1, record);
+}
+
 std::vector<std::string> faults_of(const FaultyWrite& row, const console::testing::Keys& keys) {
   World world;
   put_start_state(world, row.program, StartState::few_records);
@@ -110,8 +129,11 @@ std::vector<std::string> faults_of(const FaultyWrite& row, const console::testin
   for (const std::string& key : keys) typed.add_key(key);
   JotRules jot_rules(typed, "03-05-1991");
   AdrsRules adrs_rules;
-  watch.set_rules(row.program == Program::jot ? static_cast<RecordRules*>(&jot_rules)
-                                              : &adrs_rules);
+  ZemRules zem_rules(world.date().year);
+  RecordRules* rules = &zem_rules;
+  if (row.program == Program::jot) rules = &jot_rules;
+  if (row.program == Program::adrs) rules = &adrs_rules;
+  watch.set_rules(rules);
   watch.start_session();
   const console::ScopedFaultHook hook([&watch](console::SystemCall call, std::string_view target) {
     watch.before_call(call, target);
@@ -154,6 +176,12 @@ TEST(RandomKeys, WatchObjectsToWritesOutsideTheRules) {
          console::write_record(1, 7);
        },
        "neither indexed nor just saved"},
+      {"appointment past the first free record", Program::zem,
+       [] { write_event(6, "03061000NEW"); }, "the first free record was record 3"},
+      {"appointment of no real date", Program::zem, [] { write_event(3, "02301000NEW"); },
+       "no appointment of 1991"},
+      {"task file written by the calendar", Program::zem, [&] { write_task(1, task); },
+       "the calendar only reads it"},
   };
   for (const FaultyWrite& row : rows) {
     EXPECT_NE(joined(faults_of(row, {})).find(row.fault), std::string::npos) << row.name;

@@ -30,10 +30,11 @@ void print_day(AgendaPrinter& printer, const Zem& zem, const DayEntries& entries
     printer.line("    " + appointment_text(stored.appointment));
   }
   for (const DueTask* task : entries.tasks) {
-    printer.line(std::string(is_late(zem, *task) ? "    LATE  " : "    TASK  ") + task_text(*task));
+    printer.line(std::string(is_late(zem, *task) ? "    LATE  " : "    TASK  ") +
+                 task_text(zem, *task));
   }
   for (const Birthday* birthday : entries.birthdays) {
-    printer.line("    BIRTHDAY  " + birthday_text(*birthday, day.year));
+    printer.line("    BIRTHDAY  " + birthday_text(zem, *birthday, day.year));
   }
   printer.line("");
 }

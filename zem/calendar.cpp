@@ -135,7 +135,10 @@ void draw_agenda(const Zem& zem) {
   const int shown = all_fit ? static_cast<int>(lines.size()) : room - 1;
   for (int i = 0; i < shown; ++i) {
     console::set_colour(colour_of(lines[i].kind), frame_background);
-    print_at(first_agenda_row + i, agenda_column, lines[i].text.substr(0, agenda_width));
+    // Padded in the line's own colour, so that a change of day rarely needs a change of colour.
+    std::string text = lines[i].text.substr(0, agenda_width);
+    text.resize(agenda_width, ' ');
+    print_at(first_agenda_row + i, agenda_column, text);
   }
   set_frame_colour();
   if (!all_fit) {

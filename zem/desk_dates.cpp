@@ -12,22 +12,32 @@
 namespace zem {
 namespace {
 
-std::string trimmed(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+// Keeps a field's text without its trailing blanks among the desk texts.
+DeskText keep(Zem& zem, int file, int index) {
+  const std::string bytes = console::field(file, index);
+  const std::size_t length = bytes.find_last_not_of(' ') + 1;
+  const DeskText kept{static_cast<std::uint32_t>(zem.desk_texts.size()),
+                      static_cast<std::uint8_t>(length)};
+  zem.desk_texts.append(bytes, 0, length);
+  return kept;
+}
+
+std::string_view text_of(const Zem& zem, const DeskText& text) {
+  return std::string_view(zem.desk_texts).substr(text.at, text.length);
 }
 
 void read_tasks(Zem& zem) {
   if (!jot::open_task_file_to_read()) return;
   const std::int64_t count = jot::task_count();
+  zem.tasks.reserve(static_cast<std::size_t>(count));
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(jot::task_file_number, record);
     if (console::field(jot::task_file_number, jot::subtract_mark).starts_with('Y')) continue;
     const auto due =
         console::read_mmddyy(console::field(jot::task_file_number, jot::date), zem.today.year);
     if (!due) continue;
-    zem.tasks.push_back({*due, trimmed(console::field(jot::task_file_number, jot::initials)),
-                         trimmed(console::field(jot::task_file_number, jot::task))});
+    const DeskText initials = keep(zem, jot::task_file_number, jot::initials);
+    zem.tasks.push_back({*due, initials, keep(zem, jot::task_file_number, jot::task)});
   }
   console::close_file(jot::task_file_number);
 }
@@ -35,16 +45,20 @@ void read_tasks(Zem& zem) {
 void read_birthdays(Zem& zem) {
   if (!adrs::open_address_file_to_read()) return;
   const std::int64_t count = adrs::address_count();
+  zem.birthdays.reserve(static_cast<std::size_t>(count));
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(adrs::address_file_number, record);
     const auto born = console::read_mmddyy(
         console::field(adrs::address_file_number, adrs::birth_date), zem.today.year);
     if (!born) continue;
-    const std::string first = trimmed(console::field(adrs::address_file_number, adrs::first_name));
-    const std::string last = trimmed(console::field(adrs::address_file_number, adrs::last_name));
-    if (first.empty() && last.empty()) continue;
-    zem.birthdays.push_back(
-        {*born, first.empty() || last.empty() ? first + last : first + " " + last});
+    const std::size_t texts_before = zem.desk_texts.size();
+    const DeskText first = keep(zem, adrs::address_file_number, adrs::first_name);
+    const DeskText last = keep(zem, adrs::address_file_number, adrs::last_name);
+    if (first.length == 0 && last.length == 0) {
+      zem.desk_texts.resize(texts_before);
+      continue;
+    }
+    zem.birthdays.push_back({*born, first, last});
   }
   console::close_file(adrs::address_file_number);
 }
@@ -54,6 +68,7 @@ void read_birthdays(Zem& zem) {
 void read_desk_dates(Zem& zem) {
   zem.tasks.clear();
   zem.birthdays.clear();
+  zem.desk_texts.clear();
   read_tasks(zem);
   read_birthdays(zem);
 }
@@ -113,13 +128,22 @@ std::string appointment_text(const Appointment& appointment) {
   return time + " " + appointment.text;
 }
 
-std::string task_text(const DueTask& task) {
-  return task.initials.empty() ? task.text : task.initials + ": " + task.text;
+std::string task_text(const Zem& zem, const DueTask& task) {
+  std::string text(text_of(zem, task.initials));
+  if (!text.empty()) text += ": ";
+  return text.append(text_of(zem, task.text));
 }
 
-std::string birthday_text(const Birthday& birthday, int year) {
+std::string birthday_name(const Zem& zem, const Birthday& birthday) {
+  std::string name(text_of(zem, birthday.first_name));
+  if (!name.empty() && birthday.last_name.length > 0) name += ' ';
+  return name.append(text_of(zem, birthday.last_name));
+}
+
+std::string birthday_text(const Zem& zem, const Birthday& birthday, int year) {
+  const std::string name = birthday_name(zem, birthday);
   const int age = year - birthday.born.year;
-  return age > 0 ? birthday.name + ", " + std::to_string(age) : birthday.name;
+  return age > 0 ? name + ", " + std::to_string(age) : name;
 }
 
 char mark_of(Kind kind) {
@@ -157,11 +181,11 @@ std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries) 
   }
   for (const DueTask* task : entries.tasks) {
     const Kind kind = is_late(zem, *task) ? Kind::late : Kind::task;
-    lines.push_back({kind, std::string(1, mark_of(kind)) + " " + task_text(*task)});
+    lines.push_back({kind, std::string(1, mark_of(kind)) + " " + task_text(zem, *task)});
   }
   for (const Birthday* birthday : entries.birthdays) {
     lines.push_back({Kind::birthday, std::string(1, mark_of(Kind::birthday)) + " " +
-                                         birthday_text(*birthday, zem.cursor.year)});
+                                         birthday_text(zem, *birthday, zem.cursor.year)});
   }
   return lines;
 }

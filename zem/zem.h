@@ -17,17 +17,25 @@ namespace zem {
 
 using console::Date;
 
+// A text of the desk kept in Zem::desk_texts, where the texts of thousands of tasks and people lie
+// one after another instead of costing an allocation each: where it starts and its length.
+struct DeskText {
+  std::uint32_t at = 0;
+  std::uint8_t length = 0;
+};
+
 // A task of "ZEM-TODO.FIL" that is not marked as completed and has a real due date.
 struct DueTask {
   Date due;
-  std::string initials;  // trailing blanks removed
-  std::string text;
+  DeskText initials;  // trailing blanks removed, as for every desk text
+  DeskText text;
 };
 
 // A person of "ZEMADRS.FIL" with a real birth date.
 struct Birthday {
   Date born;
-  std::string name;  // first and last name
+  DeskText first_name;
+  DeskText last_name;
 };
 
 // Everything the calendar keeps while it runs; a fresh start assigns a new value.
@@ -36,6 +44,7 @@ struct Zem {
   Date cursor;                      // the day under the day cursor; its month is the one shown
   std::vector<DueTask> tasks;       // in record order
   std::vector<Birthday> birthdays;  // in record order
+  std::string desk_texts;           // the tasks' and the people's texts
   int events_year = 0;              // the year whose appointments are held
   bool events_file_open = false;    // that year's file exists and is open as events_file_number
   std::vector<StoredAppointment> appointments;  // of events_year, in record order
@@ -84,8 +93,10 @@ std::array<DayMarks, 32> month_marks(const Zem& zem);
 // Entry texts without a kind mark: "12:30 LUNCH WITH KH" or "NOTE  BANK HOLIDAY", "JS: ORDER
 // PAPER", "JOHN SMITH, 35" (the age reached in that year, when the birth year lies before it).
 std::string appointment_text(const Appointment& appointment);
-std::string task_text(const DueTask& task);
-std::string birthday_text(const Birthday& birthday, int year);
+std::string task_text(const Zem& zem, const DueTask& task);
+// The person's first and last name, one blank between them.
+std::string birthday_name(const Zem& zem, const Birthday& birthday);
+std::string birthday_text(const Zem& zem, const Birthday& birthday, int year);
 
 // The kinds' marks and colours on the blue of the frame, shared by the grid, the legend and the
 // agenda.

@@ -621,6 +621,23 @@ TEST(SignalledInReport, EndsWhileThePrinterOpenWaitsForAReader) {
 
 // --- Two copies on the same files.
 
+// A program started while another holds one of its files ends at once with "Permission denied",
+// names that file, and leaves the folder as it was.
+template <typename Contents>
+void expect_refused(const TempFolder& folder, const char* program, const char* module,
+                    const std::string& held_file, const Contents& before) {
+  SCOPED_TRACE(program);
+  RunnerProcess second(folder.path(), {program});
+  EXPECT_EQ(second.wait_for_end(), 1);
+  const std::string errors = second.error_output();
+  EXPECT_TRUE(errors.starts_with(std::string("Permission denied in module ") + module)) << errors;
+  EXPECT_TRUE(errors.ends_with("\nThe file " + held_file +
+                               " is in use by another program in this folder; end that program "
+                               "first.\n"))
+      << errors;
+  EXPECT_TRUE(folder_contents(folder.path()) == before) << "the second program wrote";
+}
+
 TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideBySide) {
   TempFolder folder;
   const std::string tasks = task_record("JS", "ORDER PAPER", "031591", false) +
@@ -643,16 +660,7 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
     const char* held_file;
   } copies[] = {{"zemjot", "ZEMJOT", task_file}, {"zemadrs", "ZEMADRS", address_file}};
   for (const auto& [program, module, held_file] : copies) {
-    SCOPED_TRACE(program);
-    RunnerProcess second(folder.path(), {program});
-    EXPECT_EQ(second.wait_for_end(), 1);
-    const std::string errors = second.error_output();
-    EXPECT_TRUE(errors.starts_with(std::string("Permission denied in module ") + module)) << errors;
-    EXPECT_TRUE(errors.ends_with(std::string("\nThe file ") + held_file +
-                                 " is in use by another program in this folder; end that program "
-                                 "first.\n"))
-        << errors;
-    EXPECT_TRUE(folder_contents(folder.path()) == before) << "the second copy wrote";
+    expect_refused(folder, program, module, held_file, before);
   }
 
   // The first copies carry on: a task added, the index rebuilt, then each leaves to the calendar.
@@ -669,6 +677,34 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
   EXPECT_EQ(tasks_after.substr(tasks.size(), 86),
             padded("JS", 10) + padded("CALL THE PRINTER MAN", 70) + "031591");
   EXPECT_EQ(file_bytes(folder / index_file), index_entry(2) + index_entry(1));
+}
+
+TEST(TwoCopies, TheYearsEventsFileIsRefusedToASecondCalendarAndToTheScratchPad) {
+  TempFolder folder;
+  std::string lunch = "03051230LUNCH WITH KH";
+  lunch.resize(35, ' ');
+  put_file(folder / "ZEMEVT91.FIL", lunch);
+  put_file(folder / task_file, task_record("JS", "ORDER PAPER", "030591", false));
+
+  RunnerProcess calendar(folder.path(), {"zem"});
+  ASSERT_TRUE(calendar.screen_with("LUNCH WITH KH")) << calendar.error_output();
+  const auto before = folder_contents(folder.path());
+  const std::pair<const char*, const char*> programs[] = {{"zem", "ZEM"}, {"zemjot", "ZEMJOT"}};
+  for (const auto& [program, module] : programs) {
+    expect_refused(folder, program, module, "ZEMEVT91.FIL", before);
+  }
+
+  // The first calendar carries on: an appointment added on today's page, then it ends.
+  calendar.type("\rN0900\rDENTIST\r\x1b\x1b");
+  EXPECT_EQ(calendar.wait_for_end(), 0) << calendar.error_output();
+  std::string dentist = "03050900DENTIST";
+  dentist.resize(35, ' ');
+  EXPECT_EQ(file_bytes(folder / "ZEMEVT91.FIL"), lunch + dentist);
+
+  // The scratch pad holding its files keeps a calendar from starting: the task file, read first.
+  RunnerProcess pad(folder.path(), {"zemjot"});
+  ASSERT_TRUE(pad.screen_with("[ESC] FOR CALENDAR")) << pad.error_output();
+  expect_refused(folder, "zem", "ZEM", task_file, folder_contents(folder.path()));
 }
 
 }  // namespace

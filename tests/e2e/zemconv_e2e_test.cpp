@@ -47,7 +47,8 @@ TEST_F(Zemconv, AnExportThatCannotBeWrittenEndsWithStatusTwo) {
   put("people.csv", "first_name,last_name\nJO,SMITH\nANN,LEE\n");
   ASSERT_EQ(zemconv("import csv people.csv").status, 0);
   put("ZEM-TODO.FIL", std::string(128, 'x'));
-  for (const std::string exported : {"export vcard", "export csv", "export tasks csv"}) {
+  for (const std::string exported :
+       {"export vcard", "export csv", "export tasks csv", "export ical"}) {
     SCOPED_TRACE(exported);
     const Output full = zemconv(exported, ">/dev/full");
     EXPECT_EQ(full.status, 2);

@@ -1,7 +1,8 @@
-# The process tests: a runner that puts the scratch pad or the address book on a keyboard pipe as
-# a real process, and the helpers with which the end-to-end tests drive, signal and kill it.
+# The process tests: a runner that puts the scratch pad, the address book or the calendar on a
+# keyboard pipe as a real process, and the helpers with which the end-to-end tests drive, signal
+# and kill it.
 add_executable(zem_headless_runner ${CMAKE_SOURCE_DIR}/tests/process/runner_main.cpp)
-target_link_libraries(zem_headless_runner PRIVATE zem_jot zem_adrs)
+target_link_libraries(zem_headless_runner PRIVATE zem_jot zem_adrs zem_zem)
 set_target_properties(zem_headless_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 file(GLOB process_helpers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/process/*.cpp)

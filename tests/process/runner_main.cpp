@@ -28,6 +28,7 @@
 #include "console/lifecycle.h"
 #include "console/terminal.h"
 #include "jot/jot.h"
+#include "zem/calendar.h"
 
 namespace zem::process {
 namespace {
@@ -161,7 +162,9 @@ bool read_date(std::string_view text, console::Date& date) {
 bool read_options(int argc, char** argv, Options& options) {
   if (argc < 2) return false;
   options.program = argv[1];
-  if (options.program != "zemjot" && options.program != "zemadrs") return false;
+  if (options.program != "zemjot" && options.program != "zemadrs" && options.program != "zem") {
+    return false;
+  }
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string_view name = argv[i];
     if (name == "--date") {
@@ -190,6 +193,9 @@ console::Host runner_host(const Options& options) {
 int run(const Options& options) {
   catch_termination_signals();
   PipeTerminal terminal(options.hold_text);
+  if (options.program == "zem") {
+    return console::run_program("ZEM", terminal, runner_host(options), zem::run);
+  }
   const bool scratch_pad = options.program == "zemjot";
   const std::function<void()> body = scratch_pad ? jot::run : adrs::run;
   return console::run_program(scratch_pad ? "ZEMJOT" : "ZEMADRS", terminal, runner_host(options),
@@ -203,7 +209,8 @@ int main(int argc, char** argv) {
   zem::process::Options options;
   if (!zem::process::read_options(argc, argv, options)) {
     std::fprintf(
-        stderr, "usage: zem_headless_runner zemjot|zemadrs [--date YYYY-MM-DD] [--hold-at TEXT]\n");
+        stderr,
+        "usage: zem_headless_runner zemjot|zemadrs|zem [--date YYYY-MM-DD] [--hold-at TEXT]\n");
     return 2;
   }
   return zem::process::run(options);

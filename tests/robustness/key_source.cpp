@@ -88,6 +88,19 @@ Context adrs_context(const console::Screen& screen) {
   return Context::unknown;
 }
 
+Context zem_context(const console::Screen& screen) {
+  const int row = screen.cursor_row();
+  if (row_has(screen, 24, "PRESS ANY KEY")) return Context::any_key;
+  if (row_has(screen, row, "(Y/N)")) return Context::question;
+  if (row_has(screen, row, "NUMBER TO")) return Context::record_number;
+  for (std::string_view prompt : {"GO TO DATE", "TIME [HHMM]", "TEXT"}) {
+    if (row_has(screen, row, prompt)) return Context::form_field;
+  }
+  if (row_has(screen, 24, "[N] ADD")) return Context::day_page;
+  if (row_has(screen, 23, "[ENTER] DAY")) return Context::month;
+  return Context::unknown;
+}
+
 constexpr std::array<std::string_view, 26> extended_keys = {
     key::f1,         key::f2,        key::f3,      key::f4,   key::f5,        key::f6,
     key::f7,         key::f8,        key::f9,      key::f10,  key::f11,       key::f12,
@@ -105,12 +118,20 @@ const char* context_name(Context context) {
   static constexpr std::array<const char*, context_count> names = {
       "menu bar",      "main menu",  "record card",  "sort code",    "last name",
       "record number", "form field", "comment line", "Y/N question", "print choice",
-      "Enter prompt",  "any key",    "other"};
+      "Enter prompt",  "any key",    "month screen", "day page",     "other"};
   return names[static_cast<std::size_t>(context)];
 }
 
 Context context_of(Program program, const console::Screen& screen) {
-  return program == Program::jot ? jot_context(screen) : adrs_context(screen);
+  switch (program) {
+    case Program::jot:
+      return jot_context(screen);
+    case Program::adrs:
+      return adrs_context(screen);
+    case Program::zem:
+      return zem_context(screen);
+  }
+  return Context::unknown;
 }
 
 Keys KeySource::next(const console::Screen& screen) {
@@ -143,6 +164,10 @@ Keys KeySource::for_context(Context context, const console::Screen& screen) {
       return typed(one_of({"1", "1", "2", "2", "3", "3", "", "4", "X", "0"}));
     case Context::go_on:
       return typed(chance(0.8) ? "" : one_of({"X", "x", text(1 + below(5))}));
+    case Context::month:
+      return month_keys();
+    case Context::day_page:
+      return day_page_keys();
     case Context::any_key:
     case Context::unknown:
       break;
@@ -220,7 +245,60 @@ Keys KeySource::card_keys() {
   return {one_of(keys)};
 }
 
+Keys KeySource::month_keys() {
+  static const std::vector<std::string> keys = {std::string(key::left),
+                                                std::string(key::right),
+                                                std::string(key::right),
+                                                std::string(key::up),
+                                                std::string(key::down),
+                                                std::string(key::page_up),
+                                                std::string(key::page_down),
+                                                std::string(key::home),
+                                                "G",
+                                                "g",
+                                                "\r",
+                                                "\r",
+                                                "\r",
+                                                "\r",
+                                                "P",
+                                                std::string(key::f1),
+                                                "?",
+                                                "x"};
+  if (chance(0.01)) return {one_of({"J", "A", "\x1b"})};
+  return {one_of(keys)};
+}
+
+Keys KeySource::day_page_keys() {
+  static const std::vector<std::string> keys = {
+      "N", "N",    "n", std::string(key::ins), "D", "D", "d", "1", "1", "2", "3", "9",
+      "0", "\x1b", "x"};
+  return {one_of(keys)};
+}
+
+// The calendar's date, time and text answers, real ones and ones just out of their rules.
+Keys KeySource::calendar_answer(const console::Screen& screen) {
+  const std::string prompt = screen.row_text(screen.cursor_row());
+  if (prompt.find("GO TO DATE") != std::string::npos) {
+    if (chance(0.2)) return typed(one_of({"", "1301", "02301991", "0229199", "ABCDEFGH"}));
+    return typed(one_of({"0", "1"}) + std::to_string(below(10)) + std::to_string(below(4)) +
+                 std::to_string(below(10)) + one_of({"1991", "1992", "2000", "0001", "9999"}));
+  }
+  if (prompt.find("TIME") != std::string::npos) {
+    return typed(one_of({"", "", "0900", "1230", "2359", "0000", "2400", "1260", "930", "09300",
+                         "NOON", "12,30", std::to_string(below(10000))}));
+  }
+  switch (below(6)) {
+    case 0:
+      return typed("");
+    case 1:
+      return typed(text(28 + below(5)));
+    default:
+      return typed(text(1 + below(27)));
+  }
+}
+
 Keys KeySource::form_answer(const console::Screen& screen) {
+  if (program_ == Program::zem) return calendar_answer(screen);
   std::size_t width = 10;
   std::size_t offset = 0;  // of the field in the record, for a stored value to type again
   if (program_ == Program::adrs) {

@@ -30,6 +30,8 @@ enum class Context {
   choice,         // the print menu's choice
   go_on,          // a prompt that waits for Enter
   any_key,        // the help screen
+  month,          // the calendar's month screen
+  day_page,       // the calendar's day page
   unknown,
 };
 inline constexpr int context_count = static_cast<int>(Context::unknown) + 1;
@@ -52,6 +54,9 @@ class KeySource {
   console::testing::Keys menu_keys();
   console::testing::Keys main_menu_keys();
   console::testing::Keys card_keys();
+  console::testing::Keys month_keys();
+  console::testing::Keys day_page_keys();
+  console::testing::Keys calendar_answer(const console::Screen& screen);
   console::testing::Keys form_answer(const console::Screen& screen);
   std::string record_number_answer();
   std::string sort_code_answer();

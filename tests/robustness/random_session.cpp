@@ -159,6 +159,7 @@ class CheckingTerminal : public console::testing::HeadlessTerminal {
 std::unique_ptr<RecordRules> rules_for(Program program, const TypedNumbers& typed,
                                        const World& world) {
   if (program == Program::adrs) return std::make_unique<AdrsRules>();
+  if (program == Program::zem) return std::make_unique<ZemRules>(world.date().year);
   char date[16];
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", world.date().month, world.date().day,
                 world.date().year);

@@ -9,12 +9,14 @@
 #include "console/text.h"
 #include "jot/done_file.h"
 #include "jot/task_file.h"
+#include "zem/events.h"
 
 namespace zem::robustness {
 namespace {
 
 enum JotFile : std::size_t { task_file = 0, events_file = 1, done_file = 2 };
 enum AdrsFile : std::size_t { address_file = 0, index_file = 1, comment_file = 2 };
+enum ZemFile : std::size_t { calendar_events_file = 0 };
 
 constexpr auto at(int offset) {
   return static_cast<std::size_t>(offset);
@@ -88,6 +90,14 @@ std::int64_t removed_position(std::string_view before, std::string_view now) {
   if (now.substr(p, last - p) != before.substr(p + entry_length, last - p)) return 0;
   if (!all_spaces(now.substr(last, entry_length))) return 0;
   return static_cast<std::int64_t>(p / entry_length) + 1;
+}
+
+// The record a new appointment takes: the first whose date is four spaces, else the next.
+std::int64_t free_event_record(const WatchedFile& events) {
+  for (std::int64_t r = 1; r <= events.count(); ++r) {
+    if (events.record(r).substr(0, 4) == "    ") return r;
+  }
+  return events.count() + 1;
 }
 
 }  // namespace
@@ -272,6 +282,26 @@ std::string reindexed(std::string_view address_file) {
     index += entry;
   }
   return index;
+}
+
+std::string ZemRules::check_write(const FileWatch& watch, const RecordWrite& write) {
+  if (write.file != calendar_events_file) {
+    return "had " + record_text(write.record) + " written; the calendar only reads it";
+  }
+  const bool held_appointment = zem::read_event_record(write.before, year_).has_value();
+  if (all_spaces(write.after)) {
+    return held_appointment ? ""
+                            : record_text(write.record) + " was blanked, but held no appointment";
+  }
+  if (!zem::read_event_record(write.after, year_)) {
+    return record_text(write.record) + " was written with no appointment of " +
+           std::to_string(year_);
+  }
+  if (held_appointment) return "";
+  const std::int64_t free = free_event_record(watch.file(calendar_events_file));
+  if (write.record == free) return "";
+  return record_text(write.record) + " was added to, but the first free record was " +
+         record_text(free);
 }
 
 }  // namespace zem::robustness

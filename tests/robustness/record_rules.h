@@ -3,7 +3,9 @@
 // the done-file, and never writes the events file. The address book writes an address or comment
 // record only for a person the index names or for the free record it adds to, and changes the
 // index only by a delete (the entries after it move up one place) or a re-index (which must give
-// the people in name order).
+// the people in name order). The calendar writes only its events file: a new appointment into the
+// first free record, an appointment over an appointment, or blanks over one; never the tasks or the
+// people.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +51,17 @@ class AdrsRules : public RecordRules {
   std::string index_before_;           // the index at the last key wait
   std::set<std::int64_t> written_;     // address records written during the run
   std::vector<std::int64_t> blanked_;  // address records blanked since the last key wait
+};
+
+class ZemRules : public RecordRules {
+ public:
+  explicit ZemRules(int year) : year_(year) {}
+
+  std::string check_write(const FileWatch& watch, const RecordWrite& write) override;
+  std::string check_step(const FileWatch& /*watch*/) override { return ""; }
+
+ private:
+  int year_;
 };
 
 // The index a re-index makes of the address file: one entry per person whose last name is not

@@ -30,8 +30,9 @@ Options read_options(int argc, char** argv) {
 }
 
 void print_figures(Program program, const SessionFigures& figures, double seconds) {
-  const char* files =
-      program == Program::jot ? "task / events / done" : "address / index / comment";
+  const char* files = program == Program::jot    ? "task / events / done"
+                      : program == Program::adrs ? "address / index / comment"
+                                                 : "events / task / address";
   std::printf("%s: %llu keys in %llu runs, %.0f keys/second\n",
               std::string(zem::robustness::program_name(program)).c_str(),
               static_cast<unsigned long long>(figures.keys),
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   // Printing goes to a file in each session's directory, whatever the environment says.
   ::setenv("ZEM_PRINTER", "LPT1.PRN", 1);
   bool faults = false;
-  for (Program program : {Program::jot, Program::adrs}) {
+  for (Program program : {Program::jot, Program::adrs, Program::zem}) {
     const auto start = std::chrono::steady_clock::now();
     const SessionFigures figures = soak(program, options);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -1,5 +1,6 @@
 // The files a random session starts from: none, a few records, many records, records with marks,
 // odd bytes and unusual fields, and files whose lengths and entries are damaged.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,79 @@ void put_adrs(const World& world, StartState state) {
   }
 }
 
+// People with birth dates for the calendar: some in March, one on 29 February, odd ones.
+std::string people_born(std::size_t count) {
+  std::vector<PersonFixture> people;
+  for (std::size_t n = 0; n < count; ++n) {
+    PersonFixture p = person("P" + std::to_string(n), "BORN" + std::to_string(n), "01");
+    const std::string day = std::to_string(10 + n % 19);
+    p.birth_date = "03" + day + std::to_string(50 + n % 50).substr(0, 2);
+    people.push_back(p);
+  }
+  return addresses_of(people);
+}
+
+std::string odd_people_born() {
+  std::vector<PersonFixture> people = odd_people();
+  const char* dates[] = {"022992", "022991", "3 0560", "000000", "\xFF\xFE\x01\x02\x03\x04",
+                         "1231  ", "030591", "0305",   "ABCDEF", "13xx91"};
+  for (std::size_t n = 0; n < people.size(); ++n) people[n].birth_date = dates[n % 10];
+  return addresses_of(people);
+}
+
+std::string event_of(const std::string& front) {
+  std::string record = front;
+  record.resize(35, ' ');
+  return record;
+}
+
+std::string few_events() {
+  return event_of("03051230LUNCH WITH KH") + event_of("0305    BANK HOLIDAY") +
+         std::string(35, ' ') + event_of("03120900DENTIST, DR. \"K\"") + event_of("04011000APRIL");
+}
+
+std::string many_events() {
+  std::string events;
+  for (int n = 0; n < 600; ++n) {
+    char front[16];
+    std::snprintf(front, sizeof front, "%02d%02d%02d%02d", 1 + n % 12, 1 + n % 28, n % 24, n % 60);
+    events += n % 17 == 0 ? std::string(35, ' ')
+                          : event_of(front + std::string("MEETING ") + std::to_string(n));
+  }
+  return events;
+}
+
+void put_zem(const World& world, StartState state) {
+  const auto& session = world.session();
+  switch (state) {
+    case StartState::no_files:
+      return;
+    case StartState::few_records:
+      session.put_file(events_name, few_events());
+      session.put_file(task_name, few_tasks());
+      session.put_file("ZEMADRS.FIL", people_born(6));
+      return;
+    case StartState::many_records:
+      session.put_file(events_name, many_events());
+      session.put_file(task_name, many_tasks());
+      session.put_file("ZEMADRS.FIL", people_born(300));
+      return;
+    case StartState::marks_and_odd_bytes:
+      session.put_file(events_name, few_events() + event_of("0306\xFF\xFE\x01\x02\xC9\xCD\xBB") +
+                                        event_of("03071200\x01\x02\x03\xDB\xDB"));
+      session.put_file(task_name, odd_tasks());
+      session.put_file("ZEMADRS.FIL", odd_people_born());
+      return;
+    case StartState::damaged_files:
+      session.put_file(events_name, few_events() + event_of("13451200MONTH 13") +
+                                        event_of("03052500HOUR 25") + std::string(35, '\0') +
+                                        "0305");
+      session.put_file(task_name, few_tasks() + std::string(50, '\x7F'));
+      session.put_file("ZEMADRS.FIL", people_born(3) + std::string(100, 'Q'));
+      return;
+  }
+}
+
 }  // namespace
 
 const char* start_state_name(StartState state) {
@@ -218,10 +292,13 @@ const char* start_state_name(StartState state) {
 }
 
 void put_start_state(const World& world, Program program, StartState state) {
-  if (program == Program::jot) {
-    put_jot(world, state);
-  } else {
-    put_adrs(world, state);
+  switch (program) {
+    case Program::jot:
+      return put_jot(world, state);
+    case Program::adrs:
+      return put_adrs(world, state);
+    case Program::zem:
+      return put_zem(world, state);
   }
 }
 

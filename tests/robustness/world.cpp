@@ -16,6 +16,7 @@
 #include "jot/done_file.h"
 #include "jot/jot.h"
 #include "jot/task_file.h"
+#include "zem/calendar.h"
 #include "zem/events.h"
 
 namespace zem::robustness {
@@ -24,9 +25,11 @@ namespace {
 std::filesystem::path make_program_dir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "zem-programs-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const std::filesystem::path calendar = std::filesystem::path(pattern) / "zem";
-  std::ofstream(calendar) << "#!/bin/sh\n";
-  ::chmod(calendar.c_str(), 0755);
+  for (const char* name : {"zem", "zemjot", "zemadrs"}) {
+    const std::filesystem::path program = std::filesystem::path(pattern) / name;
+    std::ofstream(program) << "#!/bin/sh\n";
+    ::chmod(program.c_str(), 0755);
+  }
   return pattern;
 }
 
@@ -57,15 +60,28 @@ class DirectoryScope {
 }  // namespace
 
 std::string_view program_name(Program program) {
-  return program == Program::jot ? "ZEMJOT" : "ZEMADRS";
+  switch (program) {
+    case Program::jot:
+      return "ZEMJOT";
+    case Program::adrs:
+      return "ZEMADRS";
+    case Program::zem:
+      return "ZEM";
+  }
+  return "";
 }
 
 std::vector<DataFile> data_files(Program program, const console::Date& date) {
+  const std::string year = two_digit_year(date);
   if (program == Program::jot) {
-    const std::string year = two_digit_year(date);
     return {{"ZEM-TODO.FIL", jot::task_record_length},
             {"ZEMEVT" + year + ".FIL", zem::event_record_length},
             {"ZEMDON" + year + ".FIL", jot::done_record_length}};
+  }
+  if (program == Program::zem) {
+    return {{"ZEMEVT" + year + ".FIL", zem::event_record_length},
+            {"ZEM-TODO.FIL", jot::task_record_length},
+            {"ZEMADRS.FIL", adrs::address_record_length}};
   }
   return {{"ZEMADRS.FIL", adrs::address_record_length},
           {"ZEMSORT.FIL", adrs::index_entry_length, true},
@@ -88,7 +104,10 @@ void World::clear_files() const {
 }
 
 RunOutcome World::run(Program program, console::Terminal& terminal) const {
-  return run(program_name(program), program == Program::jot ? jot::run : adrs::run, terminal);
+  const auto body = program == Program::jot    ? jot::run
+                    : program == Program::adrs ? adrs::run
+                                               : zem::run;
+  return run(program_name(program), body, terminal);
 }
 
 RunOutcome World::run(std::string_view module_name, const std::function<void()>& body,

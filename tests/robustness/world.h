@@ -1,5 +1,6 @@
 // The world the robustness runs happen in: a test session's directory, stand-ins for the suite's
-// programs, a fixed date, and one run of the scratch pad or the address book on a given terminal.
+// programs, a fixed date, and one run of the scratch pad, the address book or the calendar on a
+// given terminal.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 namespace zem::robustness {
 
-enum class Program { jot, adrs };
+enum class Program { jot, adrs, zem };
 
 // A data file of a program and the length of its records. An index that re-indexing replaces as a
 // whole (by a rename, which no record write shows) is marked so.
@@ -27,7 +28,8 @@ struct DataFile {
 
 std::string_view program_name(Program program);
 // The program's data files on the date, in the order the record rules use: for the scratch pad the
-// task, events and done file; for the address book the address, index and comment file.
+// task, events and done file; for the address book the address, index and comment file; for the
+// calendar the events file of the date's year, the task file and the address file.
 std::vector<DataFile> data_files(Program program, const console::Date& date);
 
 struct RunOutcome {
@@ -37,7 +39,7 @@ struct RunOutcome {
 };
 
 // A temporary directory (through a test session) with the date 03-05-1991 and a program folder
-// that holds a stand-in for the calendar program, so that leaving ends a run as a hand-off.
+// that holds stand-ins for the suite's programs, so that leaving ends a run as a hand-off.
 class World {
  public:
   World();

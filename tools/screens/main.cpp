@@ -102,7 +102,20 @@ void put_people(Session& session) {
   session.put_file("ZEMCOMMT.FIL", comments);
 }
 
-void no_files(Session&) {}
+// The calendar's year of appointments beside the tasks and the people.
+void put_desk(Session& session) {
+  put_tasks(session);
+  put_people(session);
+  std::string events;
+  for (const char* front : {"03050900STAFF MEETING, ROOM 4", "03051230LUNCH WITH MARIA GARCIA",
+                            "0305    BANK HOLIDAY IN OHIO", "03081500DENTIST", "03151400PRINT SHOP",
+                            "03221000BOARD MEETING", "03290830TRAIN TO CHICAGO"}) {
+    std::string record = front;
+    record.resize(35, ' ');
+    events += record;
+  }
+  session.put_file("ZEMEVT91.FIL", events);
+}
 
 struct Picture {
   std::string file;
@@ -120,7 +133,14 @@ std::string key(std::string_view extended) {
 std::vector<Picture> pictures() {
   using namespace console::key;
   return {
-      {"zem-calendar.svg", "The desk calendar", "ZEM", zem::run, no_files, {}},
+      {"zem-calendar.svg", "The desk calendar", "ZEM", zem::run, put_desk, {}},
+      {"zem-day.svg",
+       "The desk calendar: adding an appointment on the day page",
+       "ZEM",
+       zem::run,
+       put_desk,
+       {key(right), key(right), key(down), "\r", "N", "1600\r", "CALL PETER ADAMS"}},
+      {"zem-help.svg", "The desk calendar: the help screen", "ZEM", zem::run, put_desk, {key(f1)}},
       {"jot-menu.svg", "Scratch pad: the menu bar", "ZEMJOT", jot::run, put_tasks, {key(right)}},
       {"jot-add.svg",
        "Scratch pad: adding a task",
