@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "console/error.h"
 #include "console/fault_injection.h"
@@ -231,6 +232,37 @@ TEST_F(RecordFileTest, AHeldFileIsReadOnceInBlocksWhateverTheOrderOfTheRecords) 
   open_record_file("BIG.FIL", 1, 128);
   read_record(1, 1);
   EXPECT_EQ(counter.reads(), 11);
+}
+
+TEST_F(RecordFileTest, AWriteAcrossTheEdgeOfTwoHeldBlocksIsSeenWhicheverWasReadBefore) {
+  constexpr int record_length = 100;
+  constexpr int spanning = 656;  // bytes 65,500 to 65,599: the end of block 1, the start of block 2
+  constexpr int records = 700;
+  struct Case {
+    const char* name;
+    std::vector<int> read_before;  // records read, and so blocks held, before the write
+  } cases[] = {
+      {"neither block", {}},
+      {"the first block", {1}},
+      {"the second block", {records}},
+      {"both blocks", {1, records}},
+  };
+  for (const Case& c : cases) {
+    put_file("EDGE.FIL", std::string(records * record_length, '.'));
+    open_record_file("EDGE.FIL", 1, record_length);
+    declare_fields(1, {record_length});
+    for (int r : c.read_before) read_record(1, r);
+    set_field(1, 0, std::string(record_length, 'W'));
+    write_record(1, spanning);
+    write_record(1, records + 2);  // past the end, leaving a gap of one record
+    read_record(1, spanning);
+    EXPECT_EQ(record_buffer(1), std::string(record_length, 'W')) << c.name;
+    read_record(1, records + 1);
+    EXPECT_EQ(record_buffer(1), std::string(record_length, '\0')) << c.name << ": the gap";
+    read_record(1, spanning + 1);
+    EXPECT_EQ(record_buffer(1), std::string(record_length, '.')) << c.name << ": the neighbour";
+    close_file(1);
+  }
 }
 
 TEST_F(RecordFileTest, AScanOfAFileThatIsNotHeldReadsAWindowAtATime) {
