@@ -59,10 +59,6 @@ struct Placed {
 };
 Placed place(const Contact& contact);
 
-// The two address lines of an address: without a place (locality, region, postal code, country)
-// the street's lines, a third and further ones joined to the second with ", "; with a place, the
-// street's lines, the extended address and the post office box joined with ", ", then the place.
-std::array<std::string, 2> address_lines(const Address& address);
 // "locality, region postal code, country", or "postal code locality, country" without a region;
 // parts that are empty are left out.
 std::string place_line(const Address& address);

@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -95,9 +97,10 @@ constexpr const char* usage_text =
     "The address book, the scratch pad and the calendar lock their files while they\n"
     "run: leave them before importing or exporting in the same folder.\n"
     "\n"
-    "Exit status: 0 when everything went as it stood, 1 when something was cut,\n"
-    "moved, replaced or left out, 2 on a usage error, a file that cannot be read, an\n"
-    "output that cannot be written or a failure of the data files.\n";
+    "Exit status: 0 when everything went in as it stood, 1 when people or events\n"
+    "were not taken or a person's value was cut, moved, replaced or left out, 2 on a\n"
+    "usage error, a file that cannot be read, an output that cannot be written or a\n"
+    "failure of the data files.\n";
 
 constexpr const char* version_text = "zemconv (ZEM desk) 1.0\n";
 
@@ -189,8 +192,20 @@ struct Input {
   std::string error;
 };
 
+// Reads up to `limit` bytes into `buffer`; the count read, or -1 with errno set.
+ssize_t read_up_to(int fd, char* buffer, std::size_t limit) {
+  std::size_t total = 0;
+  while (total < limit) {
+    const ssize_t n = ::read(fd, buffer + total, limit - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(total);
+}
+
 Input read_input(const std::string& file) {
-  Input input;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {"", std::strerror(errno)};
   struct stat status {};
@@ -200,26 +215,22 @@ Input read_input(const std::string& file) {
     return {"", std::strerror(error)};
   }
   const std::string too_large = "it is larger than 64 MB, more than any address book holds";
-  if (S_ISREG(status.st_mode) && static_cast<std::size_t>(status.st_size) > largest_import) {
+  // A regular file is read into a buffer of its size; anything else (a pipe, a device) into one
+  // of the limit, whose pages are only taken as bytes arrive. One byte more tells a file too large.
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular && static_cast<std::size_t>(status.st_size) > largest_import) {
     ::close(fd);
     return {"", too_large};
   }
-  if (S_ISREG(status.st_mode)) input.bytes.reserve(static_cast<std::size_t>(status.st_size));
-  char block[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) input.error = std::strerror(errno);
-    if (n <= 0) break;
-    input.bytes.append(block, static_cast<std::size_t>(n));
-    if (input.bytes.size() > largest_import) {
-      input.error = too_large;
-      break;
-    }
-  }
+  const std::size_t room =
+      (regular ? static_cast<std::size_t>(status.st_size) : largest_import) + 1;
+  const std::unique_ptr<char[]> buffer(new char[room]);
+  const ssize_t count = read_up_to(fd, buffer.get(), room);
+  const int error = errno;
   ::close(fd);
-  if (!input.error.empty()) input.bytes.clear();
-  return input;
+  if (count < 0) return {"", std::strerror(error)};
+  if (static_cast<std::size_t>(count) > largest_import) return {"", too_large};
+  return {std::string(buffer.get(), static_cast<std::size_t>(count)), ""};
 }
 
 // What an import was asked to do.

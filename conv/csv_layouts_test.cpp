@@ -112,7 +112,7 @@ TEST_F(CsvLayouts, EachLayoutFindsItsFields) {
        "Business City,Business State,Business Postal Code,Business Phone,Home Phone,"
        "Business Fax,Mobile Phone,E-mail Address,Birthday,Notes\n"
        "Carl,J.,Diaz,,Acme,Buyer,9 Elm Rd,Dayton,OH,45402,937-555-0100,,,937-555-0199,"
-       "carl@acme.com,7/4/1968,\"Prefers mail,\nnot calls\"\n",
+       "carl@acme.com,7/4/1968,\"Prefers mail,\r\nnot calls\"\r\n",
        {{{first_name, "Carl"},
          {last_name, "Diaz"},
          {title, "Buyer"},

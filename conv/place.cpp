@@ -62,6 +62,11 @@ std::string place_line(const Address& address) {
   return joined({town, address.country}, ", ");
 }
 
+namespace {
+
+// The two address lines of an address: without a place (locality, region, postal code, country)
+// the street's lines, a third and further ones joined to the second with ", "; with a place, the
+// street's lines, the extended address and the post office box joined with ", ", then the place.
 std::array<std::string, 2> address_lines(const Address& address) {
   std::vector<std::string> lines = street_lines(address);
   if (lines.empty()) lines.emplace_back();
@@ -69,8 +74,6 @@ std::array<std::string, 2> address_lines(const Address& address) {
   if (!place.empty()) return {joined(lines, ", "), place};
   return {lines.front(), joined({lines.begin() + 1, lines.end()}, ", ")};
 }
-
-namespace {
 
 bool all_digits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -269,6 +272,7 @@ class Placer {
   // A note longer than the comment field continues in the comment lines left over.
   void place_note() {
     std::string text = contact_.note;
+    for (std::size_t crlf; (crlf = text.find("\r\n")) != std::string::npos;) text.erase(crlf, 1);
     std::replace_if(
         text.begin(), text.end(), [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; },
         ' ');

@@ -60,6 +60,15 @@ TEST_F(Zemconv, AnExportThatCannotBeWrittenEndsWithStatusTwo) {
   }
 }
 
+TEST_F(Zemconv, AFileWithoutEndUnderAMemoryLimitEndsWithAClearMessage) {
+  const Output run = shell("cd " + quoted(folder()) + " && ulimit -v 200000 && " +
+                           quoted(built("zemconv")) + " import vcard /dev/zero 2>&1");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.text,
+            "zemconv: cannot read /dev/zero: it is larger than 64 MB, more than any address book "
+            "holds\n");
+}
+
 // The fields of the first person of abook's own file format ("name=Ann Lee" lines).
 std::map<std::string, std::string> abook_fields(const std::string& book) {
   std::map<std::string, std::string> fields;
