@@ -18,6 +18,7 @@ enum class SystemCall {
   open_read_only,   // the last fallback, open_for_reading, and reading an intent file
   lock,             // the lock a record file takes when it is opened
   read,             // filling a record file's read-ahead window, reading an intent file
+  map,              // mapping a held record file for reading (refused: read through its window)
   write,            // writing a record (each part of it, when the system takes it in parts)
   sync,             // flush_to_disk, and forcing an intent file onto the disk
   sync_directory,   // forcing a directory's names (created, renamed, removed) onto the disk

@@ -44,6 +44,18 @@ FaultHook interrupt_once(SystemCall call) {
   };
 }
 
+// The hook, with every mapping of a file refused besides, so that records are read through the
+// read calls that the hook fails.
+FaultHook unmapped(FaultHook hook) {
+  return [hook](SystemCall call, std::string_view target) {
+    return call == SystemCall::map ? ENODEV : hook(call, target);
+  };
+}
+
+FaultHook fail_reads(int error) {
+  return unmapped(fail_calls(SystemCall::read, error));
+}
+
 std::string record(char c) {
   return std::string(8, c);
 }
@@ -109,9 +121,8 @@ TEST_F(FaultTest, RecordCallsFailAsTheSystemMakesThem) {
        code(ErrorCode::path_file_access_error), two},
       {"interrupted write", interrupt_once(SystemCall::write), write_third, no_error,
        two + record('C')},
-      {"read error", fail_calls(SystemCall::read, EIO), read_first,
-       code(ErrorCode::path_file_access_error), two},
-      {"interrupted read", interrupt_once(SystemCall::read), read_first, no_error, two},
+      {"read error", fail_reads(EIO), read_first, code(ErrorCode::path_file_access_error), two},
+      {"interrupted read", unmapped(interrupt_once(SystemCall::read)), read_first, no_error, two},
       {"sync on a full disk", fail_calls(SystemCall::sync, ENOSPC), flush,
        code(ErrorCode::disk_full), two},
       {"sync error", fail_calls(SystemCall::sync, EIO), flush,
@@ -135,7 +146,7 @@ TEST_F(FaultTest, RecordCallsFailAsTheSystemMakesThem) {
 TEST_F(FaultTest, ReadAfterAFailedReadSeesTheFileAgain) {
   open_data_with_two_records();
   {
-    ScopedFaultHook fault(fail_calls(SystemCall::read, EIO));
+    ScopedFaultHook fault(fail_reads(EIO));
     EXPECT_EQ(error_of([] { read_record(1, 2); }), code(ErrorCode::path_file_access_error));
   }
   read_record(1, 2);
@@ -254,8 +265,7 @@ TEST(FaultSession, TheErrorEndingNamesTheFaultAndKeepsTheRecordsBefore) {
   } cases[] = {
       {"full disk on the fourth record", fail_calls(SystemCall::write, ENOSPC, 3, "DATA.FIL"),
        "Disk full", 3},
-      {"read error after the writes", fail_calls(SystemCall::read, EIO), "Path/File access error",
-       4},
+      {"read error after the writes", fail_reads(EIO), "Path/File access error", 4},
       {"printer fails during the report", fail_calls(SystemCall::printer_write, EIO, 1),
        "Device I/O error", 4},
   };

@@ -1,9 +1,16 @@
-// The held bytes of the record files: blocks read once on first use, the memory budget they share,
-// and the copies of written bytes that keep them equal to the files.
+// The held record files: their read-only mappings, the memory budget they share, and the guard
+// that turns a page the system cannot supply into the layer's error instead of a bus error.
 #include "console/file_contents.h"
 
+#include <signal.h>
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csetjmp>
 #include <cstring>
+
+#include "console/error.h"
 
 namespace console {
 
@@ -11,22 +18,48 @@ namespace {
 
 std::int64_t reserved_bytes = 0;
 
-std::int64_t blocks_up_to(std::int64_t length) {
-  return (length + FileContents::block_size - 1) / FileContents::block_size;
+std::int64_t steps_up_to(std::int64_t length) {
+  const std::int64_t steps = (length + FileContents::block_size - 1) / FileContents::block_size;
+  return steps * FileContents::block_size;
 }
 
-// Calls `part` for each piece of [offset, offset + size) that lies in one block: the block's
-// index, the offset within it, the count of bytes and their distance from `offset`.
-template <typename Part>
-void for_each_block(std::int64_t offset, std::int64_t size, Part part) {
-  for (std::int64_t at = offset; at < offset + size;) {
-    const std::int64_t index = at / FileContents::block_size;
-    const std::int64_t within = at - index * FileContents::block_size;
-    const std::int64_t count = std::min(offset + size - at, FileContents::block_size - within);
-    part(static_cast<std::size_t>(index), static_cast<std::size_t>(within),
-         static_cast<std::size_t>(count), static_cast<std::size_t>(at - offset));
-    at += count;
+// A copy from a mapping ends in a bus error when the page cannot be read or no longer lies within
+// the file. While such a copy runs, the handler leaves it for copy_guarded; any other bus error is
+// the program's own and gets the handling it had before.
+volatile sig_atomic_t copying = 0;
+sigjmp_buf copy_failed;
+struct sigaction before_guard {};
+
+void on_bus_error(int, siginfo_t*, void*) {
+  if (copying) siglongjmp(copy_failed, 1);
+  ::sigaction(SIGBUS, &before_guard, nullptr);  // the faulting access repeats under it
+}
+
+void install_guard() {
+  static const bool installed = [] {
+    struct sigaction guard {};
+    guard.sa_sigaction = on_bus_error;
+    // Not blocked while handled, so that leaving the handler needs no mask restored (no system
+    // call per copy).
+    guard.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&guard.sa_mask);
+    return ::sigaction(SIGBUS, &guard, &before_guard) == 0;
+  }();
+  (void)installed;
+}
+
+// Copies the bytes; false when the system could not supply a page of `from`.
+bool copy_guarded(char* into, const char* from, std::size_t size) {
+  if (sigsetjmp(copy_failed, 0) != 0) {
+    copying = 0;
+    return false;
   }
+  copying = 1;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(into, from, size);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  copying = 0;
+  return true;
 }
 
 }  // namespace
@@ -42,76 +75,65 @@ std::int64_t FileContents::reserved() {
   return reserved_bytes;
 }
 
-bool FileContents::held_for_reading() {
-  if (holding_ == Holding::undecided) {
-    holding_ = Holding::held;
-    reserve_blocks();
-  }
-  return holding_ == Holding::held;
+void FileContents::unmap() {
+  if (mapping_ != nullptr) ::munmap(const_cast<char*>(mapping_), mapped_size_);
+  mapping_ = nullptr;
+  mapped_size_ = 0;
 }
 
 void FileContents::stop_holding() {
-  reserved_bytes -= static_cast<std::int64_t>(blocks_.size()) * block_size;
-  blocks_.clear();
-  blocks_.shrink_to_fit();
+  unmap();
+  reserved_bytes -= reserved_size_;
+  reserved_size_ = 0;
   holding_ = Holding::not_held;
 }
 
-// Gives a held file a slot for every block up to its length, with the budget taken for them.
-void FileContents::reserve_blocks() {
+// Takes from the budget a step for every step up to the length of a held file.
+void FileContents::reserve_steps() {
   if (holding_ != Holding::held) return;
-  const auto have = static_cast<std::int64_t>(blocks_.size());
-  const std::int64_t more = blocks_up_to(length_) - have;
+  const std::int64_t more = steps_up_to(length_) - reserved_size_;
   if (more <= 0) return;
-  if (more * block_size > budget - reserved_bytes) return stop_holding();
-  reserved_bytes += more * block_size;
-  blocks_.resize(static_cast<std::size_t>(have + more));
+  if (more > budget - reserved_bytes) return stop_holding();
+  reserved_bytes += more;
+  reserved_size_ += more;
 }
 
-// The block, read from the file on its first use: as much of it as the length covers, in as few
-// reads as the system allows; what the file does not hold of it is zero bytes.
-const char* FileContents::block(std::size_t index, const BlockReader& read) {
-  std::unique_ptr<char[]>& slot = blocks_[index];
-  if (slot) return slot.get();
-  // Not zeroed first: the read fills the block, and only the part past the length is cleared.
-  std::unique_ptr<char[]> bytes(new char[static_cast<std::size_t>(block_size)]);
-  const std::int64_t start = static_cast<std::int64_t>(index) * block_size;
-  const auto wanted = static_cast<std::size_t>(std::min(block_size, length_ - start));
-  std::size_t filled = 0;
-  while (filled < wanted) {
-    const std::size_t got =
-        read(start + static_cast<std::int64_t>(filled), bytes.get() + filled, wanted - filled);
-    if (got == 0) break;
-    filled += got;
+// Maps the file anew when it has grown past its mapping (or was empty when first read); the
+// mapping covers the steps reserved, of which only the part up to the length is ever touched.
+bool FileContents::mapping_reaches_length(const FileMapper& map) {
+  if (static_cast<std::int64_t>(mapped_size_) >= length_) return true;
+  unmap();
+  install_guard();
+  mapping_ = map(static_cast<std::size_t>(reserved_size_));
+  if (mapping_ == nullptr) {
+    stop_holding();
+    return false;
   }
-  std::memset(bytes.get() + filled, 0, static_cast<std::size_t>(block_size) - filled);
-  slot = std::move(bytes);
-  return slot.get();
+  mapped_size_ = static_cast<std::size_t>(reserved_size_);
+  return true;
 }
 
-void FileContents::copy_out(std::int64_t offset, char* into, std::size_t size,
-                            const BlockReader& read) {
+bool FileContents::copy_out(std::int64_t offset, char* into, std::size_t size,
+                            const FileMapper& map) {
+  if (holding_ == Holding::undecided) {
+    holding_ = Holding::held;
+    reserve_steps();
+  }
+  if (holding_ != Holding::held || !mapping_reaches_length(map)) return false;
   const std::int64_t held_size =
       std::clamp<std::int64_t>(length_ - offset, 0, static_cast<std::int64_t>(size));
-  for_each_block(offset, held_size,
-                 [&](std::size_t index, std::size_t within, std::size_t count, std::size_t skip) {
-                   std::memcpy(into + skip, block(index, read) + within, count);
-                 });
   const auto copied = static_cast<std::size_t>(held_size);
+  if (copied > 0 && !copy_guarded(into, mapping_ + offset, copied)) {
+    stop_holding();
+    raise(ErrorCode::path_file_access_error);
+  }
   std::memset(into + copied, 0, size - copied);
+  return true;
 }
 
-void FileContents::note_written(std::int64_t offset, std::string_view bytes) {
-  const auto size = static_cast<std::int64_t>(bytes.size());
-  length_ = std::max(length_, offset + size);
-  reserve_blocks();
-  if (holding_ != Holding::held) return;
-  for_each_block(offset, size,
-                 [&](std::size_t index, std::size_t within, std::size_t count, std::size_t skip) {
-                   if (char* held = blocks_[index].get()) {
-                     std::memcpy(held + within, bytes.data() + skip, count);
-                   }
-                 });
+void FileContents::note_written(std::int64_t offset, std::size_t size) {
+  length_ = std::max(length_, offset + static_cast<std::int64_t>(size));
+  reserve_steps();
 }
 
 }  // namespace console

@@ -1,11 +1,12 @@
 // The open-file table of the record files: opening with its fallbacks and the lock that keeps a
 // second program off a file in use, the field slices of each record buffer, record reads served
-// from the held blocks of a file or else through a read-ahead window, record writes that reach the
-// file at once and are copied into what is held of it, and deleting by wildcard name.
+// from the mapping of a held file or else through a read-ahead window, record writes that reach the
+// file at once (and are copied into the windows), and deleting by wildcard name.
 #include "console/record_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -285,6 +286,14 @@ std::size_t read_at(const OpenFile& entry_of_file, std::int64_t offset, char* in
   return static_cast<std::size_t>(got);
 }
 
+// A read-only mapping of the file's first `size` bytes, shared with the file so that the layer's
+// writes show in it; nullptr when the system refuses one.
+const char* map_for_reading(const OpenFile& entry_of_file, std::size_t size) {
+  if (injected(SystemCall::map, entry_of_file.name)) return nullptr;
+  void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, entry_of_file.fd(), 0);
+  return mapping == MAP_FAILED ? nullptr : static_cast<const char*>(mapping);
+}
+
 // Fills the window around the record at offset: forward from it when the reads go on past the
 // window, ending with it when they move on towards the front of the file, and with just the record
 // when they jump elsewhere, so that reads scattered over a file that is not held cost no more than
@@ -337,7 +346,7 @@ void write_fully(const OpenFile& entry_of_file, std::string_view bytes, std::int
     }
     if (put < 0) raise(ErrorCode::path_file_access_error);
     if (entry_of_file.contents) {
-      entry_of_file.contents->note_written(offset, bytes.substr(0, static_cast<std::size_t>(put)));
+      entry_of_file.contents->note_written(offset, static_cast<std::size_t>(put));
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
     offset += put;
@@ -513,12 +522,10 @@ void read_record(int file, std::int64_t record) {
   check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
-  if (entry_of_file.contents && entry_of_file.contents->held_for_reading()) {
-    entry_of_file.contents->copy_out(offset, entry_of_file.buffer.data(),
-                                     entry_of_file.record_length,
-                                     [&](std::int64_t at, char* into, std::size_t size) {
-                                       return read_at(entry_of_file, at, into, size);
-                                     });
+  if (entry_of_file.contents &&
+      entry_of_file.contents->copy_out(
+          offset, entry_of_file.buffer.data(), entry_of_file.record_length,
+          [&](std::size_t size) { return map_for_reading(entry_of_file, size); })) {
     return;
   }
   if (!entry_of_file.window.holds(offset, entry_of_file.record_length)) {

@@ -192,23 +192,26 @@ TEST_F(RecordFileTest, ReadsSeeTheLayersOwnWrites) {
   }
 }
 
-// Counts the reads the layer makes of its files.
+// Counts the reads and the mappings the layer makes of its files.
 class ReadCounter {
  public:
   ReadCounter()
       : hook_([this](SystemCall call, std::string_view) {
           if (call == SystemCall::read) ++reads_;
+          if (call == SystemCall::map) ++maps_;
           return 0;
         }) {}
   int reads() const { return reads_; }
+  int maps() const { return maps_; }
 
  private:
   int reads_ = 0;
+  int maps_ = 0;
   ScopedFaultHook hook_;
 };
 
-TEST_F(RecordFileTest, AHeldFileIsReadOnceInBlocksWhateverTheOrderOfTheRecords) {
-  constexpr int count = 5000;  // 640,000 bytes: ten blocks
+TEST_F(RecordFileTest, AHeldFileIsMappedOnceAndReadWithoutCallsWhateverTheOrderOfTheRecords) {
+  constexpr int count = 5000;  // 640,000 bytes
   put_file("BIG.FIL", numbered_records(count));
   const ReadCounter counter;
   open_record_file("BIG.FIL", 1, 128);
@@ -220,18 +223,64 @@ TEST_F(RecordFileTest, AHeldFileIsReadOnceInBlocksWhateverTheOrderOfTheRecords) 
     read_record(1, r);
     ASSERT_EQ(field(1, 0), record_label(r)) << "record " << r;
   }
-  EXPECT_EQ(counter.reads(), 10);
   read_record(2, 4321);  // the second number shares what is held
   EXPECT_EQ(field(2, 0), record_label(4321));
-  read_record(1, count + 7);  // past the end: zero bytes, with no read
+  read_record(1, count + 7);  // past the end: zero bytes
   EXPECT_EQ(record_buffer(1), std::string(128, '\0'));
   EXPECT_EQ(file_length(1), count * 128);
-  EXPECT_EQ(counter.reads(), 10);
+  EXPECT_EQ(counter.reads(), 0);
+  EXPECT_EQ(counter.maps(), 1);
 
-  close_all();  // a new open reads the file afresh
+  close_all();  // a new open maps the file afresh
   open_record_file("BIG.FIL", 1, 128);
   read_record(1, 1);
-  EXPECT_EQ(counter.reads(), 11);
+  EXPECT_EQ(counter.maps(), 2);
+}
+
+TEST_F(RecordFileTest, AFileThatCannotBeMappedIsReadThroughItsWindow) {
+  put_file("BIG.FIL", numbered_records(held_records));
+  const ScopedFaultHook refused(fail_calls(SystemCall::map, ENODEV));
+  open_record_file("BIG.FIL", 1, 128);
+  declare_fields(1, {7, 121});
+  for (int r : {held_records, 1, 700}) {
+    read_record(1, r);
+    EXPECT_EQ(field(1, 0), record_label(r)) << "record " << r;
+  }
+  EXPECT_EQ(FileContents::reserved(), 0);
+}
+
+TEST_F(RecordFileTest, AHeldFileGrowingPastItsMappingIsMappedAnew) {
+  constexpr int step_records = static_cast<int>(FileContents::block_size / 128);
+  put_file("GROW.FIL", numbered_records(step_records));  // exactly one step
+  const ReadCounter counter;
+  open_record_file("GROW.FIL", 1, 128);
+  declare_fields(1, {7, 121});
+  read_record(1, step_records);
+  set_field(1, 0, "APPENDE");
+  write_record(1, step_records + 1);
+  read_record(1, step_records + 1);
+  EXPECT_EQ(field(1, 0), "APPENDE");
+  read_record(1, step_records);
+  EXPECT_EQ(field(1, 0), record_label(step_records));
+  EXPECT_EQ(counter.maps(), 2);
+  EXPECT_EQ(counter.reads(), 0);
+}
+
+// Another program that ignores the lock shortens the file: the pages past its new end cannot be
+// supplied, and the read of a record there is an error, not the end of the program.
+TEST_F(RecordFileTest, AHeldFileShortenedByAnotherProgramGivesAnErrorAndIsReadAfresh) {
+  put_file("BIG.FIL", numbered_records(held_records));
+  open_record_file("BIG.FIL", 1, 128);
+  declare_fields(1, {7, 121});
+  read_record(1, 1);
+  std::filesystem::resize_file(dir() / "BIG.FIL", 128);
+  EXPECT_EQ(error_of([] { read_record(1, held_records); }),
+            code(ErrorCode::path_file_access_error));
+  EXPECT_EQ(FileContents::reserved(), 0);  // held no longer
+  read_record(1, held_records);            // read from the file itself: past its end now
+  EXPECT_EQ(record_buffer(1), std::string(128, '\0'));
+  read_record(1, 1);
+  EXPECT_EQ(field(1, 0), record_label(1));
 }
 
 TEST_F(RecordFileTest, AWriteAcrossTheEdgeOfTwoHeldBlocksIsSeenWhicheverWasReadBefore) {
