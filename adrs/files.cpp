@@ -23,8 +23,8 @@ bool begins_with(std::string_view text, std::string_view front) {
 }
 
 bool is_free_record() {
-  return console::field(address_file_number, first_name) == ten_spaces &&
-         console::field(address_file_number, last_name) == ten_spaces;
+  return console::field_view(address_file_number, first_name) == ten_spaces &&
+         console::field_view(address_file_number, last_name) == ten_spaces;
 }
 
 // The sizes an entry is checked against; a walk over the index measures them once.
@@ -40,7 +40,7 @@ Bounds current_bounds() {
 std::int64_t entry_within(std::int64_t position, const Bounds& bounds) {
   if (position < 1 || position > bounds.index_entries) return 0;
   console::read_record(index_file_number, position);
-  const double value = console::number_of_text(console::field(index_file_number, record_ref));
+  const double value = console::number_of_text(console::field_view(index_file_number, record_ref));
   const std::int64_t record = console::whole_number(value);
   if (static_cast<double>(record) != value || record < 1 || record > bounds.address_records) {
     return 0;
@@ -113,8 +113,8 @@ bool name_in_file(std::string_view first, std::string_view last) {
   const std::int64_t count = address_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(address_file_number, record);
-    if (begins_with(console::field(address_file_number, first_name), first) &&
-        begins_with(console::field(address_file_number, last_name), last)) {
+    if (begins_with(console::field_view(address_file_number, first_name), first) &&
+        begins_with(console::field_view(address_file_number, last_name), last)) {
       return true;
     }
   }
@@ -184,8 +184,8 @@ Match find_first_match(std::string_view name, std::string_view filter) {
     const std::int64_t record = entry_within(position, bounds);
     if (record == 0) continue;
     console::read_record(address_file_number, record);
-    const std::string last = console::field(address_file_number, last_name);
-    if (!matches_sort_code(console::field(address_file_number, sort_code), filter)) continue;
+    const std::string_view last = console::field_view(address_file_number, last_name);
+    if (!matches_sort_code(console::field_view(address_file_number, sort_code), filter)) continue;
     if (console::compare_text(last.substr(0, name.size()), name) >= 0) return {position, record};
   }
   return {};

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "console/error.h"
+#include "console/fault_injection.h"
 
 namespace console {
 
@@ -98,28 +99,34 @@ void FileContents::reserve_steps() {
   reserved_size_ += more;
 }
 
-// Maps the file anew when it has grown past its mapping (or was empty when first read); the
-// mapping covers the steps reserved, of which only the part up to the length is ever touched.
-bool FileContents::mapping_reaches_length(const FileMapper& map) {
-  if (static_cast<std::int64_t>(mapped_size_) >= length_) return true;
+// Maps the file anew, read-only and shared with the file so that the layer's writes show in it,
+// when it has grown past its mapping (or was empty when first read). The mapping covers the steps
+// reserved, of which only the part up to the length is ever touched. A file the system will not
+// map is held no longer.
+bool FileContents::map_up_to_length(const MappingSource& source) {
   unmap();
   install_guard();
-  mapping_ = map(static_cast<std::size_t>(reserved_size_));
-  if (mapping_ == nullptr) {
+  const auto size = static_cast<std::size_t>(reserved_size_);
+  void* mapping = injected_fault(SystemCall::map, source.name) != 0
+                      ? MAP_FAILED
+                      : ::mmap(nullptr, size, PROT_READ, MAP_SHARED, source.fd, 0);
+  if (mapping == MAP_FAILED) {
     stop_holding();
     return false;
   }
-  mapped_size_ = static_cast<std::size_t>(reserved_size_);
+  mapping_ = static_cast<const char*>(mapping);
+  mapped_size_ = size;
   return true;
 }
 
 bool FileContents::copy_out(std::int64_t offset, char* into, std::size_t size,
-                            const FileMapper& map) {
+                            const MappingSource& source) {
   if (holding_ == Holding::undecided) {
     holding_ = Holding::held;
     reserve_steps();
   }
-  if (holding_ != Holding::held || !mapping_reaches_length(map)) return false;
+  if (holding_ != Holding::held) return false;
+  if (static_cast<std::int64_t>(mapped_size_) < length_ && !map_up_to_length(source)) return false;
   const std::int64_t held_size =
       std::clamp<std::int64_t>(length_ - offset, 0, static_cast<std::int64_t>(size));
   const auto copied = static_cast<std::size_t>(held_size);
@@ -127,7 +134,7 @@ bool FileContents::copy_out(std::int64_t offset, char* into, std::size_t size,
     stop_holding();
     raise(ErrorCode::path_file_access_error);
   }
-  std::memset(into + copied, 0, size - copied);
+  if (copied < size) std::memset(into + copied, 0, size - copied);
   return true;
 }
 

@@ -7,13 +7,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <string_view>
 
 namespace console {
 
-// Maps the first `size` bytes of the file for reading, shared with the file; nullptr when the
-// file cannot be mapped (the caller then reads it through its window).
-using FileMapper = std::function<const char*(std::size_t size)>;
+// What a held file is mapped from: a handle that can read it and its name as opened (which the
+// fault hook is asked with).
+struct MappingSource {
+  int fd;
+  std::string_view name;
+};
 
 class FileContents {
  public:
@@ -35,13 +38,13 @@ class FileContents {
   // The length at the open, grown by every write noted since.
   std::int64_t length() const { return length_; }
 
-  // Copies `size` bytes from `offset` into `into` from the mapping, made or grown through `map`
+  // Copies `size` bytes from `offset` into `into` from the mapping, made or grown from `source`
   // first when it does not reach the length; bytes at or past the length are zero bytes. False,
   // with nothing copied, when the file is not held (it does not fit, or cannot be mapped): the
   // caller reads it through its window. A page of the mapping that cannot be read (an error of
   // the medium, or the file shortened by another program) raises "Path/File access error"; the
   // file is held no longer, so a later read goes to the file itself.
-  bool copy_out(std::int64_t offset, char* into, std::size_t size, const FileMapper& map);
+  bool copy_out(std::int64_t offset, char* into, std::size_t size, const MappingSource& source);
   // Takes in that `size` bytes reached the file at `offset`: the length grows to cover them. The
   // mapping shows the written bytes by itself. A file that grows past what is left of the budget
   // is held no longer.
@@ -54,7 +57,7 @@ class FileContents {
   enum class Holding { undecided, held, not_held };
 
   void reserve_steps();
-  bool mapping_reaches_length(const FileMapper& map);
+  bool map_up_to_length(const MappingSource& source);
   void unmap();
   void stop_holding();
 

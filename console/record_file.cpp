@@ -6,7 +6,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -286,14 +285,6 @@ std::size_t read_at(const OpenFile& entry_of_file, std::int64_t offset, char* in
   return static_cast<std::size_t>(got);
 }
 
-// A read-only mapping of the file's first `size` bytes, shared with the file so that the layer's
-// writes show in it; nullptr when the system refuses one.
-const char* map_for_reading(const OpenFile& entry_of_file, std::size_t size) {
-  if (injected(SystemCall::map, entry_of_file.name)) return nullptr;
-  void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, entry_of_file.fd(), 0);
-  return mapping == MAP_FAILED ? nullptr : static_cast<const char*>(mapping);
-}
-
 // Fills the window around the record at offset: forward from it when the reads go on past the
 // window, ending with it when they move on towards the front of the file, and with just the record
 // when they jump elsewhere, so that reads scattered over a file that is not held cost no more than
@@ -501,8 +492,12 @@ void declare_fields(int file, std::initializer_list<int> widths) {
 }
 
 std::string field(int file, int index) {
+  return std::string(field_view(file, index));
+}
+
+std::string_view field_view(int file, int index) {
   const Field& slice = field_of(file, index);
-  return open_entry(file).buffer.substr(slice.offset, slice.width);
+  return std::string_view(open_entry(file).buffer).substr(slice.offset, slice.width);
 }
 
 void set_field(int file, int index, std::string_view text) {
@@ -523,9 +518,9 @@ void read_record(int file, std::int64_t record) {
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
   if (entry_of_file.contents &&
-      entry_of_file.contents->copy_out(
-          offset, entry_of_file.buffer.data(), entry_of_file.record_length,
-          [&](std::size_t size) { return map_for_reading(entry_of_file, size); })) {
+      entry_of_file.contents->copy_out(offset, entry_of_file.buffer.data(),
+                                       entry_of_file.record_length,
+                                       {entry_of_file.fd(), entry_of_file.name})) {
     return;
   }
   if (!entry_of_file.window.holds(offset, entry_of_file.record_length)) {

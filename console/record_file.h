@@ -67,6 +67,9 @@ void declare_fields(int file, std::initializer_list<int> widths);
 // The field's current bytes, always exactly its width. An index that was not declared: "Illegal
 // function call".
 std::string field(int file, int index);
+// The same bytes seen in the record buffer, without a copy: valid until the buffer next changes
+// (a read, set_field, a close), for loops that only look at a field of many records.
+std::string_view field_view(int file, int index);
 // Copies the text into the field, padded with spaces or cut to its width.
 void set_field(int file, int index, std::string_view text);
 // The whole record buffer.
