@@ -37,15 +37,20 @@ Bounds current_bounds() {
   return {index_length(), address_count()};
 }
 
-std::int64_t entry_within(std::int64_t position, const Bounds& bounds) {
-  if (position < 1 || position > bounds.index_entries) return 0;
-  console::read_record(index_file_number, position);
-  const double value = console::number_of_text(console::field_view(index_file_number, record_ref));
+// The address record that an entry's record_ref names, 0 when it names none.
+std::int64_t record_named(std::string_view record_ref_field, const Bounds& bounds) {
+  const double value = console::number_of_text(record_ref_field);
   const std::int64_t record = console::whole_number(value);
   if (static_cast<double>(record) != value || record < 1 || record > bounds.address_records) {
     return 0;
   }
   return record;
+}
+
+std::int64_t entry_within(std::int64_t position, const Bounds& bounds) {
+  if (position < 1 || position > bounds.index_entries) return 0;
+  console::read_record(index_file_number, position);
+  return record_named(console::field_view(index_file_number, record_ref), bounds);
 }
 
 void copy_entry(std::int64_t from, std::int64_t to) {
@@ -180,8 +185,14 @@ void read_comments(std::int64_t record) {
 
 Match find_first_match(std::string_view name, std::string_view filter) {
   const Bounds bounds = current_bounds();
+  // The whole index in one go: the search looks at its entries in order, many thousands of them.
+  const std::string entries = console::read_records(index_file_number, 1, bounds.index_entries);
   for (std::int64_t position = 1; position <= bounds.index_entries; ++position) {
-    const std::int64_t record = entry_within(position, bounds);
+    const auto entry = static_cast<std::size_t>(position - 1) * index_entry_length;
+    const std::int64_t record =
+        record_named(std::string_view(entries).substr(entry + index_layout.offset(record_ref),
+                                                      index_layout.width(record_ref)),
+                     bounds);
     if (record == 0) continue;
     console::read_record(address_file_number, record);
     const std::string_view last = console::field_view(address_file_number, last_name);

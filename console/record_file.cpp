@@ -529,6 +529,29 @@ void read_record(int file, std::int64_t record) {
   copy_from_window(entry_of_file, offset);
 }
 
+std::string read_records(int file, std::int64_t first_record, std::int64_t count) {
+  check_for_termination();
+  OpenFile& entry_of_file = record_entry(file);
+  if (count < 0) raise(ErrorCode::illegal_function_call);
+  if (count == 0) return {};
+  const std::int64_t offset = record_offset(entry_of_file, first_record);
+  record_offset(entry_of_file, first_record + count - 1);
+  std::string records(static_cast<std::size_t>(count) * entry_of_file.record_length, '\0');
+  if (entry_of_file.contents &&
+      entry_of_file.contents->copy_out(offset, records.data(), records.size(),
+                                       {entry_of_file.fd(), entry_of_file.name})) {
+    return records;
+  }
+  // Not held: read straight from the file (which every write has reached); past its end, zeros.
+  for (std::size_t filled = 0; filled < records.size();) {
+    const std::size_t got = read_at(entry_of_file, offset + static_cast<std::int64_t>(filled),
+                                    records.data() + filled, records.size() - filled);
+    if (got == 0) break;
+    filled += got;
+  }
+  return records;
+}
+
 void write_record(int file, std::int64_t record) {
   check_for_termination();
   OpenFile& entry_of_file = record_entry(file);

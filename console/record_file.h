@@ -80,6 +80,12 @@ std::string record_buffer(int file);
 // Served from what is held of the file, else from its read-ahead window (above).
 // A termination signal received before (lifecycle.h) ends the program here, as at a key wait.
 void read_record(int file, std::int64_t record);
+// The bytes of `count` records from record r on, one after another, as read_record would read them
+// one at a time (bytes beyond the end of the file are zero bytes), with the record buffer left as
+// it was: for a walk over a whole file, in one copy or one read. r, and r + count - 1 when count
+// is above 0, as for read_record; a negative count: "Illegal function call". Other errors as for
+// read_record.
+std::string read_records(int file, std::int64_t first_record, std::int64_t count);
 // Writes the buffer as record r at once (nothing is held back); the file grows as needed. r as
 // for read_record. A short write or a full medium: "Disk full"; another failure: "Path/File access
 // error". A termination signal received before ends the program, with nothing written.

@@ -364,6 +364,44 @@ TEST_F(RecordFileTest, FilesShareTheMemoryForHeldFilesAndGiveItBackWhenClosed) {
   EXPECT_EQ(FileContents::reserved(), 0);
 }
 
+TEST_F(RecordFileTest, ManyRecordsAreReadAtOnceAsOneByOneAndLeaveTheBufferAlone) {
+  struct Case {
+    const char* name;
+    int count;
+    FaultHook hook;
+  } cases[] = {
+      {"held", held_records, nullptr},
+      {"not mapped", held_records, fail_calls(SystemCall::map, ENODEV)},
+      {"past the budget", window_records, nullptr},
+  };
+  for (const Case& c : cases) {
+    put_file("BIG.FIL", numbered_records(c.count));
+    const ScopedFaultHook hook(c.hook);
+    open_record_file("BIG.FIL", 1, 128);
+    declare_fields(1, {7, 121});
+    set_field(1, 0, "CHANGED");
+    write_record(1, 2);  // seen by the reads after it
+    set_field(1, 0, "KEPT");
+    const std::string records = read_records(1, c.count - 2, 4);  // two past the end
+    EXPECT_EQ(field(1, 0), "KEPT   ") << c.name;
+    std::string one_by_one;
+    for (int r = c.count - 2; r <= c.count + 1; ++r) {
+      read_record(1, r);
+      one_by_one += record_buffer(1);
+    }
+    EXPECT_BYTES(records, one_by_one) << c.name;
+    EXPECT_EQ(read_records(1, 1, 3).substr(128, 7), "CHANGED") << c.name;
+    EXPECT_EQ(read_records(1, 5, 0), "") << c.name;
+    EXPECT_EQ(error_of([] { read_records(1, 0, 2); }), code(ErrorCode::bad_record_number))
+        << c.name;
+    EXPECT_EQ(error_of([] { read_records(1, 2147483647, 2); }), code(ErrorCode::bad_record_number))
+        << c.name;
+    EXPECT_EQ(error_of([] { read_records(1, 1, -1); }), code(ErrorCode::illegal_function_call))
+        << c.name;
+    close_file(1);
+  }
+}
+
 TEST_F(RecordFileTest, SeveralRecordsAreWrittenAtOnceAndSeenByLaterReads) {
   open_record_file("MANY.FIL", 1, 4);
   declare_fields(1, {4});
