@@ -37,7 +37,7 @@ e2e: build
 	@tools/run-tests e2e $(BUILD)/zem_e2e_tests --gtest_brief=1 $(FILTER)
 
 bench: build
-	@$(BUILD)/zem_bench
+	@$(BUILD)/zem_bench $(T)
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
@@ -59,9 +59,10 @@ screens: build
 	@$(BUILD)/zem_screens docs/screens
 
 # Robustness runs: `make soak` sends SOAK_KEYS random keys through each program and prints the
-# keys per second and the counts; `make fuzz` builds the damaged-files fuzz targets with clang and
-# runs each for FUZZ_SECONDS.
+# keys per second and the counts, then runs the kill loops with SOAK_KILLS kills each; `make fuzz`
+# builds the damaged-files fuzz targets with clang and runs each for FUZZ_SECONDS.
 SOAK_KEYS    ?= 1000000
+SOAK_KILLS   ?= 400
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD   := build/fuzz
 
@@ -69,10 +70,11 @@ FUZZ_BUILD   := build/fuzz
 
 soak: build
 	@$(BUILD)/zem_soak --keys $(SOAK_KEYS)
+	@ZEM_KILLS=$(SOAK_KILLS) $(BUILD)/zem_e2e_tests --gtest_brief=1 --gtest_filter='Killed*'
 
 fuzz:
 	@tools/ensure-deps fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZEM_SANITIZE=ON -DZEM_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zem_fuzz_jot zem_fuzz_adrs zem_fuzz_zem
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zem_fuzz_jot zem_fuzz_adrs zem_fuzz_zem zem_fuzz_ical
 	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

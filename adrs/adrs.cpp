@@ -19,7 +19,7 @@ Next start_up(Adrs& book) {
   open_address_file();
   open_index_file();
   open_comment_file();
-  return change_interrupted() ? run_reindex(book) : Next::menu;
+  return repair_interrupted_change() ? run_reindex(book) : Next::menu;
 }
 
 Next restart_address_book(Adrs& book) {

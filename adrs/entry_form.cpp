@@ -196,7 +196,7 @@ bool enter_person(const Adrs& book) {
     ++k;
   }
   if (answers[0] == ten_spaces || answers[1] == ten_spaces) return false;
-  if (adding) begin_change("ADD " + std::to_string(book.current_record));
+  if (adding) begin_addition(book.current_record);
   save_person(book, answers);
   return true;
 }
@@ -216,6 +216,7 @@ void enter_comments(const Adrs& book) {
   console::set_field(comment_file_number, comment_spare, "");
   console::write_record(comment_file_number, book.current_record);
   force_people_to_disk();
+  if (adding) comments_written(book.current_record);
 }
 
 Next run_add(Adrs& book) {

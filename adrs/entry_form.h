@@ -19,13 +19,13 @@ void show_form(const Adrs& book);
 
 // Reads the twelve answers at column 35 (each asked again while longer than its field), applies
 // the empty-answer rules and the duplicate refusal of Mode::add, and writes the address_record at
-// current_record; in Mode::add this begins the addition's change (begin_change), which the
+// current_record; in Mode::add this begins the addition's change (begin_addition), which the
 // re-indexing that follows ends. False when the entry was abandoned: nothing is written.
 bool enter_person(const Adrs& book);
 
 // Reads the three comment lines on rows 19-21 (empty answers keep the stored lines except in
 // Mode::add) and writes the comment_record at current_record; then the address and comment records
-// are forced onto the disk.
+// are forced onto the disk (in Mode::add noted as written: comments_written).
 void enter_comments(const Adrs& book);
 
 }  // namespace adrs

@@ -3,6 +3,8 @@
 // selection rules that search and paging share.
 #include "adrs/files.h"
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "console/intent_file.h"
@@ -127,8 +129,29 @@ void end_change() {
   console::remove_intent(intent_name);
 }
 
-bool change_interrupted() {
-  return console::read_intent(intent_name).has_value();
+void begin_addition(std::int64_t record) {
+  begin_change("ADD " + std::to_string(record) + "\nCOMMENTS " + std::to_string(record));
+}
+
+void comments_written(std::int64_t record) {
+  begin_change("ADD " + std::to_string(record));
+}
+
+bool repair_interrupted_change() {
+  const std::optional<std::string> change = console::read_intent(intent_name);
+  if (!change) return false;
+  const auto note = change->find("COMMENTS ");
+  if (note != std::string::npos) {
+    const std::int64_t record = std::atoll(change->c_str() + note + 9);
+    if (record >= 1 && record <= console::record_count(comment_file_number) + 1) {
+      for (int line = comment_line_1; line <= comment_spare; ++line) {
+        console::set_field(comment_file_number, line, "");
+      }
+      console::write_record(comment_file_number, record);
+      console::flush_to_disk(comment_file_number);
+    }
+  }
+  return true;
 }
 
 void force_people_to_disk() {

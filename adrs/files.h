@@ -134,7 +134,15 @@ Match find_first_match(std::string_view name, std::string_view filter);
 // whatever it left, since the index is then built from the address file alone.
 void begin_change(std::string_view change);
 void end_change();
-bool change_interrupted();
+// An addition's change, begun before its address record is written: until comments_written, the
+// intent file also notes that the comment record still holds what a person deleted from that
+// record left there.
+void begin_addition(std::int64_t record);
+void comments_written(std::int64_t record);
+// Whether a change was cut short, so that the index must be rebuilt. A comment record that an
+// addition cut short had not yet written is blanked first, so that the person it keeps shows no
+// comment lines of another. The comment file must be open.
+bool repair_interrupted_change();
 
 // Forces the records written to the address and comment files onto the disk, so that no index
 // written afterwards can name a person the disk does not hold.

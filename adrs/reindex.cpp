@@ -2,7 +2,6 @@
 // new index replaces "ZEMSORT.FIL" in one step; the screen shows the progress bar meanwhile.
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,8 +20,6 @@ namespace adrs {
 namespace {
 
 constexpr const char* index_name = "ZEMSORT.FIL";
-// The index is built under this name beside the real one and renamed over it when complete.
-constexpr const char* new_index_name = "ZEMSORT.NEW";
 constexpr char bar_left = console::glyph::single_tee_left;
 constexpr char bar_mark = console::glyph::single_tee_up;
 constexpr char bar_right = console::glyph::single_tee_right;
@@ -75,13 +72,19 @@ std::string entry_bytes(const std::vector<Person>& people) {
   return bytes;
 }
 
-// Writes the entries to the new index file at once and forces them onto the disk.
+// Writes the entries at once to a new file beside the index (where the index's links lead),
+// forces them onto the disk and puts the new file in the index's place. New files that an
+// interrupted rebuild left there go first: the address file, open and locked, keeps any other
+// program from rebuilding meanwhile.
 void write_new_index(const std::string& bytes) {
-  if (std::filesystem::exists(new_index_name)) console::delete_file(new_index_name);
-  console::open_record_file(new_index_name, index_file_number, index_entry_length);
+  const std::string index = console::followed_name(index_name);
+  console::delete_new_record_files(index);
+  const std::string new_index =
+      console::open_new_record_file(index, index_file_number, index_entry_length);
   if (!bytes.empty()) console::write_records(index_file_number, 1, bytes);
   console::flush_to_disk(index_file_number);
   console::close_file(index_file_number);
+  console::replace_file(new_index, index);
 }
 
 void draw_bar() {
@@ -99,7 +102,6 @@ void rebuild_index(const std::function<void(std::int64_t record)>& before_record
   std::vector<Person> people = read_people(before_record);
   std::sort(people.begin(), people.end(), before);
   write_new_index(entry_bytes(people));
-  console::replace_file(new_index_name, index_name);
   open_index_file();
   end_change();
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include "adrs/adrs_testing.h"
 #include "adrs/files.h"
@@ -46,6 +49,23 @@ std::string entries_of(const std::vector<std::int64_t>& records) {
 }
 
 const Keys reindex{std::string(console::key::f8), "\r"};
+
+// The names of the new index files that a rebuild left in the folder.
+std::vector<std::string> new_index_files(const Session& session) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(session.dir())) {
+    const std::string name = item.path().filename().string();
+    if (name.starts_with("ZEMSORT-") && name.ends_with(".NEW")) names.push_back(name);
+  }
+  return names;
+}
+
+// Fails the calls of the kind on the new index files (whatever their random names) with the error.
+console::FaultHook fail_on_new_index(console::SystemCall call, int error) {
+  return [call, error](console::SystemCall made, std::string_view target) {
+    return made == call && target.starts_with("ZEMSORT-") && target.ends_with(".NEW") ? error : 0;
+  };
+}
 
 TEST(Reindex, EmptyBookShowsTheFilledBarAndWaitsForEnter) {
   Session session;
@@ -141,7 +161,7 @@ TEST(Reindex, NameOrderSkipsBlankLastNamesAndKeepsEqualKeys) {
   session.put_file("ZEMSORT.FIL", std::string(150, 'X'));  // an old index longer than the new
   run_adrs(session, reindex);
   EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of({9, 5, 1, 7, 2, 6, 3}));
-  EXPECT_FALSE(session.has_file("ZEMSORT.NEW"));
+  EXPECT_TRUE(new_index_files(session).empty());
   EXPECT_BYTES(session.file("ZEMADRS.FIL"), addresses_of(people));
 }
 
@@ -175,10 +195,12 @@ TEST(Reindex, LargeBookInNameOrder) {
   std::vector<std::int64_t> order;
   for (const auto& key : keys) order.push_back(key.second);
   put_book(session, people, {});
-  session.put_file("ZEMSORT.NEW", std::string(100000, 'X'));  // left over from an interruption
+  // Left over from interruptions.
+  session.put_file("ZEMSORT-a1B2c3.NEW", std::string(100000, 'X'));
+  session.put_file("ZEMSORT-zzzzzz.NEW", "");
   run_adrs(session, reindex);
   EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of(order));
-  EXPECT_FALSE(session.has_file("ZEMSORT.NEW"));
+  EXPECT_TRUE(new_index_files(session).empty());
 }
 
 // A record number of five digits does not fit an entry, so such records get none.
@@ -205,11 +227,71 @@ TEST(Reindex, FailureWhileWritingKeepsTheOldIndex) {
        {Case{"write", console::SystemCall::write}, Case{"flush", console::SystemCall::sync}}) {
     Session session;
     put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1, 2});
-    const console::ScopedFaultHook full(console::fail_calls(c.call, ENOSPC, 0, "ZEMSORT.NEW"));
+    const console::ScopedFaultHook full(fail_on_new_index(c.call, ENOSPC));
     const RunResult result = run_adrs(session, reindex);
     EXPECT_NE(result.error_line.find("Disk full"), std::string::npos) << c.name;
     EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of({1, 2})) << c.name;
   }
+}
+
+// Whatever lies in the folder under the names of new index files, the new index is made under a
+// fresh name and takes the index's place; nothing outside the folder is created or changed.
+TEST(Reindex, TheNewIndexIsNeverMadeThroughWhatLiesInTheFolder) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& dir, const fs::path& outside)> plant;
+  };
+  const Case cases[] = {
+      {"a dangling link ZEMSORT.NEW to a file outside",
+       [](const fs::path& dir, const fs::path& outside) {
+         fs::create_symlink(outside / "made", dir / "ZEMSORT.NEW");
+       }},
+      {"a link loop ZEMSORT.NEW",
+       [](const fs::path& dir, const fs::path&) {
+         fs::create_symlink("ZEMSORT.NEW", dir / "ZEMSORT.NEW");
+       }},
+      {"a folder ZEMSORT.NEW",
+       [](const fs::path& dir, const fs::path&) { fs::create_directory(dir / "ZEMSORT.NEW"); }},
+      {"a link under a new index file's name to a file outside",
+       [](const fs::path& dir, const fs::path& outside) {
+         fs::create_symlink(outside / "kept", dir / "ZEMSORT-Ab3xY9.NEW");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    const fs::path outside = session.dir() / "../outside";
+    fs::create_directory(outside);
+    session.put_file("../outside/kept", "KEEP");
+    put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1, 2});
+    c.plant(session.dir(), outside);
+    const RunResult result = run_adrs(session, reindex);
+    EXPECT_EQ(result.error_line, "");
+    EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of({2, 1}));
+    EXPECT_FALSE(fs::is_symlink(session.dir() / "ZEMSORT.FIL"));
+    EXPECT_FALSE(fs::exists(outside / "made"));
+    EXPECT_EQ(session.file("../outside/kept"), "KEEP");
+    EXPECT_TRUE(new_index_files(session).empty());
+  }
+}
+
+// An index linked into a folder of the user's own stays linked: the new index takes the place of
+// the file the link leads to.
+TEST(Reindex, AnIndexLinkedIntoAnotherFolderIsReplacedWhereItLies) {
+  namespace fs = std::filesystem;
+  Session session;
+  const fs::path synced = session.dir() / "../synced";
+  fs::create_directory(synced);
+  put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1, 2});
+  fs::rename(session.dir() / "ZEMSORT.FIL", synced / "ZEMSORT.FIL");
+  fs::create_symlink(synced / "ZEMSORT.FIL", session.dir() / "ZEMSORT.FIL");
+  const RunResult result = run_adrs(session, reindex);
+  EXPECT_EQ(result.error_line, "");
+  EXPECT_TRUE(fs::is_symlink(session.dir() / "ZEMSORT.FIL"));
+  EXPECT_BYTES(session.file("../synced/ZEMSORT.FIL"), entries_of({2, 1}));
+  for (const auto& item : fs::directory_iterator(synced))
+    EXPECT_EQ(item.path().filename(), "ZEMSORT.FIL") << "left in the linked folder";
 }
 
 TEST(Reindex, MissingIndexFileEndsWithFileNotFound) {
@@ -233,23 +315,30 @@ TEST(Reindex, AChangeCutShortIsRepairedAtTheNextStart) {
     const char* name;
     const char* intent;  // nullptr: none
     bool repaired;
+    bool comments_blanked;  // ADAMS's comment record, left by someone deleted before
   };
   const Case cases[] = {
-      {"an addition cut short", "ADD 2\nEND\n", true},
-      {"a deletion cut short", "DELETE 1\nEND\n", true},
-      {"an intent file cut short itself", "ADD 2\nEN", false},
-      {"no intent file", nullptr, false},
+      {"an addition cut short", "ADD 2\nEND\n", true, false},
+      {"an addition cut short before its comments", "ADD 2\nCOMMENTS 2\nEND\n", true, true},
+      {"a deletion cut short", "DELETE 1\nEND\n", true, false},
+      {"an intent file cut short itself", "ADD 2\nCOMMENTS 2\nEN", false, false},
+      {"no intent file", nullptr, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Session session;
     put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1});
+    const std::string old_comments = testing::comment_record("BO") + testing::comment_record("OLD");
+    session.put_file("ZEMCOMMT.FIL", old_comments);
     if (c.intent != nullptr) session.put_file("ZEMADRS.JNL", c.intent);
     const RunResult first = run_adrs(session, {});
     EXPECT_EQ(first.row(6).find("RE-INDEXING FILE") != std::string::npos, c.repaired);
     EXPECT_EQ(first.row(15).find("[CR] TO CONTINUE:") != std::string::npos, c.repaired);
     EXPECT_BYTES(session.file("ZEMSORT.FIL"), c.repaired ? entries_of({2, 1}) : entries_of({1}));
     EXPECT_FALSE(session.has_file("ZEMADRS.JNL"));
+    EXPECT_BYTES(session.file("ZEMCOMMT.FIL"),
+                 c.comments_blanked ? testing::comment_record("BO") + testing::comment_record()
+                                    : old_comments);
     const RunResult after = run_adrs(session, c.repaired ? Keys{"\r"} : Keys{});
     EXPECT_EQ(after.row(8).substr(48, 14), " ADDRESS BOOK ");
   }

@@ -1,22 +1,22 @@
-// The address book's core work over 9,999 people: re-indexing (beside the n x n rebuild that
-// reads the whole file once per record, timed on fewer people), the duplicate check of one ADD,
-// a search that ends at the last name of the index, PgDn across the whole index, and the memory
-// a run over such a book takes.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// The address book's core work over 9,999 people added in no order of names: re-indexing (beside
+// the n x n rebuild that reads the whole file once per record, timed on fewer people), ADD up to
+// its duplicate check, a search that ends at the last name of the index and one that finds nobody,
+// PgDn across the whole index, and the peak memory of the program itself over such a book.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "adrs/adrs.h"
-#include "adrs/adrs_testing.h"
 #include "adrs/files.h"
+#include "bench/address_book.h"
 #include "bench/bench.h"
+#include "bench/launched_program.h"
 #include "console/keys.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
@@ -27,51 +27,19 @@ namespace {
 
 constexpr int people = 9'999;
 constexpr int reference_people = 400;  // the n x n rebuild on a book it finishes in time
+constexpr int small_book = 20;         // the searches' drawing, with hardly any reading
 constexpr int repeats = 5;
-
-// People L00001 ... in records 1 to count, stored in reverse name order so that the index is
-// not the record order; the index file is in name order.
-void write_book(const console::testing::Session& session, int count) {
-  std::string addresses, comments, entries;
-  for (int record = 1; record <= count; ++record) {
-    adrs::testing::PersonFixture person;
-    char last[16];
-    std::snprintf(last, sizeof last, "L%05d", count + 1 - record);
-    person.first_name = "FIRST";
-    person.last_name = last;
-    person.title = "MANAGER";
-    person.company = "ACME";
-    person.address_1 = "1 MAIN ST";
-    person.work_phone = "5551234";
-    person.sort_code = "01";
-    addresses += person.bytes();
-    comments += adrs::testing::comment_record("A COMMENT LINE");
-  }
-  for (int record = count; record >= 1; --record) entries += adrs::testing::index_entry(record);
-  session.put_file("ZEMADRS.FIL", addresses);
-  session.put_file("ZEMCOMMT.FIL", comments);
-  session.put_file("ZEMSORT.FIL", entries);
-}
 
 // The best of a few timings of the work, done in the book's directory with its files open.
 double best_ms(console::testing::Session& session, const std::function<void()>& work) {
-  double best = 1e300;
-  for (int run = 0; run < repeats; ++run) {
-    double elapsed = -1;
-    const auto result = session.run("ZEMADRS",
-                                    [&] {
-                                      adrs::open_address_file();
-                                      adrs::open_index_file();
-                                      adrs::open_comment_file();
-                                      const auto start = Clock::now();
-                                      work();
-                                      elapsed = milliseconds_since(start);
-                                    },
-                                    {});
-    if (elapsed < 0) throw std::runtime_error("the work failed: " + result.error_line);
-    best = std::min(best, elapsed);
-  }
-  return best;
+  return adrs_function_run(
+             session, {},
+             [&](adrs::Adrs&) {
+               work();
+               return adrs::Next::menu;
+             },
+             Ending::returns, repeats)
+      .ms;
 }
 
 // The rebuild that counts, for every record, the smaller keys over the whole file and writes the
@@ -115,11 +83,11 @@ std::string text(const char* format, double value) {
 
 void report_reindex() {
   console::testing::Session book;
-  write_book(book, people);
+  write_address_book(book, people);
   const double fast = best_ms(book, rebuild_in_memory);
 
   console::testing::Session small;
-  write_book(small, reference_people);
+  write_address_book(small, reference_people);
   const double slow = best_ms(small, rebuild_n_by_n);
   const std::string slow_index = small.file("ZEMSORT.FIL");
   best_ms(small, rebuild_in_memory);
@@ -135,70 +103,129 @@ void report_reindex() {
          text("same index bytes; 9,999 people read %.0fx as many records", scale));
 }
 
-void report_add_and_search() {
-  console::testing::Session book;
-  write_book(book, people);
-  const double duplicate = best_ms(book, [] {
-    if (adrs::name_in_file("NOBODY", "NOBODY")) throw std::runtime_error("found a duplicate");
-  });
-  report("adrs ADD duplicate check over 9,999 people", duplicate, "ms",
-         "every address record read once");
+// The keys of the terminal the programs are launched on.
+constexpr std::string_view terminal_f1 = "\x1bOP";
+constexpr std::string_view terminal_f8 = "\x1b[19~";
+constexpr std::string_view terminal_page_down = "\x1b[6~";
 
-  const double search = best_ms(book, [] {
-    const adrs::Match match = adrs::find_first_match("L09999", "");
-    if (match.position != people) throw std::runtime_error("search stopped early");
-  });
-  report("adrs search for the last name of the index", search, "ms",
-         "9,999 index entries and address records read");
+struct Search {
+  const char* name;
+  std::string last_name;  // typed at LAST NAME:, with an empty sort code
+  const char* end_text;   // the text the search's last screen draws
+};
+
+// A search from outside, as the user waits for it: the real program started afresh on a terminal
+// of its own, the name typed, then the time and the read calls from the Enter at SORT CODE: until
+// the search's last screen has arrived. Median of a few rounds.
+Measured search_from_outside(const console::testing::Session& book, const Search& search) {
+  constexpr int rounds = 15;
+  std::vector<Measured> measured;
+  for (int round = 0; round < rounds; ++round) {
+    LaunchedProgram program({std::string(build_dir()) + "/zemadrs"}, book.dir().string());
+    program.wait_for("FOR HELP");
+    program.type(terminal_f1);
+    program.wait_for("LAST NAME:");
+    program.type(search.last_name + "\r");
+    program.wait_for("SORT CODE:");
+    program.wait_until_quiet(std::chrono::milliseconds(5));
+    const std::int64_t reads_before = program.read_calls();
+    const auto start = Clock::now();
+    program.type("\r");
+    program.wait_for(search.end_text);
+    const double elapsed = milliseconds_since(start);
+    measured.push_back({elapsed, {program.read_calls() - reads_before, 0}});
+  }
+  std::sort(measured.begin(), measured.end(),
+            [](const Measured& a, const Measured& b) { return a.ms < b.ms; });
+  return measured[measured.size() / 2];
+}
+
+void report_searches() {
+  console::testing::Session book;
+  write_address_book(book, people);
+  console::testing::Session small;
+  write_address_book(small, small_book);
+  const std::vector<std::filesystem::path> read_by_search{book.dir() / "ZEMADRS.FIL",
+                                                          book.dir() / "ZEMSORT.FIL"};
+  const double plain = plain_read_ms(read_by_search, repeats);
+  const double fresh = fresh_read_ms(read_by_search, repeats);
+  const Search searches[][2] = {
+      {{"adrs search for the last name of the index, Enter to the record card",
+        last_name_in_index(people), "[PGDN=NEXT]"},
+       {"", last_name_in_index(small_book), "[PGDN=NEXT]"}},
+      {{"adrs search that finds nobody, Enter to NO MATCHES FOUND", "ZZ", "NO MATCHES FOUND"},
+       {"", "ZZ", "NO MATCHES FOUND"}},
+  };
+  for (const auto& [search, same_on_small_book] : searches) {
+    const Measured inside = adrs_function_run(book, {search.last_name + "\r", "\r"},
+                                              adrs::run_search, Ending::waits_for_key, repeats);
+    report(std::string(search.name) + ", in the program", inside.ms, "ms",
+           calls_text(inside.calls) + "; the screens drawn headless");
+    const Measured outside = search_from_outside(book, search);
+    const double drawing = search_from_outside(small, same_on_small_book).ms;
+    char reference[320];
+    std::snprintf(reference, sizeof reference,
+                  "median of 15; %.2fx the plain read of the two files and the drawing (%.2f ms + "
+                  "%.2f ms, the same search over 20 people), target within 1.5x; %.2fx the two "
+                  "files read into fresh memory (%.2f ms) and the drawing; %lld read calls, the "
+                  "key's included",
+                  outside.ms / (plain + drawing), plain, drawing, outside.ms / (fresh + drawing),
+                  fresh, static_cast<long long>(outside.calls.reads));
+    report(std::string(search.name) + ", from outside on a terminal", outside.ms, "ms", reference);
+  }
 
   console::testing::Keys keys{"\r", "\r"};
   keys.insert(keys.end(), people, std::string(console::key::page_down));
-  double best = 1e300;
-  for (int run = 0; run < repeats; ++run) {
-    double elapsed = -1;
-    book.run(
-        "ZEMADRS",
-        [&] {
-          adrs::open_address_file();
-          adrs::open_index_file();
-          adrs::open_comment_file();
-          adrs::Adrs state;
-          const auto start = Clock::now();
-          if (adrs::run_search(state) == adrs::Next::menu) elapsed = milliseconds_since(start);
-        },
-        keys);
-    if (elapsed < 0) throw std::runtime_error("PgDn did not reach the end of the index");
-    best = std::min(best, elapsed);
-  }
-  report("adrs record card, PgDn across the whole index of 9,999 people", best, "ms",
-         text("%.1f us per person shown", best * 1000 / people));
+  const Measured paging = adrs_function_run(book, keys, adrs::run_search, Ending::returns, repeats);
+  report("adrs record card, PgDn across the whole index of 9,999 people", paging.ms, "ms",
+         text("%.1f us per person shown; ", paging.ms * 1000 / people) + calls_text(paging.calls));
 }
 
-// A whole run in a child process (start-up, re-index, search, PgDn through the index), so the
-// peak resident memory is that of the address book over such a book.
+// ADD in a book with one free record near its end: the free record is looked for, the names are
+// typed and checked against every person; measured up to the next field's prompt.
+void report_add() {
+  console::testing::Session book;
+  write_address_book(book, people, people - 9);
+  const double plain = plain_read_ms({book.dir() / "ZEMADRS.FIL"}, repeats);
+  const Measured add = adrs_function_run(book, {"NEWFIRST\r", "NEWLAST\r"}, adrs::run_add,
+                                         Ending::waits_for_key, repeats);
+  report("adrs ADD up to the duplicate check of the typed name, 9,999 records", add.ms, "ms",
+         against(add, "the plain read of the address file", plain,
+                 "the address file read once, from what the layer holds"));
+}
+
+// The real program over the book, on a terminal of its own: start-up, re-index (F8 and Enter), a
+// search (F1, Enter, Enter) and PgDn through the whole index back to the main menu; then its peak
+// resident memory.
 void report_memory() {
   console::testing::Session book;
-  write_book(book, people);
-  console::testing::Keys keys{std::string(console::key::f8), "\r", std::string(console::key::f1),
-                              "\r", "\r"};
-  keys.insert(keys.end(), people, std::string(console::key::page_down));
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const auto result = adrs::testing::run_adrs(book, keys);
-    ::_exit(result.error_line.empty() ? 0 : 1);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the run failed");
-  report("adrs peak memory of a run over 9,999 people", static_cast<double>(usage.ru_maxrss) / 1024,
-         "MB", "target under 16 MB; the whole benchmark process as forked, included");
+  write_address_book(book, people);
+  LaunchedProgram program({std::string(build_dir()) + "/zemadrs"}, book.dir().string());
+  program.wait_for("FOR HELP");
+  program.type(terminal_f8);
+  program.wait_for("TO CONTINUE:");
+  program.type("\r");
+  program.wait_for("FOR HELP");
+  program.type(terminal_f1);
+  program.wait_for("LAST NAME:");
+  program.type("\r");
+  program.wait_for("SORT CODE:");
+  program.type("\r");
+  program.wait_for("[PGDN=NEXT]");
+  std::string page_downs;
+  for (int person = 0; person < people; ++person) page_downs += terminal_page_down;
+  program.type(page_downs);
+  program.wait_for("FOR HELP");
+  if (program.running_program() != "zemadrs") throw std::runtime_error("the address book was left");
+  report("adrs peak memory of the program over 9,999 people",
+         static_cast<double>(program.peak_memory_kb()) / 1024, "MB",
+         "target at most 8 MB; start-up, re-index, search and PgDn through the whole index");
 }
 
 ZEM_BENCHMARK(adrs_core) {
   report_reindex();
-  report_add_and_search();
+  report_add();
+  report_searches();
   report_memory();
 }
 

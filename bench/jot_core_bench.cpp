@@ -1,6 +1,7 @@
 // The scratch pad's core over a task file of 100,000 records: the free-slot search of ADD, the
 // DISPLAY list of one page and of the whole file, and the CODES count with 500 distinct codes,
-// each beside one plain read of the same file, and the memory they take on top.
+// each beside one plain read of the same file, the memory they take on top, and the peak memory of
+// the program itself over the file.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bench/bench.h"
+#include "bench/launched_program.h"
 #include "console/error.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
@@ -37,12 +39,12 @@ void write_task_file(const std::filesystem::path& path) {
   }
 }
 
-// The best of a few runs of the work, in milliseconds, with the task file open.
-double best_of_runs(console::testing::Session& session, const console::testing::Keys& keys,
-                    const std::function<void()>& work) {
-  double best = 1e300;
+// The fastest of a few runs of the work, each on the freshly opened task file.
+Measured best_of_runs(console::testing::Session& session, const console::testing::Keys& keys,
+                      const std::function<void()>& work) {
+  Measured best{1e300, {}};
   for (int run = 0; run < repeats; ++run) {
-    best = std::min(best, timed_program_run(session, "ZEMJOT", keys, jot::open_task_file, work));
+    best = fastest(best, timed_program_run(session, "ZEMJOT", keys, jot::open_task_file, work));
   }
   return best;
 }
@@ -53,11 +55,26 @@ long peak_memory_kb() {
   return usage.ru_maxrss;
 }
 
-std::string against(double figure, double reference, const char* target) {
+std::string against(const Measured& figure, double reference, const char* target) {
   char text[160];
-  std::snprintf(text, sizeof text, "%.2fx the plain read of %.2f ms; target %s", figure / reference,
-                reference, target);
+  std::snprintf(text, sizeof text, "%.2fx the plain read of %.2f ms; target %s; %s",
+                figure.ms / reference, reference, target, calls_text(figure.calls).c_str());
   return text;
+}
+
+// The real program over the task file, on a terminal of its own: DISPLAY (Right, Enter), Enter at
+// the sort-code prompt and at every page back to the menu; then its peak resident memory.
+void report_program_memory(const console::testing::Session& session) {
+  LaunchedProgram program({std::string(build_dir()) + "/zemjot"}, session.dir().string());
+  program.wait_for("STAFF ASSIGNMENTS");
+  std::string keys = "\x1bOC\r\r";  // Right, as the terminal sends it in keypad mode
+  for (int page = 0; page <= task_records / lines_per_page; ++page) keys += "\r";
+  program.type(keys);
+  program.wait_until_quiet(std::chrono::milliseconds(300));
+  if (program.running_program() != "zemjot") throw std::runtime_error("the scratch pad was left");
+  report("jot peak memory of the program over 100,000 tasks",
+         static_cast<double>(program.peak_memory_kb()) / 1024, "MB",
+         "target at most 8 MB; DISPLAY through every page");
 }
 
 ZEM_BENCHMARK(jot_core) {
@@ -68,14 +85,15 @@ ZEM_BENCHMARK(jot_core) {
 
   const double raw = plain_read_ms({path}, repeats);
   report("jot plain read of 100,000 task records", raw, "ms", "the file read in 64 KB blocks");
-  const double layer_read = best_of_runs(session, {}, [] {
+  const Measured layer_read = best_of_runs(session, {}, [] {
     const std::int64_t count = jot::task_count();
     for (std::int64_t r = 1; r <= count; ++r) console::read_record(jot::task_file_number, r);
   });
-  report("jot record-by-record read of the file", layer_read, "ms", against(layer_read, raw, "-"));
+  report("jot record-by-record read of the file", layer_read.ms, "ms",
+         against(layer_read, raw, "-"));
 
-  const double free_slot = best_of_runs(session, {}, [] { jot::find_free_slot(); });
-  report("jot ADD free-slot search, no free slot", free_slot, "ms",
+  const Measured free_slot = best_of_runs(session, {}, [] { jot::find_free_slot(); });
+  report("jot ADD free-slot search, no free slot", free_slot.ms, "ms",
          against(free_slot, raw, "within 10x"));
 
   const auto display = [] {
@@ -83,24 +101,26 @@ ZEM_BENCHMARK(jot_core) {
     jot.menu_position = jot::display_position;
     jot::run_display(jot);
   };
-  const double one_page = best_of_runs(session, {"\r"}, display);
-  report("jot DISPLAY list, first page", one_page, "ms", against(one_page, raw, "-"));
+  const Measured one_page = best_of_runs(session, {"\r"}, display);
+  report("jot DISPLAY list, first page", one_page.ms, "ms", against(one_page, raw, "-"));
 
   console::testing::Keys every_page{"\r"};
   every_page.insert(every_page.end(), task_records / lines_per_page + 1, "\r");
-  const double whole_list = best_of_runs(session, every_page, display);
-  report("jot DISPLAY list, Enter through every page", whole_list, "ms",
+  const Measured whole_list = best_of_runs(session, every_page, display);
+  report("jot DISPLAY list, Enter through every page", whole_list.ms, "ms",
          against(whole_list, raw, "-"));
 
-  const double codes = best_of_runs(session, {}, [] {
+  const Measured codes = best_of_runs(session, {}, [] {
     jot::Jot jot;
     jot::run_code_summary(jot);
   });
-  report("jot CODES count and listing, 500 codes", codes, "ms", against(codes, raw, "under 50 ms"));
+  report("jot CODES count and listing, 500 codes", codes.ms, "ms",
+         against(codes, raw, "under 50 ms"));
 
   report("jot peak memory added by the runs above",
          static_cast<double>(peak_memory_kb() - memory_before), "KB",
          "target: flat, whatever the file size");
+  report_program_memory(session);
 }
 
 }  // namespace

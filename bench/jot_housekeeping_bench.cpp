@@ -43,13 +43,14 @@ void write_task_file(const std::filesystem::path& path, int records, bool comple
   }
 }
 
-// The best of a few runs, each after `prepare` has set up its files.
-double best_of_runs(Session& session, const Keys& keys, const std::function<void()>& prepare,
-                    const std::function<void()>& work) {
-  double best = 1e300;
+// The fastest of a few runs, each after `prepare` has set up its files, on the freshly opened
+// task file.
+Measured best_of_runs(Session& session, const Keys& keys, const std::function<void()>& prepare,
+                      const std::function<void()>& work) {
+  Measured best{1e300, {}};
   for (int run = 0; run < repeats; ++run) {
     prepare();
-    best = std::min(best, timed_program_run(session, "ZEMJOT", keys, jot::open_task_file, work));
+    best = fastest(best, timed_program_run(session, "ZEMJOT", keys, jot::open_task_file, work));
   }
   return best;
 }
@@ -84,6 +85,10 @@ std::string against(double figure, const char* what, double reference) {
   return text;
 }
 
+std::string against(const Measured& figure, const char* what, double reference) {
+  return against(figure.ms, what, reference) + "; " + calls_text(figure.calls);
+}
+
 // Enter at the sort-code prompt, then at every full page of a list of that many lines per page.
 Keys through_every_page(int lines_per_page, int records) {
   Keys keys{"\r"};
@@ -98,25 +103,25 @@ void bench_lists(Session& session) {
   report("jot plain read of 100,000 task records", plain, "ms", "the file read in 64 KB blocks");
   const auto nothing = [] {};
 
-  const double late = best_of_runs(session, {}, nothing, [] {
+  const Measured late = best_of_runs(session, {}, nothing, [] {
     jot::Jot jot;
     jot.today_date = {1991, 3, 5};
     jot::run_late_list(jot);
   });
-  report("jot LATE LIST, 100,000 late tasks scrolling by", late, "ms",
+  report("jot LATE LIST, 100,000 late tasks scrolling by", late.ms, "ms",
          against(late, "the plain read", plain));
 
-  const double erase = best_of_runs(session, through_every_page(17, listed_records), nothing, [] {
+  const Measured erase = best_of_runs(session, through_every_page(17, listed_records), nothing, [] {
     jot::Jot jot;
     jot::run_erase(jot);
   });
-  report("jot ERASE list, Enter through all 5,883 pages", erase, "ms",
+  report("jot ERASE list, Enter through all 5,883 pages", erase.ms, "ms",
          against(erase, "the plain read", plain));
 
-  const double printout = best_of_runs(
+  const Measured printout = best_of_runs(
       session, {}, [&] { std::filesystem::remove(session.dir() / "LPT1.PRN"); },
       [] { jot::print_scratch_pad(""); });
-  report("jot scratch-pad printout of 100,000 tasks into LPT1.PRN", printout, "ms",
+  report("jot scratch-pad printout of 100,000 tasks into LPT1.PRN", printout.ms, "ms",
          against(printout, "the plain read", plain));
 }
 
@@ -137,8 +142,8 @@ void bench_transfer(Session& session) {
   Keys declined = keys;
   keys.push_back("Y\r");
   declined.push_back("N\r");
-  const double whole = best_of_runs(session, keys, prepare, subtract);
-  const double without = best_of_runs(session, declined, prepare, subtract);
+  const double whole = best_of_runs(session, keys, prepare, subtract).ms;
+  const double without = best_of_runs(session, declined, prepare, subtract).ms;
   const double plain = plain_transfer_ms(session.dir());
   report("jot SUBTRACT of 1,000 marked tasks: list, confirmation and transfer", whole, "ms");
   report("jot SUBTRACT transfer of 1,000 tasks, each flushed to the disk", whole - without, "ms",

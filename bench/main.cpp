@@ -1,4 +1,8 @@
-// Runs every registered benchmark in order and prints its figures, one line each.
+// Runs the registered benchmarks in order and prints their figures, one line each.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -73,36 +77,67 @@ double plain_read_ms(const std::vector<std::filesystem::path>& files, int repeat
   return best;
 }
 
-double timed_program_run(console::testing::Session& session, std::string_view module_name,
-                         const console::testing::Keys& keys,
-                         const std::function<void()>& open_files,
-                         const std::function<void()>& work) {
-  double elapsed = 0;
+double fresh_read_ms(const std::vector<std::filesystem::path>& files, int repeats) {
+  std::size_t total = 0;
+  for (const auto& path : files) total += std::filesystem::file_size(path);
+  double best = 1e300;
+  for (int run = 0; run < repeats; ++run) {
+    void* memory =
+        ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::runtime_error("no memory for the fresh read");
+    char* into = static_cast<char*>(memory);
+    const auto start = Clock::now();
+    for (const auto& path : files) {
+      const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) throw std::runtime_error("cannot open " + path.string());
+      for (ssize_t got; (got = ::read(fd, into, 64 * 1024)) > 0;) into += got;
+      ::close(fd);
+    }
+    best = std::min(best, milliseconds_since(start));
+    ::munmap(memory, total);
+  }
+  return best;
+}
+
+Measured fastest(const Measured& one, const Measured& other) {
+  return other.ms < one.ms ? other : one;
+}
+
+Measured timed_program_run(console::testing::Session& session, std::string_view module_name,
+                           const console::testing::Keys& keys,
+                           const std::function<void()>& open_files,
+                           const std::function<void()>& work) {
+  Measured measured;
   session.run(
       module_name,
       [&] {
         open_files();
+        const SystemCalls before = system_calls();
         const auto start = Clock::now();
+        const auto take = [&] {
+          measured.ms = milliseconds_since(start);
+          measured.calls = system_calls() - before;
+        };
         try {
           work();
         } catch (const console::ProgramEnd&) {
-          elapsed = milliseconds_since(start);
+          take();
           throw;
         }
-        elapsed = milliseconds_since(start);
+        take();
       },
       keys);
-  return elapsed;
+  return measured;
 }
 
 }  // namespace zem::bench
 
 // With an argument, only the benchmarks whose names contain it run.
 int main(int argc, char** argv) {
-  const std::string_view only = argc > 1 ? argv[1] : "";
+  const std::string wanted = argc > 1 ? argv[1] : "";
   int failures = 0;
   for (const auto& [name, benchmark] : zem::bench::benchmarks()) {
-    if (name.find(only) == std::string::npos) continue;
+    if (name.find(wanted) == std::string::npos) continue;
     try {
       benchmark();
     } catch (const std::exception& failure) {

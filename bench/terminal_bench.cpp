@@ -22,6 +22,7 @@
 
 #include "bench/bench.h"
 #include "bench/desk_files.h"
+#include "bench/launched_program.h"
 #include "console/cp437.h"
 #include "console/keys.h"
 #include "console/ncurses_terminal.h"
@@ -50,19 +51,6 @@ std::size_t glyph_bytes(const console::Frame& frame, const console::Frame* befor
     bytes += console::cp437_to_utf8(std::string(1, static_cast<char>(frame.cells[i].ch))).size();
   }
   return bytes;
-}
-
-// Everything the terminal side receives until it has been quiet for the time given.
-std::string drain(int master, std::chrono::milliseconds quiet = std::chrono::milliseconds(30)) {
-  std::string received;
-  pollfd ready{.fd = master, .events = POLLIN, .revents = 0};
-  char buffer[65536];
-  while (::poll(&ready, 1, static_cast<int>(quiet.count())) > 0) {
-    const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n <= 0) break;
-    received.append(buffer, static_cast<std::size_t>(n));
-  }
-  return received;
 }
 
 // How the bytes sent compare with the bytes of the glyphs drawn. A change also costs the moves of
@@ -129,96 +117,6 @@ ZEM_BENCHMARK(terminal_bytes) {
   report("next month (PgDn)", static_cast<double>(month), "bytes",
          against_floor(month, glyph_bytes(next_month, &calendar)));
 }
-
-// A program started on a terminal of its own, 80x25. Spawned without copying this process, so
-// the time measured is the program's own start.
-class LaunchedProgram {
- public:
-  // Started in the folder given (else the current one), with ZEM_TEST_TODAY when a date is given.
-  explicit LaunchedProgram(const std::vector<std::string>& argv, const std::string& folder = "",
-                           const std::string& today = "") {
-    int slave = -1;
-    winsize size = desk_size;
-    if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
-      throw std::runtime_error("openpty");
-    const std::string slave_name = ::ttyname(slave);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, master_);
-    posix_spawn_file_actions_addclose(&actions, slave);
-    posix_spawn_file_actions_addopen(&actions, 0, slave_name.c_str(), O_RDWR, 0);
-    posix_spawn_file_actions_adddup2(&actions, 0, 1);
-    posix_spawn_file_actions_adddup2(&actions, 0, 2);
-    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    char term[] = "TERM=xterm-256color";
-    char lang[] = "LANG=C.UTF-8";
-    std::string date_setting = "ZEM_TEST_TODAY=" + today;
-    char* environment[] = {term, lang, today.empty() ? nullptr : date_setting.data(), nullptr};
-    started_ = Clock::now();
-    const int failure =
-        ::posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environment);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(slave);
-    if (failure != 0) throw std::runtime_error("cannot start " + argv[0]);
-  }
-  ~LaunchedProgram() {
-    ::kill(pid_, SIGTERM);
-    drain(master_, std::chrono::milliseconds(10));
-    ::waitpid(pid_, nullptr, 0);
-    ::close(master_);
-  }
-  LaunchedProgram(const LaunchedProgram&) = delete;
-  LaunchedProgram& operator=(const LaunchedProgram&) = delete;
-
-  // Reads until the text has arrived; the time from the launch.
-  Clock::duration wait_for(std::string_view text) {
-    std::string received;
-    char buffer[65536];
-    pollfd ready{.fd = master_, .events = POLLIN, .revents = 0};
-    while (received.find(text) == std::string::npos) {
-      if (::poll(&ready, 1, 2000) <= 0) throw std::runtime_error("no screen from the program");
-      const ssize_t n = ::read(master_, buffer, sizeof buffer);
-      if (n <= 0) throw std::runtime_error("the program ended before its screen was complete");
-      received.append(buffer, static_cast<std::size_t>(n));
-    }
-    return Clock::now() - started_;
-  }
-
-  // User and system time in milliseconds, from /proc/<pid>/stat.
-  double processor_ms() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::vector<std::string> values;
-    for (std::string value; fields >> value;) values.push_back(value);
-    // After the name: state is field 3, utime field 14 and stime field 15 of the whole line.
-    const double ticks = std::stod(values.at(11)) + std::stod(values.at(12));
-    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-  }
-
-  int master() const { return master_; }
-
-  // The most memory the program has had resident, from /proc/<pid>/status.
-  long peak_resident_kb() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-    }
-    return -1;
-  }
-
- private:
-  Clock::time_point started_;
-  pid_t pid_ = -1;
-  int master_ = -1;
-};
 
 double milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
@@ -309,7 +207,7 @@ ZEM_BENCHMARK(calendar_full_desk) {
     LaunchedProgram calendar({program}, folder, "1991-03-05");
     calendar.wait_for(last_glyph);
     report("zem peak resident memory, full desk",
-           static_cast<double>(calendar.peak_resident_kb()) / 1024.0, "MB", "target at most 8 MB");
+           static_cast<double>(calendar.peak_memory_kb()) / 1024.0, "MB", "target at most 8 MB");
   }
 
   report_cursor_moves(session, "day cursor move on the full desk, bytes sent",

@@ -5,9 +5,9 @@ include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
 if(NOT ZEM_SANITIZE AND CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
-  add_compile_definitions(_FORTIFY_SOURCE=2)
-  add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat
-                      -Werror=format-security)
+  # -U first: compilers that fortify by default would otherwise warn of a redefinition.
+  add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2 -fstack-protector-strong
+                      -fstack-clash-protection -Wformat -Werror=format-security)
   check_cxx_compiler_flag(-fcf-protection zem_has_cf_protection)
   if(zem_has_cf_protection)
     add_compile_options(-fcf-protection)

@@ -43,6 +43,19 @@ const std::unordered_map<char32_t, int>& reverse_table() {
   return table;
 }
 
+// Decodes one UTF-8 character at i and moves i past it; a malformed byte decodes as itself.
+char32_t next_utf8(std::string_view text, std::size_t& i) {
+  auto lead = static_cast<unsigned char>(text[i++]);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (int k = 0; k < extra && i < text.size(); ++k) {
+    ch = (ch << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+  }
+  return ch;
+}
+
+}  // namespace
+
 void append_utf8(std::string& out, char32_t ch) {
   auto put = [&out](unsigned value) { out.push_back(static_cast<char>(value)); };
   if (ch < 0x80) {
@@ -61,19 +74,6 @@ void append_utf8(std::string& out, char32_t ch) {
     put(0x80 | (ch & 0x3F));
   }
 }
-
-// Decodes one UTF-8 character at i and moves i past it; a malformed byte decodes as itself.
-char32_t next_utf8(std::string_view text, std::size_t& i) {
-  auto lead = static_cast<unsigned char>(text[i++]);
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
-  for (int k = 0; k < extra && i < text.size(); ++k) {
-    ch = (ch << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
-  }
-  return ch;
-}
-
-}  // namespace
 
 char32_t cp437_to_unicode(std::uint8_t byte) {
   if (byte < 32) return low_glyphs[byte];

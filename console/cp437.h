@@ -14,5 +14,7 @@ int unicode_to_cp437(char32_t ch);
 // UTF-8 of a byte string's glyphs, and back (characters without a byte become '?').
 std::string cp437_to_utf8(std::string_view bytes);
 std::string utf8_to_cp437(std::string_view utf8);
+// Appends the UTF-8 form of a character.
+void append_utf8(std::string& out, char32_t ch);
 
 }  // namespace console

@@ -31,9 +31,8 @@ void for_each_block(std::int64_t offset, std::int64_t size, Part part) {
 
 }  // namespace
 
-FileContents::FileContents(std::int64_t length, bool hold) : length_(length), held_(hold) {
-  reserve_blocks();
-}
+FileContents::FileContents(std::int64_t length, bool may_hold)
+    : length_(length), holding_(may_hold ? Holding::undecided : Holding::not_held) {}
 
 FileContents::~FileContents() {
   stop_holding();
@@ -43,16 +42,24 @@ std::int64_t FileContents::reserved() {
   return reserved_bytes;
 }
 
+bool FileContents::held_for_reading() {
+  if (holding_ == Holding::undecided) {
+    holding_ = Holding::held;
+    reserve_blocks();
+  }
+  return holding_ == Holding::held;
+}
+
 void FileContents::stop_holding() {
   reserved_bytes -= static_cast<std::int64_t>(blocks_.size()) * block_size;
   blocks_.clear();
   blocks_.shrink_to_fit();
-  held_ = false;
+  holding_ = Holding::not_held;
 }
 
 // Gives a held file a slot for every block up to its length, with the budget taken for them.
 void FileContents::reserve_blocks() {
-  if (!held_) return;
+  if (holding_ != Holding::held) return;
   const auto have = static_cast<std::int64_t>(blocks_.size());
   const std::int64_t more = blocks_up_to(length_) - have;
   if (more <= 0) return;
@@ -66,7 +73,8 @@ void FileContents::reserve_blocks() {
 const char* FileContents::block(std::size_t index, const BlockReader& read) {
   std::unique_ptr<char[]>& slot = blocks_[index];
   if (slot) return slot.get();
-  auto bytes = std::make_unique<char[]>(static_cast<std::size_t>(block_size));
+  // Not zeroed first: the read fills the block, and only the part past the length is cleared.
+  std::unique_ptr<char[]> bytes(new char[static_cast<std::size_t>(block_size)]);
   const std::int64_t start = static_cast<std::int64_t>(index) * block_size;
   const auto wanted = static_cast<std::size_t>(std::min(block_size, length_ - start));
   std::size_t filled = 0;
@@ -97,7 +105,7 @@ void FileContents::note_written(std::int64_t offset, std::string_view bytes) {
   const auto size = static_cast<std::int64_t>(bytes.size());
   length_ = std::max(length_, offset + size);
   reserve_blocks();
-  if (!held_) return;
+  if (holding_ != Holding::held) return;
   for_each_block(offset, size,
                  [&](std::size_t index, std::size_t within, std::size_t count, std::size_t skip) {
                    if (char* held = blocks_[index].get()) {

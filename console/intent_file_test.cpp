@@ -1,5 +1,5 @@
 // Intent files: what is written reads back whole, a file cut short while it was written reads as
-// none and goes, a link of that name is never written through, and every failure has its message.
+// none and goes, a link is never written through, and every failure has its message.
 #include "console/intent_file.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +26,10 @@ TEST_F(IntentFileTest, WrittenTextReadsBackUntilRemoved) {
   EXPECT_EQ(read_intent("ZEMX.JNL"), "SUBTRACT\nTASKS 1 2\n");
   write_intent("ZEMX.JNL", "ADD 7\n");
   EXPECT_EQ(read_intent("ZEMX.JNL"), "ADD 7\n");
+  put_file("ZEMX.JNL.NEW", "ADD 8\n");  // left by a write cut short
   remove_intent("ZEMX.JNL");
   EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMX.JNL"));
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMX.JNL.NEW"));
   remove_intent("ZEMX.JNL");  // none there: nothing to do
 }
 
@@ -39,12 +41,17 @@ TEST_F(IntentFileTest, AFileCutShortWhileWrittenReadsAsNoneAndIsRemoved) {
   }
 }
 
-TEST_F(IntentFileTest, ALinkOfTheNameIsNotWrittenThrough) {
+TEST_F(IntentFileTest, ALinkOfEitherNameIsNeverWrittenThrough) {
   put_file("OUTSIDE", "KEEP");
   ASSERT_EQ(::symlink("OUTSIDE", (dir() / "ZEMX.JNL").c_str()), 0);
-  EXPECT_EQ(error_of([] { write_intent("ZEMX.JNL", "ADD 7"); }),
+  write_intent("ZEMX.JNL", "ADD 7");
+  EXPECT_EQ(file("ZEMX.JNL"), "ADD 7\nEND\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir() / "ZEMX.JNL"));
+  ASSERT_EQ(::symlink("OUTSIDE", (dir() / "ZEMX.JNL.NEW").c_str()), 0);
+  EXPECT_EQ(error_of([] { write_intent("ZEMX.JNL", "ADD 8"); }),
             code(ErrorCode::path_file_access_error));
   EXPECT_EQ(file("OUTSIDE"), "KEEP");
+  EXPECT_EQ(read_intent("ZEMX.JNL"), "ADD 7\n");
 }
 
 TEST_F(IntentFileTest, FailuresEndWithTheirMessages) {
@@ -60,6 +67,8 @@ TEST_F(IntentFileTest, FailuresEndWithTheirMessages) {
       {"the folder cannot be forced", SystemCall::sync_directory, EIO,
        ErrorCode::path_file_access_error},
       {"no free handle", SystemCall::open_read_write, EMFILE, ErrorCode::too_many_files},
+      {"it cannot be renamed into place", SystemCall::rename, EIO,
+       ErrorCode::path_file_access_error},
   };
   for (const Case& c : cases) {
     const ScopedFaultHook fault(fail_calls(c.call, c.error));

@@ -44,8 +44,9 @@ void attach(std::string_view module_name, Terminal& terminal, const Host& host);
 // module name padded to 8 characters and " at address " with the failing place; every file is
 // closed; on an interactive console "Hit any key to return to system" waits for a key. Then the
 // terminal is given back and the message line is repeated on standard error, followed by the
-// explanations given for it (explain_ending). Returns the exit
-// status (0 after a normal end, 1 after the error ending).
+// explanations given for it (explain_ending). Returns the exit status: 0 after a normal end, 1
+// after the error ending, 128 plus the signal when a termination signal ended the program, also
+// one that came during the error ending (its line is still repeated).
 int run_program(std::string_view module_name, Terminal& terminal, const Host& host,
                 const std::function<void()>& body);
 

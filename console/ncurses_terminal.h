@@ -54,8 +54,11 @@ class NcursesTerminal : public Terminal {
 };
 
 // Runs the program body on the process's terminal with the system clock and a real exec
-// (run_program). SIGTERM, SIGHUP and SIGINT end the program with its files closed and the terminal
-// restored. When the terminal cannot be taken, says why on standard error and returns 1.
+// (run_program). Every signal whose default would end the program from outside (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, SIGXFSZ, the real-time signals and the like) ends it
+// with its files closed and the terminal restored; after a stop and a continue the next key wait
+// takes the terminal again and draws the screen anew. When the terminal cannot be taken, says why
+// on standard error and returns 1.
 int run_on_terminal(std::string_view module_name, const std::function<void()>& body);
 
 }  // namespace console

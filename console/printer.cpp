@@ -20,6 +20,7 @@
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/lifecycle.h"
+#include "console/link_rule.h"
 #include "console/text.h"
 
 extern char** environ;
@@ -119,14 +120,15 @@ void explain_command_failure(int status) {
   for (const std::string& line : last_error_lines()) explain_ending(line);
 }
 
-// The file, or the pipe to the print command; -1 when it cannot be opened.
+// The file, or the pipe to the print command; -1 when it cannot be opened. A file is opened by the
+// link rule, like every file of the suite.
 int open_device(const std::string& target) {
   if (const int error = injected_fault(SystemCall::printer_open, target); error != 0) {
     errno = error;
     return -1;
   }
   if (target.front() == '|') return start_command(target.substr(1));
-  return ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  return open_by_link_rule(target, O_WRONLY | O_CREAT | O_APPEND, 0666);
 }
 
 // The device named by ZEM_PRINTER, else LPT1.PRN. A write to a command that has ended must come
@@ -144,10 +146,10 @@ void open_channel() {
     if (channel.command_errors >= 0) ::close(channel.command_errors);
     channel.command_errors = -1;
     ::sigaction(SIGPIPE, &channel.saved_sigpipe, nullptr);
-    if (target.front() != '|') {
-      explain_ending("The printer file \"" + target +
-                     "\" cannot be opened: " + std::strerror(failure) + ".");
-    }
+    if (target.front() == '|') raise(ErrorCode::device_fault);
+    if (failure == ELOOP) raise(ErrorCode::path_file_access_error);
+    explain_ending("The printer file \"" + target +
+                   "\" cannot be opened: " + std::strerror(failure) + ".");
     raise(ErrorCode::device_fault);
   }
   channel.open = true;

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string_view>
 #include <vector>
 
 #include "console/descriptor.h"
@@ -21,6 +23,7 @@
 #include "console/fault_injection.h"
 #include "console/file_contents.h"
 #include "console/lifecycle.h"
+#include "console/link_rule.h"
 #include "console/printer.h"
 
 namespace console {
@@ -62,8 +65,9 @@ struct OpenFile {
   std::shared_ptr<Descriptor> lock_holder;
   dev_t device = 0;
   ino_t inode = 0;
-  // Opening created the file: its name reaches the disk with the first flush_to_disk.
-  bool created = false;
+  // When opening created the file, the folder it was created in (where its links led): its name
+  // reaches the disk with the first flush_to_disk. Empty otherwise.
+  std::string created_in;
   // The length and the held bytes of a regular file opened for records; shared by every entry of
   // the same file, so that a write under one number is seen under the others. Empty otherwise.
   std::shared_ptr<FileContents> contents;
@@ -158,9 +162,11 @@ bool injected(SystemCall call, std::string_view target) {
   return error != 0;
 }
 
+// Links in the name are followed only as the link rule allows; a refused one fails with ELOOP,
+// which ends as "Path/File access error".
 int open_file(const std::string& name, int flags, SystemCall call) {
   if (injected(call, name)) return -1;
-  return ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  return open_by_link_rule(name, flags, 0666);
 }
 
 struct OpenedHandle {
@@ -279,18 +285,28 @@ std::size_t read_at(const OpenFile& entry_of_file, std::int64_t offset, char* in
   return static_cast<std::size_t>(got);
 }
 
-// Fills the window around the record at offset: forward from it, or, when the reads move towards
-// the front of the file, ending with it.
+// Fills the window around the record at offset: forward from it when the reads go on past the
+// window, ending with it when they move on towards the front of the file, and with just the record
+// when they jump elsewhere, so that reads scattered over a file that is not held cost no more than
+// the record each.
 void fill_window(OpenFile& entry_of_file, std::int64_t offset) {
   ReadWindow& window = entry_of_file.window;
   window.bytes.resize(ReadWindow::capacity);
+  const auto record_length = static_cast<std::int64_t>(entry_of_file.record_length);
+  const std::int64_t end = window.start + static_cast<std::int64_t>(window.valid);
+  const bool forward = window.valid > 0 && offset >= window.start && offset <= end;
+  const bool backward =
+      window.valid > 0 && offset < window.start && offset + record_length >= window.start;
   std::int64_t start = offset;
-  if (window.valid > 0 && offset < window.start) {
-    const auto span = static_cast<std::int64_t>(ReadWindow::capacity - entry_of_file.record_length);
+  std::size_t size = ReadWindow::capacity;
+  if (backward) {
+    const auto span = static_cast<std::int64_t>(ReadWindow::capacity) - record_length;
     start = std::max<std::int64_t>(0, offset - span);
+  } else if (!forward) {
+    size = entry_of_file.record_length;  // a jump: a scan, if one follows, fills the window
   }
-  window.valid = 0;
-  window.valid = read_at(entry_of_file, start, window.bytes.data(), ReadWindow::capacity);
+  window.valid = 0;  // a read that fails leaves the window empty
+  window.valid = read_at(entry_of_file, start, window.bytes.data(), size);
   window.start = start;
 }
 
@@ -396,6 +412,25 @@ std::vector<std::string> matching_files(const std::string& directory, std::strin
   return paths;
 }
 
+void delete_paths(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) raise(ErrorCode::path_file_access_error);
+  }
+}
+
+// The letters of the random part of a new file's name.
+constexpr std::string_view name_letters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// The name without its extension: the first part of the names of its new files.
+std::string new_file_stem(const std::string& name) {
+  const auto slash = name.rfind('/');
+  const auto dot = name.rfind('.');
+  const bool has_extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return has_extension ? name.substr(0, dot) : name;
+}
+
 }  // namespace
 
 void open_record_file(std::string_view name, int file, int record_length) {
@@ -404,13 +439,14 @@ void open_record_file(std::string_view name, int file, int record_length) {
     raise(ErrorCode::illegal_function_call);
   }
   const std::string path(name);
+  const std::string target = followed_by_link_rule(path);
   struct stat before {};
-  const bool existed = ::lstat(path.c_str(), &before) == 0;
+  const bool existed = target.empty() || ::lstat(target.c_str(), &before) == 0;
   const OpenedHandle handle = open_with_fallback(path);
   if (handle.fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened =
       opened_file(handle.fd, path, Mode::record, static_cast<std::size_t>(record_length));
-  opened.created = !existed;
+  if (!existed) opened.created_in = directory_of(target);
   lock_for_records(opened, handle.writable);
   attach_contents(opened, handle.readable);
   entry_of_file = std::move(opened);
@@ -477,7 +513,7 @@ void read_record(int file, std::int64_t record) {
   check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
-  if (entry_of_file.contents && entry_of_file.contents->held()) {
+  if (entry_of_file.contents && entry_of_file.contents->held_for_reading()) {
     entry_of_file.contents->copy_out(offset, entry_of_file.buffer.data(),
                                      entry_of_file.record_length,
                                      [&](std::int64_t at, char* into, std::size_t size) {
@@ -529,9 +565,9 @@ void flush_to_disk(int file) {
     raise(errno == ENOSPC || errno == EDQUOT ? ErrorCode::disk_full
                                              : ErrorCode::path_file_access_error);
   }
-  if (entry_of_file.created) {
-    sync_directory(directory_of(entry_of_file.name));
-    entry_of_file.created = false;
+  if (!entry_of_file.created_in.empty()) {
+    sync_directory(entry_of_file.created_in);
+    entry_of_file.created_in.clear();
   }
 }
 
@@ -553,6 +589,46 @@ void replace_file(std::string_view from, std::string_view to) {
     raise(ErrorCode::path_file_access_error);
   }
   sync_directory(directory_of(new_name));
+}
+
+std::string open_new_record_file(std::string_view name, int file, int record_length) {
+  OpenFile& entry_of_file = free_entry(name, file);
+  if (record_length < 1 || record_length > max_record_length) {
+    raise(ErrorCode::illegal_function_call);
+  }
+  const std::string stem = new_file_stem(std::string(name));
+  std::random_device seed;
+  std::uniform_int_distribution<std::size_t> pick(0, name_letters.size() - 1);
+  std::string path;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+    path = stem + "-";
+    for (int k = 0; k < 6; ++k) path += name_letters[pick(seed)];
+    path += ".NEW";
+    if (injected(SystemCall::open_read_write, path)) break;
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
+  OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
+  opened.created_in = directory_of(path);
+  lock_for_records(opened, true);
+  attach_contents(opened, true);
+  entry_of_file = std::move(opened);
+  return path;
+}
+
+void delete_new_record_files(std::string_view name) {
+  const std::string stem = new_file_stem(std::string(name));
+  const auto slash = stem.rfind('/');
+  const std::string base = slash == std::string::npos ? stem : stem.substr(slash + 1);
+  delete_paths(matching_files(directory_of(stem), base + "-??????.NEW"));
+}
+
+std::string followed_name(std::string_view name) {
+  std::string path = followed_by_link_rule(std::string(name));
+  if (path.empty()) raise(ErrorCode::path_file_access_error);
+  return path;
 }
 
 void close_file(int file) {
@@ -581,9 +657,7 @@ void delete_file(std::string_view pattern) {
   if (base.empty()) raise(ErrorCode::bad_file_name);
   const std::vector<std::string> paths = matching_files(directory_of(name), base);
   if (paths.empty()) raise(ErrorCode::file_not_found);
-  for (const std::string& path : paths) {
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) raise(ErrorCode::path_file_access_error);
-  }
+  delete_paths(paths);
 }
 
 }  // namespace console

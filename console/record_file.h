@@ -8,18 +8,20 @@
 //
 // How records are read. The layer follows the length of each regular file it has open for
 // records from the open on (taken once the lock is held) through its own writes, so file_length
-// makes no system call. A file that fits into 4 MiB, together with the other files held (the
-// three files of a full address book do), is held: its bytes are read in blocks of 64 KiB, each
-// block with one read when a record in it is first wanted, and every later read of a record in it,
-// in whatever order, is served from memory. A larger file, a file the handle cannot read and a
-// file that is not a regular one are read through a read-ahead window of 64 KiB per file number,
-// which serves a scan forward or backward with one read per window. Either way every write goes to
-// the file at once and is then copied into what is held of the file and into the windows of every
-// number it is open under, so reads always see the layer's own writes; a file that grows past what
-// the budget has left is held no longer and is read through its window from then on. What is held
-// is let go when the last number of the file is closed, so a program start reads its files afresh.
-// Other programs are kept off the file by its lock; where the file system keeps no locks, changes
-// made by another program to a file that is open here are not seen.
+// makes no system call. A file that, when it is first read, fits into what is left of the 3 MiB
+// set aside for held files together (the address and index files of a full address book do) is
+// held: its bytes are read in blocks of 64 KiB, each block with one read when a record in it is
+// first wanted, and every later read of a record in it, in whatever order, is served from memory.
+// Any other file (one that does not fit, a file the handle cannot read, one that is not a regular
+// file) is read through a read-ahead window of 64 KiB per file number, which serves a scan forward
+// or backward with one read per window; a read that jumps elsewhere reads just its record. Either
+// way every write goes to the file at once and is then copied into what is held of the file and
+// into the windows of every number it is open under, so reads always see the layer's own writes;
+// a held file that grows past what the budget has left is held no longer and is read through its
+// window from then on. What is held is let go when the last number of the file is closed, so a
+// program start reads its files afresh. Other programs are kept off the file by its lock; where
+// the file system keeps no locks, changes made by another program to a file that is open here are
+// not seen.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +96,20 @@ void sync_directory(std::string_view directory);
 // the new one, never neither) and forces the change of names onto stable storage. A failure:
 // "Path/File access error".
 void replace_file(std::string_view from, std::string_view to);
+
+// Creates a new, empty record file in the folder of `name` under a name that nothing there had: the
+// name's stem, "-", six random letters or digits and ".NEW" (ZEMSORT.FIL: "ZEMSORT-q3Zt0b.NEW").
+// It is created exclusively, so that no file, link or folder already there is followed or reused,
+// and opened as open_record_file opens a file it created. Returns the new name. Errors as for
+// open_record_file.
+std::string open_new_record_file(std::string_view name, int file, int record_length);
+// Deletes the files that open_new_record_file made for the name and that are still there, left by
+// an interrupted run; none is nothing to do. Only for a caller that holds the lock which keeps
+// every other program from making such files for the name meanwhile.
+void delete_new_record_files(std::string_view name);
+// The path that the name's links lead to by the link rule (link_rule.h); the name itself when it
+// is no link. A refused link: "Path/File access error".
+std::string followed_name(std::string_view name);
 
 // Closes the file and discards its buffer and fields; the number is free again.
 void close_file(int file);

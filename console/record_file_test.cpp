@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/file_contents.h"
 #include "console/lifecycle.h"
+#include "console/testing/power_cut.h"
 #include "console/testing/session.h"
 
 namespace console {
@@ -232,35 +234,82 @@ TEST_F(RecordFileTest, AHeldFileIsReadOnceInBlocksWhateverTheOrderOfTheRecords) 
   EXPECT_EQ(counter.reads(), 11);
 }
 
+TEST_F(RecordFileTest, AWriteAcrossTheEdgeOfTwoHeldBlocksIsSeenWhicheverWasReadBefore) {
+  constexpr int record_length = 100;
+  constexpr int spanning = 656;  // bytes 65,500 to 65,599: the end of block 1, the start of block 2
+  constexpr int records = 700;
+  struct Case {
+    const char* name;
+    std::vector<int> read_before;  // records read, and so blocks held, before the write
+  } cases[] = {
+      {"neither block", {}},
+      {"the first block", {1}},
+      {"the second block", {records}},
+      {"both blocks", {1, records}},
+  };
+  for (const Case& c : cases) {
+    put_file("EDGE.FIL", std::string(records * record_length, '.'));
+    open_record_file("EDGE.FIL", 1, record_length);
+    declare_fields(1, {record_length});
+    for (int r : c.read_before) read_record(1, r);
+    set_field(1, 0, std::string(record_length, 'W'));
+    write_record(1, spanning);
+    write_record(1, records + 2);  // past the end, leaving a gap of one record
+    read_record(1, spanning);
+    EXPECT_EQ(record_buffer(1), std::string(record_length, 'W')) << c.name;
+    read_record(1, records + 1);
+    EXPECT_EQ(record_buffer(1), std::string(record_length, '\0')) << c.name << ": the gap";
+    read_record(1, spanning + 1);
+    EXPECT_EQ(record_buffer(1), std::string(record_length, '.')) << c.name << ": the neighbour";
+    close_file(1);
+  }
+}
+
+TEST_F(RecordFileTest, AScanOfAFileThatIsNotHeldReadsAWindowAtATime) {
+  put_file("BIG.FIL", numbered_records(window_records));
+  const std::int64_t size = std::int64_t{window_records} * 128;
+  constexpr int record_length = 200;  // records that straddle the ends of the windows
+  const ReadCounter counter;
+  open_record_file("BIG.FIL", 1, record_length);
+  const std::int64_t count = record_count(1);
+  for (std::int64_t r = 1; r <= count; ++r) read_record(1, r);
+  // Each window starts at a record and holds the whole records that fit into it.
+  const auto windows = static_cast<int>(size / (FileContents::block_size - record_length)) + 1;
+  EXPECT_LE(counter.reads(), windows + 1);  // the first record's read comes before the scan
+  EXPECT_EQ(record_buffer(1), file("BIG.FIL").substr((count - 1) * record_length, record_length));
+}
+
 TEST_F(RecordFileTest, FilesShareTheMemoryForHeldFilesAndGiveItBackWhenClosed) {
   constexpr int blocks_of_records = static_cast<int>(FileContents::block_size / 128);
   const int most = static_cast<int>(FileContents::budget / FileContents::block_size);
-  put_file("MOST.FIL", numbered_records((most - 2) * blocks_of_records));
+  const int first_records = (most - 2) * blocks_of_records;
+  put_file("MOST.FIL", numbered_records(first_records));
   put_file("MORE.FIL", numbered_records(3 * blocks_of_records));  // does not fit beside it
-  open_record_file("MOST.FIL", 1, 128);
   open_record_file("MORE.FIL", 2, 128);
-  EXPECT_EQ(FileContents::reserved(), (most - 2) * FileContents::block_size);
+  open_record_file("MOST.FIL", 1, 128);
   declare_fields(1, {7, 121});
   declare_fields(2, {7, 121});
+  EXPECT_EQ(FileContents::reserved(), 0);  // a file takes its part when it is first read
+  read_record(1, 3);
+  EXPECT_EQ(FileContents::reserved(), (most - 2) * FileContents::block_size);
   read_record(2, 2 * blocks_of_records + 5);  // read through its window
   EXPECT_EQ(field(2, 0), record_label(2 * blocks_of_records + 5));
+  EXPECT_EQ(FileContents::reserved(), (most - 2) * FileContents::block_size);
 
   // Grown past the budget, the first file is read through its window from then on.
-  read_record(1, 3);
   std::string appended;
   for (int r = 1; r <= 3 * blocks_of_records; ++r) appended += "APPENDE" + std::string(121, '+');
-  write_records(1, (most - 2) * blocks_of_records + 1, appended);
+  write_records(1, first_records + 1, appended);
   EXPECT_EQ(FileContents::reserved(), 0);
-  for (int r : {3, (most - 2) * blocks_of_records, (most - 2) * blocks_of_records + 1,
-                (most + 1) * blocks_of_records}) {
+  for (int r : {3, first_records, first_records + 1, first_records + 3 * blocks_of_records}) {
     read_record(1, r);
-    EXPECT_EQ(field(1, 0), r > (most - 2) * blocks_of_records ? "APPENDE" : record_label(r))
-        << "record " << r;
+    EXPECT_EQ(field(1, 0), r > first_records ? "APPENDE" : record_label(r)) << "record " << r;
   }
-  EXPECT_EQ(record_count(1), (most + 1) * blocks_of_records);
+  EXPECT_EQ(record_count(1), first_records + 3 * blocks_of_records);
 
   close_all();
   open_record_file("MORE.FIL", 2, 128);  // held now that the budget is free again
+  read_record(2, 1);
   EXPECT_EQ(FileContents::reserved(), 3 * FileContents::block_size);
   close_all();
   EXPECT_EQ(FileContents::reserved(), 0);
@@ -494,6 +543,58 @@ TEST_F(RecordFileTest, ATerminationSignalEndsTheProgramAtTheNextRecord) {
   EXPECT_BYTES(file("DATA.FIL"), "AAAA");
   read_record(1, 1);
   EXPECT_EQ(record_buffer(1), "AAAA");
+}
+
+// Opens the file with one field as long as the record, and writes and flushes record 1.
+void open_with_flushed_record(std::string_view name, int file, std::string_view record) {
+  open_record_file(name, file, static_cast<int>(record.size()));
+  declare_fields(file, {static_cast<int>(record.size())});
+  set_field(file, 0, record);
+  write_record(file, 1);
+  flush_to_disk(file);
+}
+
+// What a power loss leaves: a record file created by opening it keeps its name and its records
+// once flushed; a file put in another's place by replace_file is found under that name; a record
+// written and not flushed may be lost.
+TEST_F(RecordFileTest, FlushedRecordsAndReplacedFilesSurviveAPowerLoss) {
+  put_file("OLD.FIL", "OLD");
+  testing::PowerCut power(dir(), 1000);
+  {
+    const ScopedFaultHook watched(power.hook());
+    open_with_flushed_record("NEXT.TMP", 2, "NEW");
+    close_file(2);
+    replace_file("NEXT.TMP", "OLD.FIL");
+    open_with_flushed_record("NEW.FIL", 1, "ABCD");
+    set_field(1, 0, "LOST");
+    write_record(1, 2);
+    close_file(1);
+  }
+  power.restore_disk();
+  EXPECT_EQ(file("NEW.FIL"), "ABCD");
+  EXPECT_EQ(file("OLD.FIL"), "NEW");
+  EXPECT_FALSE(std::filesystem::exists(dir() / "NEXT.TMP"));
+}
+
+// A file created where a link of the user's own leads has the names of that folder forced, not
+// those of the folder of the link.
+TEST_F(RecordFileTest, AFileCreatedThroughALinkHasItsOwnFoldersNamesForced) {
+  std::filesystem::create_directory(dir() / "synced");
+  ASSERT_EQ(::symlink("synced/REAL.FIL", (dir() / "LINKED.FIL").c_str()), 0);
+  std::vector<std::string> forced_folders;
+  {
+    const ScopedFaultHook watched([&](SystemCall call, std::string_view target) {
+      if (call == SystemCall::sync_directory) forced_folders.emplace_back(target);
+      return 0;
+    });
+    open_with_flushed_record("LINKED.FIL", 1, "ABCD");
+    flush_to_disk(1);
+    close_file(1);
+  }
+  EXPECT_EQ(file("synced/REAL.FIL"), "ABCD");
+  ASSERT_EQ(forced_folders.size(), 1u);
+  EXPECT_TRUE(std::filesystem::equivalent(dir() / forced_folders[0], dir() / "synced"))
+      << forced_folders[0];
 }
 
 }  // namespace

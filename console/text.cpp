@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "console/error.h"
 
@@ -149,6 +150,33 @@ int magnitude(const std::string& whole, const std::string& fraction, int exponen
   return exponent - static_cast<int>(fraction.find_first_not_of('0'));
 }
 
+// A text that holds no more than a sign and up to seven digits before the first character that
+// does not fit (every record number and count in the files) read at once: such a number is exact
+// in single precision. Anything else (a point, an exponent, "&", more digits) is left to the full
+// reading.
+std::optional<float> plain_whole_number(std::string_view text) {
+  bool signed_number = false;
+  bool negative = false;
+  int digits = 0;
+  long value = 0;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (c >= '0' && c <= '9') {
+      if (++digits > 7) return std::nullopt;
+      value = value * 10 + (c - '0');
+    } else if ((c == '-' || c == '+') && digits == 0 && !signed_number) {
+      signed_number = true;
+      negative = c == '-';
+    } else if (c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == '&') {
+      return std::nullopt;
+    } else {
+      break;
+    }
+  }
+  if (value == 0) return 0.0f;
+  return static_cast<float>(negative ? -value : value);
+}
+
 float read_decimal_number(NumberScanner& scanner, bool negative) {
   const std::string whole = scanner.take_digits();
   std::string fraction;
@@ -242,6 +270,7 @@ std::string text_of_number(double value) {
 }
 
 float number_of_text(std::string_view text) {
+  if (const auto whole = plain_whole_number(text)) return *whole;
   NumberScanner scanner(text);
   if (scanner.take_if('&')) return read_based_number(scanner);
   const bool negative = scanner.take_if('-');

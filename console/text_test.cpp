@@ -194,6 +194,14 @@ TEST(NumberOfText, ReadsTheFrontOfTheText) {
       {"1E-50", 0},
       {"1E-99999999999", 0},
       {"0E+99999", 0},
+      {"-0", 0},
+      {"- 00", 0},
+      {"+-5", 0},
+      {"9999999", 9999999},
+      {"-12 34 5", -12345},
+      {"16777217", 16777216},
+      {"12.", 12},
+      {"3-4", 3},
   };
   for (const Case& c : cases) {
     const float value = number_of_text(c.text);

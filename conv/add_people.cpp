@@ -1,6 +1,7 @@
-// Importing people into the address book: the entry form's refusals, the allocation of the first
-// free record, the address and comment records, and the index rebuilt once at the end, which gives
-// the same index as re-indexing after each addition.
+// Importing people into the address book: the entry form's refusals, code page 437, the
+// allocation of the first free record, the address and comment records, and the index rebuilt
+// once at the end.
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -13,42 +14,11 @@
 namespace conv {
 namespace {
 
-constexpr int comment_line_width = adrs::comment_layout.width(adrs::comment_line_1);
+constexpr std::size_t name_width = 10;
 
-// A person who passed the checks that need no file, in code page 437.
-struct Candidate {
-  std::size_t index;  // the person's place in the import
-  std::array<std::string, person_field_count> bytes;
-};
-
-std::string joined_reasons(const std::vector<std::string>& reasons) {
-  std::string out;
-  for (const std::string& reason : reasons) out += (out.empty() ? "" : "; ") + reason;
-  return out;
-}
-
-// The reasons the entry form would not take the person, whatever the book holds.
-std::vector<std::string> form_refusals(const Person& person, Candidate& candidate) {
-  std::vector<std::string> reasons = person.problems;
-  for (int k = 0; k < person_field_count; ++k) {
-    const FieldLayout& layout = person_fields[k];
-    if (const std::optional<std::string> outside = first_outside_cp437(person.values[k])) {
-      reasons.push_back(std::string(layout.description) + ": character " + *outside +
-                        " is not in code page 437");
-      continue;
-    }
-    candidate.bytes[k] = console::utf8_to_cp437(person.values[k]);
-    const std::size_t length = candidate.bytes[k].size();
-    if (k < comment_line_1 && length > static_cast<std::size_t>(layout.width)) {
-      reasons.push_back(std::string(layout.description) + " has " + std::to_string(length) +
-                        " characters, the field holds " + std::to_string(layout.width));
-    }
-  }
-  if (candidate.bytes[last_name].find_first_not_of(' ') == std::string::npos &&
-      !first_outside_cp437(person[last_name])) {
-    reasons.push_back("no last name");
-  }
-  return reasons;
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
 }
 
 void open_book() {
@@ -60,35 +30,21 @@ void open_book() {
   console::close_file(adrs::index_file_number);
 }
 
-void write_person(const Candidate& candidate, std::int64_t record, Outcome& outcome) {
+void write_person(const std::array<std::string, person_field_count>& bytes, std::int64_t record) {
   for (int k = 0; k < person_field_count; ++k) {
     const int file = k >= comment_line_1 ? adrs::comment_file_number : adrs::address_file_number;
-    console::set_field(file, person_fields[k].record_field, candidate.bytes[k]);
-    if (file == adrs::comment_file_number && candidate.bytes[k].size() > comment_line_width) {
-      outcome.notes.push_back(std::string(person_fields[k].description) + " cut to 60 characters");
-    }
+    console::set_field(file, person_fields[k].record_field, bytes[k]);
   }
   console::set_field(adrs::comment_file_number, adrs::comment_spare, "");
   console::write_record(adrs::address_file_number, record);
   console::write_record(adrs::comment_file_number, record);
 }
 
-// The book's refusal of a candidate, or writes the person and returns "".
-std::string add_candidate(const Candidate& candidate, Outcome& outcome) {
-  const std::string& first = candidate.bytes[first_name];
-  if (adrs::name_in_file(first.empty() ? " " : first, candidate.bytes[last_name])) {
-    return "duplicate name in file";
-  }
-  const std::int64_t record = adrs::allocate_record();
-  if (record > adrs::max_record_number) return "the address book is full (9,999 people)";
-  write_person(candidate, record, outcome);
-  return "";
-}
-
 // The people reach the disk before the index that names them; re-indexing ends the import's
-// change, as the address book's next start would after an import cut short.
-void finish_book(bool anybody_taken) {
-  if (anybody_taken) {
+// change, as the address book's next start would after an import cut short. It is needed as well
+// when a change of the address book was cut short before the import began.
+void finish_book(bool reindex) {
+  if (reindex) {
     adrs::force_people_to_disk();
     adrs::rebuild_index([](std::int64_t) {});
   } else {
@@ -99,26 +55,92 @@ void finish_book(bool anybody_taken) {
 
 }  // namespace
 
-std::vector<Outcome> add_people(const std::vector<Person>& people) {
-  std::vector<Outcome> outcomes(people.size());
-  std::vector<Candidate> candidates;
-  for (std::size_t k = 0; k < people.size(); ++k) {
-    Candidate candidate{k, {}};
-    outcomes[k].refusal = joined_reasons(form_refusals(people[k], candidate));
-    if (outcomes[k].refusal.empty()) candidates.push_back(std::move(candidate));
-  }
-  if (candidates.empty()) return outcomes;
+BookImport::NameKey BookImport::key_of(std::string_view last, std::string_view first) {
+  NameKey key{};
+  key[0] = static_cast<unsigned char>(last.size());
+  std::copy(last.begin(), last.end(), key.begin() + 1);
+  std::copy(first.begin(), first.end(), key.begin() + 1 + name_width);
+  return key;
+}
 
-  open_book();
-  adrs::begin_change("IMPORT");
-  bool anybody_taken = false;
-  for (const Candidate& candidate : candidates) {
-    Outcome& outcome = outcomes[candidate.index];
-    outcome.refusal = add_candidate(candidate, outcome);
-    anybody_taken = anybody_taken || outcome.refusal.empty();
+void BookImport::remember_name(const std::string& first_field, const std::string& last_field) {
+  for (std::size_t length = 1; length <= name_width; ++length) {
+    names_.insert(key_of(std::string_view(last_field).substr(0, length), first_field));
   }
-  finish_book(anybody_taken);
-  return outcomes;
+}
+
+void BookImport::open() {
+  open_book();
+  // A change cut short is repaired before the book's names and free records are read.
+  reindex_ = adrs::repair_interrupted_change();
+  adrs::begin_change("IMPORT");
+  open_ = true;
+  record_count_ = adrs::address_count();
+  const std::string blank(name_width, ' ');
+  for (std::int64_t record = 1; record <= record_count_; ++record) {
+    console::read_record(adrs::address_file_number, record);
+    const std::string first = console::field(adrs::address_file_number, adrs::first_name);
+    const std::string last = console::field(adrs::address_file_number, adrs::last_name);
+    if (first == blank && last == blank) {
+      free_records_.push_back(record);
+    } else {
+      remember_name(first, last);
+    }
+  }
+}
+
+std::string BookImport::refusal_by_book(const std::string& first, const std::string& last) {
+  // The stored people whose last name begins with `last` and whose first name begins with
+  // `first` follow each other in the keys of that last name's length, from `first` on.
+  const std::string_view first_or_blank = first.empty() ? std::string_view(" ") : first;
+  const NameKey key = key_of(last, first_or_blank);
+  const auto found = names_.lower_bound(key);
+  const std::size_t compared = 1 + name_width + first_or_blank.size();
+  if (found != names_.end() && std::equal(key.begin(), key.begin() + compared, found->begin())) {
+    return "duplicate name in file";
+  }
+  const std::int64_t record =
+      next_free_ < free_records_.size() ? free_records_[next_free_] : record_count_ + 1;
+  if (record > adrs::max_record_number) return "the address book is full (9,999 people)";
+  return "";
+}
+
+Outcome BookImport::add(const Placed& placed) {
+  Outcome outcome{"", placed.notes};
+  const Person& person = placed.person;
+  for (PersonField name : {first_name, last_name}) {
+    if (const std::optional<std::string> outside = first_outside_cp437(person[name])) {
+      outcome.refusal = std::string(person_fields[name].description) + ": character " + *outside +
+                        " is not in code page 437";
+      return outcome;
+    }
+  }
+  if (person[last_name].find_first_not_of(' ') == std::string::npos) {
+    outcome.refusal = "no last name";
+    return outcome;
+  }
+  std::array<std::string, person_field_count> bytes;
+  for (int k = 0; k < person_field_count; ++k) {
+    std::string replaced;
+    bytes[k] = console::utf8_to_cp437(with_cp437_characters(person.values[k], replaced));
+    if (!replaced.empty()) {
+      outcome.notes.push_back(std::string(person_fields[k].description) + ": " + replaced +
+                              " replaced by \"?\"");
+    }
+  }
+  if (!open_) open();
+  outcome.refusal = refusal_by_book(bytes[first_name], bytes[last_name]);
+  if (!outcome.refusal.empty()) return outcome;
+  const std::int64_t record =
+      next_free_ < free_records_.size() ? free_records_[next_free_++] : ++record_count_;
+  write_person(bytes, record);
+  remember_name(padded(bytes[first_name], name_width), padded(bytes[last_name], name_width));
+  reindex_ = true;
+  return outcome;
+}
+
+void BookImport::finish() {
+  if (open_) finish_book(reindex_);
 }
 
 }  // namespace conv

@@ -2,9 +2,14 @@
 // index order, and people added the way the entry form adds them.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "conv/contact.h"
 #include "conv/person.h"
 
 namespace conv {
@@ -17,16 +22,39 @@ std::vector<Person> read_book();
 // What became of one imported person.
 struct Outcome {
   std::string refusal;             // why the person was not taken; empty when taken
-  std::vector<std::string> notes;  // what was changed on the way in (a comment line cut to 60)
+  std::vector<std::string> notes;  // what was cut, moved or replaced on the way in
 };
 
-// Adds the people in order as the entry form does: each value must be code page 437 and fit its
-// field (comment lines are cut to 60), the last name must not be blank, nobody may be stored whose
-// first and last names both begin with the person's (an empty first name compares as the single
-// space the form takes for it), and a record beyond 9,999 is refused. Each person goes into the
-// first free record, else after the last. When somebody was taken the index is rebuilt. Opens and
-// creates the files only when somebody passes the checks that need no file; closes them again.
-// One outcome per person.
-std::vector<Outcome> add_people(const std::vector<Person>& people);
+// Adds people one at a time as the entry form does. A person is refused for a character that code
+// page 437 lacks in a name, for a blank last name, when somebody's first and last names in the
+// book begin with the person's (an empty first name compares as the single space the form takes
+// for it), and beyond record 9,999; elsewhere such a character becomes "?". Each person goes into
+// the first free record, else after the last. The files are opened (and created) only when
+// somebody passes the checks that need no file; the book's names and free records are read once
+// then, so that each addition costs a look-up, not a pass over the book.
+class BookImport {
+ public:
+  Outcome add(const Placed& placed);
+  // Forces the records to the disk and rebuilds the index once when somebody was taken (or a
+  // change cut short before was repaired), which gives the same index as re-indexing after each
+  // addition; closes the files.
+  void finish();
+
+ private:
+  void open();
+  std::string refusal_by_book(const std::string& first, const std::string& last);
+  void remember_name(const std::string& first_field, const std::string& last_field);
+
+  bool open_ = false;
+  bool reindex_ = false;  // somebody was taken, or a change cut short was repaired
+  // For each stored person and each length 1-10 of the last name: the length, that much of the
+  // last name and the whole first name field, zero bytes after each.
+  using NameKey = std::array<unsigned char, 21>;
+  static NameKey key_of(std::string_view last, std::string_view first);
+  std::set<NameKey> names_;
+  std::vector<std::int64_t> free_records_;
+  std::size_t next_free_ = 0;
+  std::int64_t record_count_ = 0;
+};
 
 }  // namespace conv

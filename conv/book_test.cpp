@@ -82,11 +82,30 @@ std::vector<StoredPerson> odd_people() {
        {title, "12345678901234567890"},
        {work_phone, "(555)12345"},
        {birth_date, "022996"}},
+      // Labelled lines where an import puts them, and where it would not (a web address before an
+      // e-mail address, a line that only looks labelled, a note line after a short comment). A
+      // mobile number stays in its line only while the work and home phones are taken.
+      {{first_name, "LABELS"},
+       {last_name, "ZZ"},
+       {address_1, "1 Main St"},
+       {address_2, "Springfield, IL 62704"},
+       {work_phone, "5550001"},
+       {home_phone, "5550002"},
+       {comment, std::string(26, 'n') + " abc"},
+       {comment_line_1, "E-MAIL: a@b.c"},
+       {comment_line_2, "MOBILE: +33 6 12 34 56 78"},
+       {comment_line_3, "NOTE: the rest of the note"}},
+      {{first_name, "MOVED"},
+       {last_name, "ZZ"},
+       {comment, "short"},
+       {comment_line_1, "URL: http://x.y"},
+       {comment_line_2, "E-MAIL:no space"},
+       {comment_line_3, "NOTE: after a short comment"}},
   };
 }
 
 TEST_F(BookTest, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
-  const BookFiles book = book_of(odd_people(), {1, 2, 3, 4, 5});
+  const BookFiles book = book_of(odd_people(), {1, 2, 3, 4, 5, 6, 7});
   book.put(dir());
   for (const std::string format : {"vcard", "csv"}) {
     SCOPED_TRACE(format);
@@ -99,7 +118,7 @@ TEST_F(BookTest, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
     const testing::ConvRun imported = zemconv_in(format, {"import", format, "book.txt"});
     EXPECT_EQ(imported.status, exit_success);
     EXPECT_EQ(imported.err, "");
-    EXPECT_EQ(imported.out, "5 added, 0 refused\n");
+    EXPECT_EQ(imported.out, "7 added, 0 refused\n");
     const BookFiles copy = BookFiles::in(dir() / format);
     EXPECT_BYTES(copy.addresses, book.addresses);
     EXPECT_BYTES(copy.comments, book.comments);
@@ -140,7 +159,7 @@ TEST_F(BookTest, ExportsFollowTheIndexAndLeaveOutWhomItDoesNotList) {
             "VERSION:3.0\r\n"
             "N:BRETON;André;;;\r\n"
             "FN:André BRETON\r\n"
-            "ADR:;;12 rue de la Paix\\, escalier B\\, 3ème\\n75002 Paris;;;;\r\n"
+            "ADR:;;12 rue de la Paix\\, escalier B\\, 3ème;Paris;;75002;\r\n"
             "BDAY:1960-04-23\r\n"
             "END:VCARD\r\n"
             "BEGIN:VCARD\r\n"
@@ -149,7 +168,7 @@ TEST_F(BookTest, ExportsFollowTheIndexAndLeaveOutWhomItDoesNotList) {
             "FN:JO SMITH\r\n"
             "ORG:Smith\\; Sons\\, Ltd\r\n"
             "TITLE:Owner\r\n"
-            "ADR:;;1 High Street\\nLittle Hampton BN17 5XX;;;;\r\n"
+            "ADR:;Little Hampton BN17 5XX;1 High Street;;;;\r\n"
             "TEL;TYPE=WORK:5551234567\r\n"
             "TEL;TYPE=HOME:555-1234\r\n"
             "TEL;TYPE=FAX:555-9999\r\n"
@@ -169,16 +188,41 @@ TEST_F(BookTest, ExportsFollowTheIndexAndLeaveOutWhomItDoesNotList) {
             "555-1234,555-9999,13XX99,call before 10,UK,,second comment line,\r\n");
 }
 
-TEST_F(BookTest, LongLinesAreFoldedWithoutSplittingACharacter) {
-  // "ADR:;;", 35 letters, the escaped line break and 31 letters are 74 bytes; the é that follows
-  // would be cut in two at 75.
-  const std::string a = std::string(35, 'a'), b = std::string(31, 'b');
-  book_of({{{last_name, "LONG"}, {address_1, a}, {address_2, b + "\x82" + "cc"}}}, {1}).put(dir());
-  const std::string out = zemconv({"export", "vcard"}).out;
-  EXPECT_NE(out.find("\r\nADR:;;" + a + "\\n" + b + "\r\n écc;;;;\r\n"), std::string::npos) << out;
+TEST_F(BookTest, LabelledLinesGoBackIntoTheirPropertiesWhereTheyReadBackTheSame) {
+  const std::vector<StoredPerson> people = odd_people();
+  book_of({people[5], people[6]}, {1, 2}).put(dir());
+  EXPECT_EQ(zemconv({"export", "vcard"}).out,
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "N:ZZ;LABELS;;;\r\n"
+            "FN:LABELS ZZ\r\n"
+            "ADR:;;1 Main St;Springfield;IL;62704;\r\n"
+            "TEL;TYPE=WORK:5550001\r\n"
+            "TEL;TYPE=HOME:5550002\r\n"
+            "TEL;TYPE=CELL:+33 6 12 34 56 78\r\n"
+            "EMAIL;TYPE=INTERNET:a@b.c\r\n"
+            "NOTE:nnnnnnnnnnnnnnnnnnnnnnnnnn abc the rest of the note\r\n"
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "N:ZZ;MOVED;;;\r\n"
+            "FN:MOVED ZZ\r\n"
+            "NOTE:short\r\n"
+            "X-ZEM-COMMENT-1:URL: http://x.y\r\n"
+            "X-ZEM-COMMENT-2:E-MAIL:no space\r\n"
+            "X-ZEM-COMMENT-3:NOTE: after a short comment\r\n"
+            "END:VCARD\r\n");
 }
 
-TEST_F(BookTest, ImportRefusesWhatTheEntryFormRefusesAndTakesTheRest) {
+TEST_F(BookTest, LongLinesAreFoldedWithoutSplittingACharacter) {
+  // "X-ZEM-COMMENT-1:" and 58 letters are 74 bytes; the é that follows would be cut in two at 75.
+  const std::string a = std::string(58, 'a');
+  book_of({{{last_name, "LONG"}, {comment_line_1, a + "\x82" + "b"}}}, {1}).put(dir());
+  const std::string out = zemconv({"export", "vcard"}).out;
+  EXPECT_NE(out.find("\r\nX-ZEM-COMMENT-1:" + a + "\r\n éb\r\n"), std::string::npos) << out;
+}
+
+TEST_F(BookTest, ImportCutsWhatDoesNotFitAndRefusesOnlyWhatTheBookCannotHold) {
   // Record 2 is free; its old comment record is overwritten by the person who takes it. A blank
   // first name is compared as the one space the form takes for it, so SMITH alone is no duplicate
   // of JOHN SMITH.
@@ -208,14 +252,14 @@ TEST_F(BookTest, ImportRefusesWhatTheEntryFormRefusesAndTakesTheRest) {
 
   const testing::ConvRun run = zemconv({"import", "csv", "in.csv"});
   EXPECT_EQ(run.status, exit_refused);
-  EXPECT_EQ(run.out, "5 added, 7 refused\n");
+  EXPECT_EQ(run.out, "7 added, 5 refused\n");
   EXPECT_EQ(run.err,
             "in.csv:2: JO SMITH: refused: duplicate name in file\n"
-            "in.csv:4: ROBERTOBERTO LONGNAME123: refused: first name has 12 characters, the field "
-            "holds 10; last name has 11 characters, the field holds 10\n"
+            "in.csv:4: ROBERTOBER LONGNAME12: first name cut to 10 characters (\"TO\" left out)\n"
+            "in.csv:4: ROBERTOBER LONGNAME12: last name cut to 10 characters (\"3\" left out)\n"
             "in.csv:5: NOLAST: refused: no last name\n"
-            "in.csv:6: CARL EURO: refused: company: character U+20AC (€) is not in code page 437\n"
-            "in.csv:7: CARL DODD: comment line 1 cut to 60 characters\n"
+            "in.csv:6: CARL EURO: company: U+20AC (€) replaced by \"?\"\n"
+            "in.csv:7: CARL DODD: comment line 1 cut to 60 characters (\"0123456789\" left out)\n"
             "in.csv:9: AL BAKER: refused: duplicate name in file\n"
             "in.csv:10: ED LINE BREAK: refused: last name: character U+000A is not in code page "
             "437\n"
@@ -225,11 +269,13 @@ TEST_F(BookTest, ImportRefusesWhatTheEntryFormRefusesAndTakesTheRest) {
       book_of({{{first_name, "JOHN"}, {last_name, "SMITH"}, {comment_line_1, "john's"}},
                {{first_name, "ALAN"}, {last_name, "BAKER"}, {company, "Bakery"}},
                {{first_name, "ANN"}, {last_name, "ZIMMER"}, {comment_line_3, "ann's"}},
+               {{first_name, "ROBERTOBER"}, {last_name, "LONGNAME12"}},
+               {{first_name, "CARL"}, {last_name, "EURO"}, {company, "Caf?"}},
                {{first_name, "CARL"}, {last_name, "DODD"}, {comment_line_1, std::string(60, 'c')}},
                {{first_name, "JOHN"}, {last_name, "SMITHSON"}},
                {{first_name, "ED"}, {last_name, "YOUNG"}},
                {{last_name, "SMITH"}}},
-              {2, 4, 7, 1, 5, 6, 3});
+              {2, 6, 5, 4, 9, 1, 7, 8, 3});
   const BookFiles after = BookFiles::in(dir());
   EXPECT_BYTES(after.addresses, expected.addresses);
   EXPECT_BYTES(after.comments, expected.comments);
@@ -272,11 +318,13 @@ TEST_F(BookTest, AFileThatCannotBeReadChangesNothing) {
   book.put(dir());
   const std::vector<MalformedCase> cases = {
       {"empty csv", "csv", "", "line 1: no header row"},
-      {"unknown column", "csv", "name,phone\r\nJO,1\r\n", "line 1: unknown column \"name\""},
-      {"column twice", "csv", "last_name,LAST_NAME\r\nA,B\r\n",
-       "line 1: column \"last_name\" appears twice"},
-      {"no last name column", "csv", "first_name\r\nJO\r\n",
-       "line 1: the header has no last_name column"},
+      {"no known column", "csv", "colour,size\r\nred,1\r\n",
+       "line 1: the first row names no column this program knows; name them with --columns "
+       "(first_name,last_name,email,...) or give the layout with --format zem, abook, abook-all, "
+       "google or outlook"},
+      {"no name column", "csv", "company,fax\r\nACME,1\r\n",
+       "line 1: no column gives a name; name them with --columns (first_name,last_name,email,...) "
+       "or give the layout with --format zem, abook, abook-all, google or outlook"},
       {"short record after a good one", "csv", "first_name,last_name\r\nJO,X\r\nAL\r\n",
        "line 3: 1 fields where the header has 2"},
       {"quote never closed", "csv", "first_name,last_name\r\nJO,\"X\r\n\r\n",
@@ -286,7 +334,7 @@ TEST_F(BookTest, AFileThatCannotBeReadChangesNothing) {
       {"text after a closing quote", "csv", "first_name,last_name\r\n\"J\r\nO\"x,Y\r\n",
        "line 3: text after the closing quote of a field"},
       {"latin-1 text", "csv", "first_name,last_name\r\nJOS\xC9,X\r\n",
-       "line 2: the text is not UTF-8"},
+       "line 2: the text is not UTF-8 (give --encoding cp1252 for Windows-1252 text)"},
       {"no card", "vcard", "\r\n", "line 1: no vCard in the file"},
       {"text before the card", "vcard", "hello\r\nBEGIN:VCARD\r\nN:X;Y\r\nEND:VCARD\r\n",
        "line 1: a property without a colon"},
@@ -297,7 +345,7 @@ TEST_F(BookTest, AFileThatCannotBeReadChangesNothing) {
        "line 2: BEGIN:VCARD inside the card of line 1"},
       {"folded first line", "vcard", " N:X\r\n", "line 1: a folded line continues nothing"},
       {"overlong utf-8", "vcard", "BEGIN:VCARD\r\nN:\xC0\xAF;Y\r\nEND:VCARD\r\n",
-       "line 2: the text is not UTF-8"},
+       "line 2: the text is not UTF-8 (give --encoding cp1252 for Windows-1252 text)"},
   };
   for (const MalformedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,6 +399,21 @@ TEST_F(BookTest, TheBookInUseByAnotherProgramIsReportedAndLeftAlone) {
   EXPECT_EQ(after.addresses, book.addresses);
   EXPECT_EQ(after.comments, book.comments);
   EXPECT_EQ(after.index, book.index);
+}
+
+// An addition in the address book was cut short before the import: the import re-indexes even
+// when it takes nobody, since the index it leaves must hold every person.
+TEST_F(BookTest, AnImportRepairsAChangeOfTheAddressBookCutShortBeforeIt) {
+  book_of({{{first_name, "JO"}, {last_name, "SMITH"}}, {{first_name, "AL"}, {last_name, "BAKER"}}},
+          {1})
+      .put(dir());
+  write_file(dir() / "ZEMADRS.JNL", "ADD 2\nEND\n");
+  write_file(dir() / "in.csv", "first_name,last_name\r\nJO,SMITH\r\n");
+  const testing::ConvRun run = zemconv({"import", "csv", "in.csv"});
+  EXPECT_EQ(run.out, "0 added, 1 refused\n");
+  EXPECT_BYTES(BookFiles::in(dir()).index,
+               adrs::testing::index_entry(2) + adrs::testing::index_entry(1));
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMADRS.JNL"));
 }
 
 }  // namespace

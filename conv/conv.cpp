@@ -1,11 +1,23 @@
-// The command line of zemconv: choosing the export or import, reading the file to import,
-// reporting each person left out, and turning failures of the data files into exit status 2.
+// The command line of zemconv: choosing the export or import and its options, reading the file to
+// import, reporting what was changed or left out, and turning failures of the data files into exit
+// status 2.
 #include "conv/conv.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "console/error.h"
@@ -16,6 +28,7 @@
 #include "conv/ical_events.h"
 #include "conv/ical_import.h"
 #include "conv/pad.h"
+#include "conv/utf8.h"
 
 namespace conv {
 namespace {
@@ -23,23 +36,32 @@ namespace {
 using Args = std::vector<std::string>;
 
 constexpr const char* usage_text =
-    "Usage: zemconv export vcard|csv\n"
+    "Usage: zemconv export vcard\n"
+    "       zemconv export csv [--format LAYOUT]\n"
     "       zemconv export tasks csv\n"
     "       zemconv export done csv [YY]\n"
     "       zemconv export ical\n"
-    "       zemconv import vcard|csv FILE\n"
+    "       zemconv import vcard [--encoding cp1252] FILE\n"
+    "       zemconv import csv [--format LAYOUT] [--columns NAME,NAME,...] [--encoding cp1252]\n"
+    "                      FILE\n"
     "       zemconv import ical FILE\n"
+    "       zemconv --help | --version\n"
     "\n"
     "Moves data in and out of the desk suite's files in the current directory.\n"
     "Exchange files are UTF-8; the suite's files are code page 437.\n"
     "\n"
-    "  export vcard, export csv\n"
-    "      Writes the address book to standard output as vCard 3.0 or as CSV with a\n"
-    "      header row, in the order of its index, with the three comment lines. People\n"
-    "      the index does not list (such as a person with a blank last name) are left\n"
-    "      out.\n"
+    "  export vcard\n"
+    "      Writes the address book to standard output as vCard 3.0, in the order of\n"
+    "      its index. People the index does not list (such as a person with a blank\n"
+    "      last name) are left out. Comment lines labelled E-MAIL:, MOBILE:, PHONE:,\n"
+    "      WORK:, HOME:, FAX:, NOTE:, URL: or NICKNAME: become those properties.\n"
+    "  export csv [--format LAYOUT]\n"
+    "      Writes the address book as CSV. LAYOUT is zem (every field, the default),\n"
+    "      abook (abook's csv, no header row), abook-all (abook's allcsv), google\n"
+    "      (Google Contacts) or outlook (Outlook).\n"
     "  export tasks csv\n"
-    "      Writes the scratch pad's tasks (ZEM-TODO.FIL) as CSV.\n"
+    "      Writes the scratch pad's tasks (ZEM-TODO.FIL) as CSV, with the due date\n"
+    "      also as YYYY-MM-DD.\n"
     "  export done csv [YY]\n"
     "      Writes the done-file of this year, or of the year YY (ZEMDONyy.FIL), as CSV.\n"
     "  export ical\n"
@@ -49,12 +71,20 @@ constexpr const char* usage_text =
     "      birthday.\n"
     "  import vcard FILE, import csv FILE\n"
     "      Adds the people of FILE to the address book as its entry form does and\n"
-    "      rebuilds the index. A person is not taken when a value is too long for its\n"
-    "      field, holds a character that code page 437 lacks, has no last name, when\n"
-    "      somebody's first and last names in the book begin with the person's, or\n"
-    "      when the book holds 9,999 people; each is listed on standard error with the\n"
-    "      reason. A file that cannot be read as a whole changes nothing.\n"
-    "      A CSV file needs a header row of the column names that export csv writes.\n"
+    "      rebuilds the index. vCard 2.1, 3.0 and 4.0 are read. A CSV file's header\n"
+    "      row may be ours, abook's, Google's or Outlook's; --format abook reads\n"
+    "      abook's csv, which has none, and --columns names the columns of any file\n"
+    "      without one. Semicolons and tabs may separate the fields.\n"
+    "      A value too long for its field is cut; a phone number loses its spaces,\n"
+    "      dots, dashes and parentheses when that makes it fit, else it goes to a\n"
+    "      comment line. E-mail and web addresses, further phones, the rest of a long\n"
+    "      note and the nickname fill the empty comment lines. A character that code\n"
+    "      page 437 lacks becomes \"?\". Each change is told on standard error.\n"
+    "      A person is left out only without a last name, with a character code\n"
+    "      page 437 lacks in a name, when somebody's first and last names in the book\n"
+    "      begin with the person's, or when the book holds 9,999 people.\n"
+    "      A file that cannot be read as a whole changes nothing. A file that is not\n"
+    "      UTF-8 is read as Windows-1252 with --encoding cp1252.\n"
     "  import ical FILE\n"
     "      Adds each event of FILE to the calendar's file of its year. A text\n"
     "      longer than 27 characters is cut, and a repeating event gives its first\n"
@@ -67,11 +97,18 @@ constexpr const char* usage_text =
     "The address book, the scratch pad and the calendar lock their files while they\n"
     "run: leave them before importing or exporting in the same folder.\n"
     "\n"
-    "Exit status: 0 on success, 1 when some people or events were not taken, 2 on a\n"
-    "usage error, a file that cannot be read or a failure of the data files.\n";
+    "Exit status: 0 when everything went in as it stood, 1 when people or events\n"
+    "were not taken or a person's value was cut, moved, replaced or left out, 2 on a\n"
+    "usage error, a file that cannot be read, an output that cannot be written or a\n"
+    "failure of the data files.\n";
+
+constexpr const char* version_text = "zemconv (ZEM desk) 1.0\n";
+
+// The largest file an import reads: far beyond any address book of 9,999 people.
+constexpr std::size_t largest_import = 64u << 20;
 
 int usage_error(std::ostream& err, const std::string& message) {
-  err << "zemconv: " << message << "\n\n" << usage_text;
+  err << "zemconv: " << message << " (zemconv --help tells the usage)\n";
   return exit_failure;
 }
 
@@ -86,13 +123,56 @@ std::string two_digits(int year) {
          static_cast<char>('0' + digits % 10);
 }
 
+// The arguments after the command and its format: the values of the options named, and the rest.
+struct Options {
+  std::map<std::string, std::string> values;  // "--format" to its value
+  std::vector<std::string> rest;
+  std::string error;
+};
+
+Options options_of(const Args& args, std::size_t from, const std::set<std::string>& known) {
+  Options options;
+  for (std::size_t k = from; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    if (!arg.starts_with("--")) {
+      options.rest.push_back(arg);
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string name = arg.substr(0, equals);
+    if (!known.contains(name)) {
+      options.error = "unknown option " + name;
+      return options;
+    }
+    if (equals != std::string::npos) {
+      options.values[name] = arg.substr(equals + 1);
+    } else if (k + 1 < args.size()) {
+      options.values[name] = args[++k];
+    } else {
+      options.error = name + " needs a value";
+      return options;
+    }
+  }
+  return options;
+}
+
 int run_export(const Args& args, std::ostream& out, std::ostream& err, const console::Date& today) {
-  if (args == Args{"export", "vcard"}) {
+  if (args.size() >= 2 && args[1] == "csv") {
+    const Options options = options_of(args, 2, {"--format"});
+    if (!options.error.empty()) return usage_error(err, options.error);
+    if (!options.rest.empty()) return usage_error(err, "unknown export");
+    std::optional<CsvLayout> layout = CsvLayout::ours;
+    if (options.values.contains("--format"))
+      layout = csv_layout_named(options.values.at("--format"));
+    if (!layout) {
+      return usage_error(
+          err, "unknown layout " + options.values.at("--format") + ", not " + csv_layout_names());
+    }
+    out << people_as_csv(read_book(), *layout);
+  } else if (args == Args{"export", "vcard"}) {
     out << people_as_vcard(read_book());
-  } else if (args == Args{"export", "csv"}) {
-    out << people_as_csv(read_book());
   } else if (args == Args{"export", "tasks", "csv"}) {
-    out << tasks_as_csv(two_digits(today.year));
+    out << tasks_as_csv(two_digits(today.year), today.year);
   } else if (args == Args{"export", "ical"}) {
     out << calendar_as_ical(read_desk_calendar(today), utc_stamp_now());
   } else if (args == Args{"export", "done", "csv"}) {
@@ -106,83 +186,198 @@ int run_export(const Args& args, std::ostream& out, std::ostream& err, const con
   return exit_success;
 }
 
-// Reports each note and refusal after the place ("FILE:LINE: NAME: ") of what it concerns, and
-// the counts; returns the exit status.
-int report_outcomes(const std::vector<std::string>& places, const std::vector<Outcome>& outcomes,
-                    std::ostream& out, std::ostream& err) {
-  int added = 0, refused = 0;
-  for (std::size_t k = 0; k < places.size(); ++k) {
-    for (const std::string& note : outcomes[k].notes) err << places[k] << note << '\n';
-    if (outcomes[k].refusal.empty()) {
-      ++added;
-    } else {
-      ++refused;
-      err << places[k] << "refused: " << outcomes[k].refusal << '\n';
+// The bytes of the file to import, or why it cannot be read.
+struct Input {
+  std::string bytes;
+  std::string error;
+};
+
+// Reads up to `limit` bytes into `buffer`; the count read, or -1 with errno set.
+ssize_t read_up_to(int fd, char* buffer, std::size_t limit) {
+  std::size_t total = 0;
+  while (total < limit) {
+    const ssize_t n = ::read(fd, buffer + total, limit - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return static_cast<ssize_t>(total);
+}
+
+Input read_input(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {"", std::strerror(errno)};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+    const int error = S_ISDIR(status.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return {"", std::strerror(error)};
+  }
+  const std::string too_large = "it is larger than 64 MB, more than any address book holds";
+  // A regular file is read into a buffer of its size; anything else (a pipe, a device) into one
+  // of the limit, whose pages are only taken as bytes arrive. One byte more tells a file too large.
+  const bool regular = S_ISREG(status.st_mode);
+  if (regular && static_cast<std::size_t>(status.st_size) > largest_import) {
+    ::close(fd);
+    return {"", too_large};
+  }
+  const std::size_t room =
+      (regular ? static_cast<std::size_t>(status.st_size) : largest_import) + 1;
+  const std::unique_ptr<char[]> buffer(new char[room]);
+  const ssize_t count = read_up_to(fd, buffer.get(), room);
+  const int error = errno;
+  ::close(fd);
+  if (count < 0) return {"", std::strerror(error)};
+  if (static_cast<std::size_t>(count) > largest_import) return {"", too_large};
+  return {std::string(buffer.get(), static_cast<std::size_t>(count)), ""};
+}
+
+// What an import was asked to do.
+struct ImportRequest {
+  std::string format;  // vcard, csv or ical
+  CsvReading csv;
+  bool cp1252 = false;
+  std::string file;
+};
+
+std::string request_error(const Args& args, ImportRequest& request) {
+  const std::string needs = "import needs a format (vcard, csv or ical) and a file";
+  if (args.size() < 2 || (args[1] != "vcard" && args[1] != "csv" && args[1] != "ical")) {
+    return needs;
+  }
+  request.format = args[1];
+  const Options options = request.format == "csv"
+                              ? options_of(args, 2, {"--encoding", "--format", "--columns"})
+                          : request.format == "vcard" ? options_of(args, 2, {"--encoding"})
+                                                      : options_of(args, 2, {});
+  if (!options.error.empty()) return options.error;
+  if (options.rest.size() != 1) return needs;
+  request.file = options.rest.front();
+  if (options.values.contains("--encoding")) {
+    const std::string& encoding = options.values.at("--encoding");
+    if (encoding != "cp1252" && encoding != "utf-8") {
+      return "unknown encoding " + encoding + ", not cp1252 or utf-8";
+    }
+    request.cp1252 = encoding == "cp1252";
+  }
+  if (options.values.contains("--format")) {
+    request.csv.layout = csv_layout_named(options.values.at("--format"));
+    if (!request.csv.layout) {
+      return "unknown layout " + options.values.at("--format") + ", not " + csv_layout_names();
     }
   }
-  out << added << " added, " << refused << " refused\n";
-  return refused == 0 ? exit_success : exit_refused;
+  if (options.values.contains("--columns")) {
+    std::istringstream names(options.values.at("--columns"));
+    for (std::string name; std::getline(names, name, ',');) request.csv.columns.push_back(name);
+  }
+  return "";
 }
 
-std::string place_of(const std::string& file, int line, const std::string& name) {
-  return file + ":" + std::to_string(line) + ": " + name + ": ";
-}
+// Reports each person's notes and refusal as they come, then the counts.
+class Report {
+ public:
+  // `notes_count`: a note makes the exit status 1, as an import of people has it.
+  Report(const std::string& file, std::ostream& err, bool notes_count)
+      : file_(file), err_(err), notes_count_(notes_count) {}
 
-int cannot_parse(const std::string& file, const std::string& error, std::ostream& err) {
-  err << "zemconv: " << file << ": " << error << "; nothing was imported\n";
-  return exit_failure;
-}
+  void file_notes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) err_ << "zemconv: " << file_ << ": " << note << '\n';
+    changed_ = changed_ || !notes.empty();
+  }
+  // What became of the item of the file that starts on the line and is named so.
+  void item(int line, const std::string& name, const Outcome& outcome) {
+    const std::string place = file_ + ":" + std::to_string(line) + ": " + name + ": ";
+    for (const std::string& note : outcome.notes) err_ << place << note << '\n';
+    changed_ = changed_ || !outcome.notes.empty();
+    if (outcome.refusal.empty()) {
+      ++added_;
+    } else {
+      ++refused_;
+      err_ << place << "refused: " << outcome.refusal << '\n';
+    }
+  }
+  int finish(std::ostream& out) const {
+    out << added_ << " added, " << refused_ << " refused\n";
+    return refused_ > 0 || (changed_ && notes_count_) ? exit_refused : exit_success;
+  }
+
+ private:
+  const std::string& file_;
+  std::ostream& err_;
+  int added_ = 0, refused_ = 0;
+  bool notes_count_;
+  bool changed_ = false;
+};
 
 int import_events(const std::string& file, const std::string& text, std::ostream& out,
                   std::ostream& err, const console::Date& today) {
   const IcalEvents read = events_from_ical(text, system_local_time);
-  if (!read.error.empty()) return cannot_parse(file, read.error, err);
+  if (!read.error.empty()) {
+    err << "zemconv: " << file << ": " << read.error << "; nothing was imported\n";
+    return exit_failure;
+  }
   if (read.todos > 0) {
     err << file << ": " << read.todos << " to-do(s) left out: the calendar takes events only\n";
   }
   const ImportPlan plan = plan_import(read.events, today.year, appointments_of_year);
   add_appointments(plan.additions);
-  std::vector<std::string> places;
-  for (const ImportedEvent& event : read.events) {
-    places.push_back(
-        place_of(file, event.line, event.summary.empty() ? "(no summary)" : event.summary));
+  Report report(file, err, false);
+  for (std::size_t k = 0; k < read.events.size(); ++k) {
+    const ImportedEvent& event = read.events[k];
+    report.item(event.line, event.summary.empty() ? "(no summary)" : event.summary,
+                plan.outcomes[k]);
   }
-  return report_outcomes(places, plan.outcomes, out, err);
-}
-
-int import_people(const std::string& format, const std::string& file, const std::string& text,
-                  std::ostream& out, std::ostream& err) {
-  const Parsed parsed = format == "vcard" ? people_from_vcard(text) : people_from_csv(text);
-  if (!parsed.error.empty()) return cannot_parse(file, parsed.error, err);
-  const std::vector<Outcome> outcomes = add_people(parsed.people);
-  std::vector<std::string> places;
-  for (const Person& person : parsed.people) {
-    places.push_back(place_of(file, person.line, display_name(person)));
-  }
-  return report_outcomes(places, outcomes, out, err);
+  return report.finish(out);
 }
 
 int run_import(const Args& args, std::ostream& out, std::ostream& err, const console::Date& today) {
-  if (args.size() != 3 || (args[1] != "vcard" && args[1] != "csv" && args[1] != "ical")) {
-    return usage_error(err, "import needs a format (vcard, csv or ical) and a file");
+  ImportRequest request;
+  if (const std::string error = request_error(args, request); !error.empty()) {
+    return usage_error(err, error);
   }
-  const std::string& file = args[2];
-  std::ifstream input(file, std::ios::binary);
-  std::ostringstream text;
-  text << input.rdbuf();
-  if (!input || input.bad()) {
-    err << "zemconv: cannot read " << file << '\n';
+  const std::string& file = request.file;
+  Input input = read_input(file);
+  if (!input.error.empty()) {
+    err << "zemconv: cannot read " << file << ": " << input.error << '\n';
     return exit_failure;
   }
-  if (args[1] == "ical") return import_events(file, text.str(), out, err, today);
-  return import_people(args[1], file, text.str(), out, err);
+  if (request.format == "ical") return import_events(file, input.bytes, out, err, today);
+  if (request.cp1252) input.bytes = cp1252_to_utf8(input.bytes);
+  const auto read = [&](const ContactSink& sink) {
+    return request.format == "vcard" ? read_vcards(input.bytes, sink)
+                                     : read_csv_contacts(input.bytes, request.csv, sink);
+  };
+  // The whole file is read once before anything is added, so that a file that cannot be read
+  // changes nothing.
+  const ReadResult checked = read([](Contact&&) {});
+  if (!checked.error.empty()) {
+    const bool not_utf8 = checked.error.ends_with("the text is not UTF-8");
+    err << "zemconv: " << file << ": " << checked.error
+        << (not_utf8 && !request.cp1252 ? " (give --encoding cp1252 for Windows-1252 text)" : "")
+        << "; nothing was imported\n";
+    return exit_failure;
+  }
+  Report report(file, err, true);
+  report.file_notes(checked.notes);
+  BookImport book;
+  read([&](Contact&& contact) {
+    const Placed placed = place(contact);
+    report.item(placed.person.line, display_name(placed.person), book.add(placed));
+  });
+  book.finish();
+  return report.finish(out);
 }
 
 int run_command(const Args& args, std::ostream& out, std::ostream& err,
                 const console::Date& today) {
   if (args.empty()) return usage_error(err, "no command given");
-  if (args == Args{"--help"}) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << usage_text;
+    return exit_success;
+  }
+  if (args == Args{"--version"}) {
+    out << version_text;
     return exit_success;
   }
   if (args[0] == "export") return run_export(args, out, err, today);
@@ -216,6 +411,10 @@ int run_conv(const std::vector<std::string>& args, std::ostream& out, std::ostre
   } catch (const std::filesystem::filesystem_error& error) {
     close_quietly();
     err << "zemconv: " << error.what() << '\n';
+    return exit_failure;
+  } catch (const std::bad_alloc&) {
+    close_quietly();
+    err << "zemconv: out of memory\n";
     return exit_failure;
   }
 }

@@ -1,5 +1,5 @@
-// zemconv: the address book and the scratch pad of the current directory in and out of exchange
-// files (vCard 3.0 and CSV).
+// zemconv: the address book, the scratch pad and the calendar of the current directory in and out
+// of exchange files (vCard 3.0, CSV and iCalendar).
 #pragma once
 
 #include <iosfwd>
@@ -11,7 +11,7 @@
 namespace conv {
 
 inline constexpr int exit_success = 0;
-inline constexpr int exit_refused = 1;  // an import left some people out
+inline constexpr int exit_refused = 1;  // an import left some people or events out
 inline constexpr int exit_failure = 2;  // usage, a file that cannot be parsed, a failing data file
 
 // Runs the command with its arguments (the program name not included): exports go to `out`, the

@@ -17,6 +17,7 @@
 
 #include "adrs/adrs_testing.h"
 #include "console/error.h"
+#include "conv/contact.h"
 #include "conv/conv.h"
 #include "conv/person.h"
 
@@ -41,6 +42,18 @@ inline void write_file(const std::filesystem::path& path, std::string_view bytes
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The contacts of an exchange file fitted to the book's fields, and what reading the file found.
+struct PlacedFile {
+  ReadResult result;
+  std::vector<Placed> people;
+};
+template <typename Reader>
+PlacedFile placed_from(Reader read) {
+  PlacedFile file;
+  file.result = read([&](Contact&& contact) { file.people.push_back(place(contact)); });
+  return file;
 }
 
 // The address, comment and index files of a book.

@@ -1,98 +1,106 @@
 // Reading and writing comma-separated values, field by field.
 #include "conv/csv.h"
 
+#include <array>
+
 namespace conv {
-namespace {
 
-class CsvReader {
- public:
-  explicit CsvReader(std::string_view text) : text_(text) {}
+bool CsvReader::next(CsvRecord& record) {
+  while (pos_ < text_.size() && at_line_end()) skip_line_end();
+  if (pos_ >= text_.size()) return false;
+  record.line = line_;
+  record.fields.clear();
+  if (!read_fields(record.fields)) return false;
+  skip_line_end();
+  return true;
+}
 
-  CsvTable read() {
-    CsvTable table;
-    while (pos_ < text_.size()) {
-      if (at_line_end()) {
-        skip_line_end();
+bool CsvReader::at_line_end() const {
+  return text_[pos_] == '\n' ||
+         (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n');
+}
+
+bool CsvReader::at_field_end() const {
+  return pos_ >= text_.size() || text_[pos_] == separator_ || at_line_end();
+}
+
+void CsvReader::skip_line_end() {
+  if (pos_ >= text_.size()) return;
+  pos_ += text_[pos_] == '\r' ? 2 : 1;
+  ++line_;
+}
+
+bool CsvReader::read_fields(std::vector<std::string>& fields) {
+  for (;;) {
+    std::string field;
+    const bool read =
+        pos_ < text_.size() && text_[pos_] == '"' ? read_quoted(field) : read_plain(field);
+    if (!read) return false;
+    fields.push_back(std::move(field));
+    if (pos_ >= text_.size() || text_[pos_] != separator_) return true;
+    ++pos_;
+  }
+}
+
+bool CsvReader::read_quoted(std::string& field) {
+  const int first_line = line_;
+  ++pos_;
+  for (;;) {
+    if (pos_ >= text_.size()) return fail("a quoted field is not closed", first_line);
+    const char ch = text_[pos_++];
+    if (ch == '"') {
+      if (pos_ < text_.size() && text_[pos_] == '"') {
+        field += '"';
+        ++pos_;
         continue;
       }
-      CsvRecord record{line_, {}};
-      if (!read_fields(record.fields)) {
-        return {{}, "line " + std::to_string(error_line_) + ": " + error_};
-      }
-      skip_line_end();
-      table.records.push_back(std::move(record));
+      break;
     }
-    return table;
+    if (ch == '\n') ++line_;
+    field += ch;
   }
+  return at_field_end() || fail("text after the closing quote of a field", line_);
+}
 
- private:
-  bool at_line_end() const {
-    return text_[pos_] == '\n' ||
-           (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n');
-  }
-  bool at_field_end() const { return pos_ >= text_.size() || text_[pos_] == ',' || at_line_end(); }
-  void skip_line_end() {
-    if (pos_ >= text_.size()) return;
-    pos_ += text_[pos_] == '\r' ? 2 : 1;
-    ++line_;
-  }
-
-  bool read_fields(std::vector<std::string>& fields) {
-    for (;;) {
-      std::string field;
-      const bool read =
-          pos_ < text_.size() && text_[pos_] == '"' ? read_quoted(field) : read_plain(field);
-      if (!read) return false;
-      fields.push_back(std::move(field));
-      if (pos_ >= text_.size() || text_[pos_] != ',') return true;
-      ++pos_;
+bool CsvReader::read_plain(std::string& field) {
+  const std::size_t start = pos_;
+  while (!at_field_end()) {
+    if (text_[pos_] == '"') {
+      return fail("a quote inside a field that does not start with one", line_);
     }
-  }
-
-  bool read_quoted(std::string& field) {
-    const int first_line = line_;
     ++pos_;
-    for (;;) {
-      if (pos_ >= text_.size()) return fail("a quoted field is not closed", first_line);
-      const char ch = text_[pos_++];
-      if (ch == '"') {
-        if (pos_ < text_.size() && text_[pos_] == '"') {
-          field += '"';
-          ++pos_;
-          continue;
-        }
-        break;
-      }
-      if (ch == '\n') ++line_;
-      field += ch;
+  }
+  field.assign(text_.substr(start, pos_ - start));
+  return true;
+}
+
+bool CsvReader::fail(const char* message, int line) {
+  error_ = "line " + std::to_string(line) + ": " + message;
+  return false;
+}
+
+char separator_of(std::string_view text) {
+  constexpr std::array<char, 3> separators = {',', ';', '\t'};
+  std::array<int, 3> counts{};
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size() && (quoted || text[i] != '\n'); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    for (std::size_t k = 0; k < separators.size(); ++k) {
+      if (!quoted && text[i] == separators[k]) ++counts[k];
     }
-    return at_field_end() || fail("text after the closing quote of a field");
   }
-
-  bool read_plain(std::string& field) {
-    while (!at_field_end()) {
-      if (text_[pos_] == '"') return fail("a quote inside a field that does not start with one");
-      field += text_[pos_++];
-    }
-    return true;
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < separators.size(); ++k) {
+    if (counts[k] > counts[best]) best = k;
   }
+  return separators[best];
+}
 
-  bool fail(const char* message) { return fail(message, line_); }
-  bool fail(const char* message, int line) {
-    error_ = message;
-    error_line_ = line;
-    return false;
-  }
+namespace {
 
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  int line_ = 1;
-  std::string error_;
-  int error_line_ = 0;
-};
-
-bool needs_quotes(const std::string& field) {
-  return field.find_first_of(",\"\r\n") != std::string::npos ||
+bool needs_quotes(const std::string& field, char separator) {
+  return field.find_first_of("\"\r\n") != std::string::npos ||
+         field.find(separator) != std::string::npos ||
          (!field.empty() && (field.front() == ' ' || field.back() == ' '));
 }
 
@@ -107,17 +115,14 @@ std::string quoted(const std::string& field) {
 
 }  // namespace
 
-CsvTable read_csv(std::string_view text) {
-  return CsvReader(text).read();
-}
-
-std::string csv_record(const std::vector<std::string>& fields) {
+std::string csv_record(const std::vector<std::string>& fields, char separator,
+                       std::string_view line_end) {
   std::string out;
   for (std::size_t k = 0; k < fields.size(); ++k) {
-    if (k > 0) out += ',';
-    out += needs_quotes(fields[k]) ? quoted(fields[k]) : fields[k];
+    if (k > 0) out += separator;
+    out += needs_quotes(fields[k], separator) ? quoted(fields[k]) : fields[k];
   }
-  return out + "\r\n";
+  return out.append(line_end);
 }
 
 }  // namespace conv

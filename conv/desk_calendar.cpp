@@ -10,8 +10,9 @@
 #include "console/cp437.h"
 #include "console/dates.h"
 #include "console/record_file.h"
-#include "conv/book.h"
+#include "conv/person.h"
 #include "jot/task_file.h"
+#include "zem/zem.h"
 
 namespace conv {
 namespace {
@@ -57,8 +58,7 @@ std::vector<Appointment> all_appointments(int clock_year) {
 }
 
 std::vector<Task> all_tasks(int clock_year) {
-  if (!std::filesystem::exists("ZEM-TODO.FIL")) return {};
-  jot::open_task_file();
+  if (!jot::open_task_file_to_read()) return {};
   std::vector<Task> tasks;
   const std::int64_t count = jot::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
@@ -70,15 +70,18 @@ std::vector<Task> all_tasks(int clock_year) {
                      console::read_mmddyy(console::field(file, jot::date), clock_year),
                      console::field(file, jot::subtract_mark).starts_with('Y')});
   }
-  console::close_all();
+  console::close_file(jot::task_file_number);
   return tasks;
 }
 
+// The birthdays the calendar shows.
 std::vector<Birthday> all_birthdays(const console::Date& today) {
+  zem::Zem calendar;
+  calendar.today = today;
+  zem::read_desk_dates(calendar);
   std::vector<Birthday> birthdays;
-  for (const Person& person : read_book()) {
-    const std::optional<console::Date> born = console::read_mmddyy(person[birth_date], today.year);
-    if (born) birthdays.push_back({display_name(person), first_birthday(*born, today)});
+  for (const zem::Birthday& person : calendar.birthdays) {
+    birthdays.push_back({zem::birthday_name(calendar, person), first_birthday(person.born, today)});
   }
   return birthdays;
 }

@@ -14,8 +14,9 @@ namespace conv {
 
 // Every appointment of every events file "ZEMEVTyy.FIL" of the folder (yy taken by the two-digit
 // year rule of `today`), in date and time order with the day notes of a day first; every task of
-// "ZEM-TODO.FIL" but the free slots, in record order; and a birthday for each person of the
-// address book's index with a real birth date. A missing file gives nothing and is not created.
+// "ZEM-TODO.FIL" but the free slots, in record order; and the birthdays the calendar shows, one
+// for each person of "ZEMADRS.FIL" with a name and a real birth date. A missing file gives nothing
+// and is not created.
 DeskCalendar read_desk_calendar(const console::Date& today);
 
 // When the birthdays of a person born on `born` begin: the birth date itself, or, when the

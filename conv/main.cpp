@@ -1,4 +1,4 @@
-// zemconv: moves address-book and scratch-pad data in and out of the suite's files.
+// zemconv: moves address-book, scratch-pad and calendar data in and out of the suite's files.
 #include <unistd.h>
 
 #include <iostream>

@@ -1,9 +1,11 @@
 // Exporting the task file and a done-file: each record read with the scratch pad's own layout,
 // its fields turned into UTF-8 without their padding.
 #include <array>
+#include <cstdio>
 #include <filesystem>
 
 #include "console/cp437.h"
+#include "console/dates.h"
 #include "console/record_file.h"
 #include "conv/csv.h"
 #include "conv/pad.h"
@@ -57,6 +59,16 @@ void lock_pad_files(std::string_view this_year, std::string_view done_year) {
   if (std::filesystem::exists(jot::done_file_name(done_year))) jot::open_done_file(done_year);
 }
 
+// The due date as YYYY-MM-DD, the year by the suite's two-digit year rule; empty when the date
+// typed is not a real date.
+std::string iso_date(std::string_view typed_date, int clock_year) {
+  const std::optional<console::Date> date = console::read_mmddyy(typed_date, clock_year);
+  if (!date) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month, date->day);
+  return text;
+}
+
 // The due number without the leading space of its number text.
 std::string due_number_text() {
   std::string text = text_of_field(jot::task_file_number, jot::due_number);
@@ -66,9 +78,10 @@ std::string due_number_text() {
 
 }  // namespace
 
-std::string tasks_as_csv(std::string_view this_year) {
+std::string tasks_as_csv(std::string_view this_year, int clock_year) {
   std::vector<std::string> header = header_of(jot::task_layout, task_columns);
   header.emplace_back(jot::task_layout.name(jot::due_number));
+  header.emplace_back("due_date");
   std::string out = csv_record(header);
   lock_pad_files(this_year, this_year);
   if (!console::file_open(jot::task_file_number)) return close_pad_files(out);
@@ -78,6 +91,7 @@ std::string tasks_as_csv(std::string_view this_year) {
     if (console::field(jot::task_file_number, jot::task).starts_with("   ")) continue;
     std::vector<std::string> row = row_of(jot::task_file_number, record, task_columns);
     row.push_back(due_number_text());
+    row.push_back(iso_date(console::field(jot::task_file_number, jot::date), clock_year));
     out += csv_record(row);
   }
   return close_pad_files(out);

@@ -29,10 +29,10 @@ TEST_F(PadExport, TasksInRecordOrderWithoutTheFreeSlots) {
   EXPECT_EQ(run.status, exit_success);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            "record,initials,task,date,delete_mark,subtract_mark,due_number\r\n"
-            "1,JS,\"Call \"\"Bob\"\", then fax\",122590,,,1225\r\n"
-            "4,ANN,\"  indented café\",,Y,,\r\n"
-            "5,BO,after 1999,010100,,Y,-89989\r\n");
+            "record,initials,task,date,delete_mark,subtract_mark,due_number,due_date\r\n"
+            "1,JS,\"Call \"\"Bob\"\", then fax\",122590,,,1225,1990-12-25\r\n"
+            "4,ANN,\"  indented café\",,Y,,,\r\n"
+            "5,BO,after 1999,010100,,Y,-89989,2000-01-01\r\n");
 }
 
 TEST_F(PadExport, DoneFileOfThisYearOrTheYearNamed) {
@@ -63,7 +63,7 @@ TEST_F(PadExport, DoneFileOfThisYearOrTheYearNamed) {
 
 TEST_F(PadExport, MissingFilesExportOnlyTheHeaderAndAreNotCreated) {
   EXPECT_EQ(zemconv({"export", "tasks", "csv"}).out,
-            "record,initials,task,date,delete_mark,subtract_mark,due_number\r\n");
+            "record,initials,task,date,delete_mark,subtract_mark,due_number,due_date\r\n");
   EXPECT_EQ(zemconv({"export", "csv"}).out,
             "first_name,last_name,title,company,address_1,address_2,work_phone,home_phone,fax,"
             "birth_date,comment,sort_code,comment_line_1,comment_line_2,comment_line_3\r\n");
@@ -92,39 +92,81 @@ TEST_F(PadExport, TheScratchPadAtItsMenuKeepsEveryExportOfItsFilesOut) {
 }
 
 TEST_F(PadExport, UsageAndExitStatus) {
+  std::filesystem::create_directory(dir() / "folder");
+  put_file("huge.csv", "");
+  std::filesystem::resize_file(dir() / "huge.csv", (64u << 20) + 1);
   struct Case {
     std::vector<std::string> args;
     int status;
-    std::string err_begins;  // "" when nothing is written to standard error
+    std::string out_begins;
+    std::string err;
   };
+  const std::string usage = "Usage: zemconv export vcard\n";
+  const std::string hint = " (zemconv --help tells the usage)\n";
   const std::vector<Case> cases = {
-      {{}, exit_failure, "zemconv: no command given\n\nUsage: zemconv export vcard|csv\n"},
-      {{"--help"}, exit_success, ""},
-      {{"convert"}, exit_failure, "zemconv: unknown command: convert\n"},
-      {{"export", "pdf"}, exit_failure, "zemconv: unknown export\n"},
+      {{}, exit_failure, "", "zemconv: no command given" + hint},
+      {{"--help"}, exit_success, usage, ""},
+      {{"-h"}, exit_success, usage, ""},
+      {{"--version"}, exit_success, "zemconv (ZEM desk) 1.0\n", ""},
+      {{"convert"}, exit_failure, "", "zemconv: unknown command: convert" + hint},
+      {{"export", "pdf"}, exit_failure, "", "zemconv: unknown export" + hint},
+      {{"export", "csv", "--format", "excel"},
+       exit_failure,
+       "",
+       "zemconv: unknown layout excel, not zem, abook, abook-all, google or outlook" + hint},
+      {{"export", "csv", "--colour"}, exit_failure, "", "zemconv: unknown option --colour" + hint},
       {{"export", "done", "csv", "1991"},
        exit_failure,
-       "zemconv: the year must be two digits: 1991\n"},
+       "",
+       "zemconv: the year must be two digits: 1991" + hint},
       {{"import", "csv"},
        exit_failure,
-       "zemconv: import needs a format (vcard, csv or ical) and a file\n"},
+       "",
+       "zemconv: import needs a format (vcard, csv or ical) and a file" + hint},
       {{"import", "ldif", "x.ldif"},
        exit_failure,
-       "zemconv: import needs a format (vcard, csv or ical) and a file\n"},
-      {{"import", "csv", "missing.csv"}, exit_failure, "zemconv: cannot read missing.csv\n"},
+       "",
+       "zemconv: import needs a format (vcard, csv or ical) and a file" + hint},
+      {{"import", "vcard", "--columns", "a", "x.vcf"},
+       exit_failure,
+       "",
+       "zemconv: unknown option --columns" + hint},
+      {{"import", "csv", "--encoding", "latin9", "x.csv"},
+       exit_failure,
+       "",
+       "zemconv: unknown encoding latin9, not cp1252 or utf-8" + hint},
+      {{"import", "csv", "missing.csv"},
+       exit_failure,
+       "",
+       "zemconv: cannot read missing.csv: No such file or directory\n"},
+      {{"import", "csv", "folder"},
+       exit_failure,
+       "",
+       "zemconv: cannot read folder: Is a directory\n"},
+      {{"import", "vcard", "huge.csv"},
+       exit_failure,
+       "",
+       "zemconv: cannot read huge.csv: it is larger than 64 MB, more than any address book "
+       "holds\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.back());
     const testing::ConvRun run = zemconv(c.args);
     EXPECT_EQ(run.status, c.status);
-    if (c.err_begins.empty()) {
-      EXPECT_EQ(run.err, "");
-      EXPECT_TRUE(run.out.starts_with("Usage: zemconv export vcard|csv\n")) << run.out;
-    } else {
-      EXPECT_TRUE(run.err.starts_with(c.err_begins)) << run.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(run.out.starts_with(c.out_begins)) << run.out;
+    if (c.out_begins.empty()) {
       EXPECT_EQ(run.out, "");
     }
   }
+}
+
+TEST_F(PadExport, AFileWithoutEndIsReadNoFurtherThanTheLimit) {
+  const testing::ConvRun run = zemconv({"import", "vcard", "/dev/zero"});
+  EXPECT_EQ(run.status, exit_failure);
+  EXPECT_EQ(run.err,
+            "zemconv: cannot read /dev/zero: it is larger than 64 MB, more than any address book "
+            "holds\n");
 }
 
 }  // namespace

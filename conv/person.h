@@ -5,7 +5,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace conv {
 
@@ -41,8 +40,6 @@ extern const std::array<FieldLayout, person_field_count> person_fields;
 struct Person {
   std::array<std::string, person_field_count> values;
   int line = 0;  // where the person starts in an imported file (1-based)
-  // What reading found that keeps the person out of the book (a birth date it cannot read).
-  std::vector<std::string> problems;
 
   std::string& operator[](PersonField field) { return values[field]; }
   const std::string& operator[](PersonField field) const { return values[field]; }
@@ -52,11 +49,5 @@ struct Person {
 std::string display_name(const Person& person);
 // The text without its trailing spaces.
 std::string trim_trailing_spaces(std::string text);
-
-// The people read from an imported file, or the reason the file cannot be read (people empty then).
-struct Parsed {
-  std::vector<Person> people;
-  std::string error;  // "line 7: ..."; empty when the file was read
-};
 
 }  // namespace conv

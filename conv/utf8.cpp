@@ -42,7 +42,47 @@ char32_t next_character(std::string_view text, std::size_t& i) {
   return ch;
 }
 
+// The characters of Windows-1252's bytes 0x80-0x9F.
+constexpr char32_t cp1252_high[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+std::string code_of(char32_t ch, std::string_view text) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+  // Control characters are named by their code alone.
+  if (ch < 0x20 || ch == 0x7F) return std::string(code);
+  return std::string(code) + " (" + std::string(text) + ")";
+}
+
 }  // namespace
+
+std::string cp1252_to_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    console::append_utf8(out, value >= 0x80 && value < 0xA0 ? cp1252_high[value - 0x80] : value);
+  }
+  return out;
+}
+
+std::string with_cp437_characters(std::string_view utf8, std::string& replaced) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const char32_t ch = next_character(utf8, i);
+    if (console::unicode_to_cp437(ch) >= 0) {
+      out.append(utf8.substr(start, i - start));
+      continue;
+    }
+    if (replaced.empty()) replaced = code_of(ch, utf8.substr(start, i - start));
+    out += '?';
+  }
+  return out;
+}
 
 Utf8Text checked_utf8(std::string_view file) {
   constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
@@ -63,11 +103,7 @@ std::optional<std::string> first_outside_cp437(std::string_view utf8) {
     const std::size_t start = i;
     const char32_t ch = next_character(utf8, i);
     if (console::unicode_to_cp437(ch) >= 0) continue;
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
-    // Control characters are named by their code alone.
-    if (ch < 0x20 || ch == 0x7F) return std::string(code);
-    return std::string(code) + " (" + std::string(utf8.substr(start, i - start)) + ")";
+    return code_of(ch, utf8.substr(start, i - start));
   }
   return std::nullopt;
 }

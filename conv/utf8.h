@@ -21,4 +21,12 @@ Utf8Text checked_utf8(std::string_view file);
 // a control character).
 std::optional<std::string> first_outside_cp437(std::string_view utf8);
 
+// Text of Windows-1252 (which holds ISO-8859-1's letters) as UTF-8; the five bytes that code page
+// has no character for become U+FFFD.
+std::string cp1252_to_utf8(std::string_view bytes);
+
+// Well-formed UTF-8 with each character that code page 437 cannot hold replaced by "?"; `replaced`
+// names the first of them as first_outside_cp437 does (empty when none was).
+std::string with_cp437_characters(std::string_view utf8, std::string& replaced);
+
 }  // namespace conv

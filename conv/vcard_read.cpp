@@ -1,14 +1,19 @@
-// Reading vCards (3.0, and the common forms of 2.1 and 4.0) into people. Names come from N (family
-// name, given name); ORG gives the company, TITLE the title, NOTE the one-line comment. Phones go
-// by type: FAX, then HOME, then WORK; a number of another type (CELL, VOICE, none) takes the work
-// phone when the card has no work number, else the home phone when it has no home number. Of
-// several ADR the first of type WORK is taken, else the first; its seven parts make the two
-// address lines as address_lines describes. Other properties are not kept.
+// Reading vCards 2.1, 3.0 and 4.0 into contacts, card by card. Lines are unfolded (a line that
+// begins with a space or a tab continues the one before; in a quoted-printable value a line that
+// ends with "=" continues on the next). A property may carry a group ("item1.TEL"); its type comes
+// as TYPE=a,b, as several TYPE parameters or as bare words (2.1); PREF, TYPE=PREF or PREF=1 mark
+// the preferred value. Quoted-printable values are decoded and read in their CHARSET (UTF-8,
+// ISO-8859-1 or Windows-1252); base64 values (a photo, a key) are skipped. N gives the names (FN
+// when N has none), ORG the company, TITLE the title, NOTE the note, ADR the addresses, TEL the
+// phones, EMAIL, URL and NICKNAME what has no field of its own, BDAY the birthday, the X-ZEM
+// properties the suite's own fields. Other X- properties are counted; any other property that
+// holds a person's data is named in a note on the file.
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <map>
 #include <optional>
 
+#include "conv/contact.h"
 #include "conv/formats.h"
 #include "conv/utf8.h"
 
@@ -26,15 +31,19 @@ std::string line_error(int line, const std::string& message) {
   return "line " + std::to_string(line) + ": " + message;
 }
 
-// One property after unfolding: its name without the group, its TYPE values, its raw value.
+// One property after unfolding: its name without the group, its parameters, its raw value.
 struct Property {
   std::string name;
-  std::vector<std::string> types;
+  std::vector<std::string> types;  // upper case
+  std::string encoding, charset;   // upper case; empty when not given
+  bool preferred = false;
   std::string value;
 
   bool has_type(std::string_view type) const {
     return std::find(types.begin(), types.end(), type) != types.end();
   }
+  bool binary() const { return encoding == "B" || encoding == "BASE64"; }
+  bool quoted_printable() const { return encoding == "QUOTED-PRINTABLE"; }
 };
 
 enum class Grouping { escapes, quotes };
@@ -70,30 +79,51 @@ std::string unescaped(std::string_view value) {
   return out;
 }
 
-void add_types(Property& property, std::string_view parameter) {
+std::string_view unquoted(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
+void add_parameter(Property& property, std::string_view parameter) {
   const std::size_t equals = parameter.find('=');
-  if (equals == std::string_view::npos) {  // a bare type, as 2.1 writes it
-    property.types.push_back(upper(parameter));
+  if (equals == std::string_view::npos) {  // a bare word, as 2.1 writes types and encodings
+    const std::string word = upper(parameter);
+    if (word == "QUOTED-PRINTABLE" || word == "BASE64") {
+      property.encoding = word;
+    } else if (word == "PREF") {
+      property.preferred = true;
+    } else {
+      property.types.push_back(word);
+    }
     return;
   }
-  if (upper(parameter.substr(0, equals)) != "TYPE") return;
-  std::string_view values = parameter.substr(equals + 1);
-  if (values.size() >= 2 && values.front() == '"' && values.back() == '"') {
-    values = values.substr(1, values.size() - 2);
-  }
+  const std::string name = upper(parameter.substr(0, equals));
+  const std::string_view values = unquoted(parameter.substr(equals + 1));
+  if (name == "ENCODING") property.encoding = upper(values);
+  if (name == "CHARSET") property.charset = upper(values);
+  if (name == "PREF") property.preferred = true;
+  if (name != "TYPE") return;
   for (std::string_view type : split(values, ',', Grouping::quotes)) {
     property.types.push_back(upper(type));
+    if (upper(type) == "PREF") property.preferred = true;
   }
+}
+
+// Where the name and parameters of a line end: its first colon outside quotes.
+std::size_t colon_of(std::string_view text) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    if (text[i] == ':' && !quoted) return i;
+  }
+  return std::string_view::npos;
 }
 
 // The property of one unfolded line; nullopt when the line has no colon after its name.
 std::optional<Property> property_of(std::string_view text) {
-  bool quoted = false;
-  std::size_t colon = std::string_view::npos;
-  for (std::size_t i = 0; i < text.size() && colon == std::string_view::npos; ++i) {
-    if (text[i] == '"') quoted = !quoted;
-    if (text[i] == ':' && !quoted) colon = i;
-  }
+  const std::size_t colon = colon_of(text);
   if (colon == std::string_view::npos) return std::nullopt;
   Property property;
   property.value = std::string(text.substr(colon + 1));
@@ -103,215 +133,276 @@ std::optional<Property> property_of(std::string_view text) {
     name.remove_prefix(dot + 1);
   }
   property.name = upper(name);
-  for (std::size_t k = 1; k < head.size(); ++k) add_types(property, head[k]);
+  for (std::size_t k = 1; k < head.size(); ++k) add_parameter(property, head[k]);
   return property;
 }
 
+int hex_digit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return -1;
+}
+
+// "=XX" gives the byte XX; an "=" not followed by two hex digits stays as it is.
+std::string decoded_quoted_printable(std::string_view value) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '=' && i + 2 < value.size() && hex_digit(value[i + 1]) >= 0 &&
+        hex_digit(value[i + 2]) >= 0) {
+      out += static_cast<char>(hex_digit(value[i + 1]) * 16 + hex_digit(value[i + 2]));
+      i += 2;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
+}
+
+// A logical line of the file: its first physical line's number and its unfolded text.
 struct LogicalLine {
-  int line;
+  int line = 0;
   std::string text;
 };
 
-// Joins folded lines (a line that begins with a space or a tab continues the one before).
-std::optional<std::vector<LogicalLine>> unfolded(std::string_view text, std::string& error) {
-  std::vector<LogicalLine> lines;
-  int number = 0;
-  for (std::string_view rest = text; !rest.empty();) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    ++number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
-      if (lines.empty()) {
-        error = line_error(number, "a folded line continues nothing");
-        return std::nullopt;
+// The file's logical lines, one at a time.
+class Unfolder {
+ public:
+  explicit Unfolder(std::string_view text) : rest_(text) {}
+
+  // The next logical line; false at the end of the file.
+  bool next(LogicalLine& out) {
+    if (!ahead_ && !physical(ahead_)) return false;
+    out = std::move(*ahead_);
+    ahead_.reset();
+    for (LogicalLine line; physical(line);) {
+      if (!line.text.empty() && (line.text.front() == ' ' || line.text.front() == '\t')) {
+        out.text.append(line.text, 1);
+      } else if (soft_break(out.text)) {
+        out.text.pop_back();
+        out.text += line.text;
+      } else {
+        ahead_ = std::move(line);
+        break;
       }
-      lines.back().text.append(line.substr(1));
-    } else {
-      lines.push_back({number, std::string(line)});
     }
+    return true;
   }
-  return lines;
-}
+
+ private:
+  bool physical(std::optional<LogicalLine>& line) {
+    LogicalLine read;
+    if (!physical(read)) return false;
+    line = std::move(read);
+    return true;
+  }
+  bool physical(LogicalLine& line) {
+    if (rest_.empty()) return false;
+    const std::size_t end = rest_.find('\n');
+    std::string_view text = rest_.substr(0, end);
+    rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    line = {++number_, std::string(text)};
+    return true;
+  }
+  // A quoted-printable value whose line ends with "=" goes on in the next line.
+  static bool soft_break(const std::string& text) {
+    if (!text.ends_with('=')) return false;
+    const std::size_t colon = colon_of(text);
+    return colon != std::string::npos &&
+           upper(std::string_view(text).substr(0, colon)).find("QUOTED-PRINTABLE") !=
+               std::string::npos;
+  }
+
+  std::string_view rest_;
+  std::optional<LogicalLine> ahead_;
+  int number_ = 0;
+};
 
 std::string component(const std::vector<std::string_view>& parts, std::size_t k) {
   return k < parts.size() ? trim_trailing_spaces(unescaped(parts[k])) : std::string();
 }
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string out;
-  for (const std::string& text : texts) {
-    if (text.empty()) continue;
-    if (!out.empty()) out += separator;
-    out += text;
+// What the file held that no person keeps, told once for the whole file.
+struct LeftOut {
+  int other_x_properties = 0;
+  int binary_values = 0;
+  std::map<std::string, int> properties;  // by name
+
+  std::vector<std::string> notes() const {
+    std::vector<std::string> notes;
+    if (binary_values > 0) {
+      notes.push_back("photos and other binary values skipped: " + std::to_string(binary_values));
+    }
+    if (other_x_properties > 0) {
+      notes.push_back("X- properties of other programs ignored: " +
+                      std::to_string(other_x_properties));
+    }
+    if (properties.empty()) return notes;
+    std::string names;
+    for (const auto& [name, count] : properties) {
+      names += (names.empty() ? "" : ", ") + name + " (" + std::to_string(count) + ")";
+    }
+    notes.push_back("properties without a place left out: " + names);
+    return notes;
   }
-  return out;
+};
+
+// Properties that describe the card rather than the person.
+bool about_the_card(std::string_view name) {
+  for (std::string_view known : {"VERSION", "FN", "PRODID", "UID", "REV", "LABEL", "KIND", "SOURCE",
+                                 "NAME", "PROFILE", "CLASS", "SORT-STRING", "MAILER"}) {
+    if (name == known) return true;
+  }
+  return false;
 }
 
-// The seven ADR parts (post office box, extended address, street, locality, region, postal code,
-// country) as two lines. Without a place (locality, region, postal code, country) the lines of the
-// street are the two lines, a third and further ones joined to the second with ", ". With a place,
-// the first line is the street's lines, the extended address and the post office box joined with
-// ", ", and the second "locality, region postal code, country".
-std::array<std::string, 2> address_lines(std::string_view value) {
-  const std::vector<std::string_view> parts = split(value, ';', Grouping::escapes);
-  std::vector<std::string> lines;
-  const std::string street = component(parts, 2);
-  for (std::size_t start = 0; !street.empty() && start <= street.size();) {
-    const std::size_t end = std::min(street.find('\n', start), street.size());
-    lines.push_back(trim_trailing_spaces(street.substr(start, end - start)));
-    start = end + 1;
-  }
-  for (std::size_t k : {1, 0}) {
-    if (!component(parts, k).empty()) lines.push_back(component(parts, k));
-  }
-  if (lines.empty()) lines.emplace_back();
-  const std::string region_and_code = joined({component(parts, 4), component(parts, 5)}, " ");
-  const std::string place =
-      joined({joined({component(parts, 3), region_and_code}, ", "), component(parts, 6)}, ", ");
-  if (!place.empty()) return {joined(lines, ", "), place};
-  return {lines.front(), joined({lines.begin() + 1, lines.end()}, ", ")};
-}
-
-// The MMDDYY form of a BDAY value (YYYY-MM-DD or YYYYMMDD, with or without a time; --MM-DD or
-// --MMDD without a year gives MMDD).
-std::optional<std::string> typed_birth_date(std::string_view value) {
-  value = value.substr(0, value.find('T'));
-  const bool without_year = value.starts_with("--");
-  std::string digits;
-  for (char ch : value) {
-    if (ch == '-') continue;
-    if (ch < '0' || ch > '9') return std::nullopt;
-    digits += ch;
-  }
-  if (without_year && digits.size() == 4) return digits;
-  if (!without_year && digits.size() == 8) return digits.substr(4, 4) + digits.substr(2, 2);
-  return std::nullopt;
+PhoneKind phone_kind(const Property& property) {
+  if (property.has_type("FAX")) return PhoneKind::fax;
+  if (property.has_type("HOME")) return PhoneKind::home;
+  if (property.has_type("WORK")) return PhoneKind::work;
+  if (property.has_type("CELL")) return PhoneKind::mobile;
+  return PhoneKind::other;
 }
 
 class CardReader {
  public:
-  explicit CardReader(int line) { person_.line = line; }
+  explicit CardReader(int line) { contact_.line = line; }
 
-  void take(const Property& property) {
+  void take(const Property& property, LeftOut& left_out) {
     const std::string& name = property.name;
-    if (name == "N") return take_name(property.value);
-    if (name == "ORG") return take_once(company, first_part(property.value));
-    if (name == "TITLE") return take_once(title, property.value);
-    if (name == "NOTE") return take_once(comment, property.value);
-    if (name == "ADR") return take_address(property);
-    if (name == "TEL") return take_phone(property);
-    if (name == "BDAY") return take_text(birthday_, property.value);
-    if (name == "X-ZEM-BIRTH-DATE") return take_text(zem_birth_date_, property.value);
-    if (name == "X-ZEM-SORT-CODE") return take_once(sort_code, property.value);
-    if (name == "X-ZEM-COMMENT-1") return take_once(comment_line_1, property.value);
-    if (name == "X-ZEM-COMMENT-2") return take_once(comment_line_2, property.value);
-    if (name == "X-ZEM-COMMENT-3") return take_once(comment_line_3, property.value);
+    const std::string value = unescaped(property.value);
+    if (property.binary() || name == "PHOTO" || name == "LOGO" || name == "SOUND" ||
+        name == "KEY") {
+      ++left_out.binary_values;
+    } else if (name == "N") {
+      take_name(property.value);
+    } else if (name == "FN") {
+      take_once(contact_.full_name, value);
+    } else if (name == "ORG") {
+      take_once(contact_.company, component(split(property.value, ';', Grouping::escapes), 0));
+    } else if (name == "TITLE") {
+      take_once(contact_.title, value);
+    } else if (name == "NOTE") {
+      contact_.note += (contact_.note.empty() ? "" : " ") + value;
+    } else if (name == "NICKNAME") {
+      take_once(contact_.nickname, value);
+    } else if (name == "BDAY") {
+      take_once(contact_.birthday, value);
+    } else if (name == "ADR") {
+      take_address(property);
+    } else if (name == "TEL") {
+      contact_.phones.push_back({phone_kind(property), value, property.preferred});
+    } else if (name == "EMAIL") {
+      add_preferred(contact_.emails, value, property.preferred);
+    } else if (name == "URL") {
+      add_preferred(contact_.urls, value, property.preferred);
+    } else if (const std::optional<PersonField> own = own_field(name)) {
+      if (!contact_.own[*own]) contact_.own[*own] = trim_trailing_spaces(value);
+    } else if (name.starts_with("X-")) {
+      ++left_out.other_x_properties;
+    } else if (!about_the_card(name)) {
+      ++left_out.properties[name];
+    }
   }
 
-  Person finish() {
-    for (PersonField phone : {work_phone, home_phone}) {
-      if (person_[phone].empty() && next_other_phone_ < other_phones_.size()) {
-        person_[phone] = other_phones_[next_other_phone_++];
-      }
-    }
-    if (zem_birth_date_) {
-      person_[birth_date] = *zem_birth_date_;
-    } else if (birthday_ && !birthday_->empty()) {
-      if (const std::optional<std::string> typed = typed_birth_date(*birthday_)) {
-        person_[birth_date] = *typed;
-      } else {
-        person_.problems.push_back("birth date \"" + *birthday_ + "\" is not a date");
-      }
-    }
-    for (std::string& value : person_.values) value = trim_trailing_spaces(value);
-    return person_;
-  }
+  Contact finish() { return std::move(contact_); }
 
  private:
-  void take_text(std::optional<std::string>& slot, std::string_view value) {
-    if (!slot) slot = unescaped(value);
+  static std::optional<PersonField> own_field(std::string_view name) {
+    if (name == "X-ZEM-BIRTH-DATE") return birth_date;
+    if (name == "X-ZEM-SORT-CODE") return sort_code;
+    if (name == "X-ZEM-COMMENT-1") return comment_line_1;
+    if (name == "X-ZEM-COMMENT-2") return comment_line_2;
+    if (name == "X-ZEM-COMMENT-3") return comment_line_3;
+    return std::nullopt;
   }
-  void take_once(PersonField field, std::string_view value) {
-    if (taken_[field]) return;
-    taken_[field] = true;
-    person_[field] = unescaped(value);
+  static void take_once(std::string& slot, const std::string& value) {
+    if (slot.empty()) slot = trim_trailing_spaces(value);
   }
-  // The organization's name, without its units.
-  static std::string_view first_part(std::string_view value) {
-    return split(value, ';', Grouping::escapes).front();
+  static void add_preferred(std::vector<std::string>& values, const std::string& value,
+                            bool preferred) {
+    values.insert(preferred ? values.begin() : values.end(), value);
   }
   void take_name(std::string_view value) {
     const std::vector<std::string_view> parts = split(value, ';', Grouping::escapes);
-    take_once(last_name, parts[0]);
-    take_once(first_name, parts.size() > 1 ? parts[1] : std::string_view());
+    take_once(contact_.last_name, component(parts, 0));
+    take_once(contact_.first_name, component(parts, 1));
   }
   void take_address(const Property& property) {
-    if (address_taken_work_ || (address_taken_ && !property.has_type("WORK"))) return;
-    const std::array<std::string, 2> lines = address_lines(property.value);
-    person_[address_1] = lines[0];
-    person_[address_2] = lines[1];
-    address_taken_ = true;
-    address_taken_work_ = property.has_type("WORK");
-  }
-  void take_phone(const Property& property) {
-    if (property.has_type("FAX")) return take_once(fax, property.value);
-    if (property.has_type("HOME")) return take_once(home_phone, property.value);
-    if (property.has_type("WORK")) return take_once(work_phone, property.value);
-    other_phones_.push_back(unescaped(property.value));
+    const std::vector<std::string_view> parts = split(property.value, ';', Grouping::escapes);
+    Address address;
+    address.work = property.has_type("WORK");
+    std::string* const slots[] = {&address.po_box,   &address.extended, &address.street,
+                                  &address.locality, &address.region,   &address.postal_code,
+                                  &address.country};
+    for (std::size_t k = 0; k < 7; ++k) *slots[k] = component(parts, k);
+    contact_.addresses.push_back(std::move(address));
   }
 
-  Person person_;
-  std::array<bool, person_field_count> taken_{};
-  bool address_taken_ = false;
-  bool address_taken_work_ = false;
-  std::vector<std::string> other_phones_;
-  std::size_t next_other_phone_ = 0;
-  std::optional<std::string> birthday_;
-  std::optional<std::string> zem_birth_date_;
+  Contact contact_;
 };
 
 bool is(const Property& property, std::string_view name, std::string_view value) {
   return property.name == name && upper(trim_trailing_spaces(property.value)) == value;
 }
 
+// Decodes a quoted-printable value and reads it in its character set. A decoded value that names
+// no character set and is not UTF-8 is read as Windows-1252, as the programs that write such cards
+// mean it. False when the result is not UTF-8.
+bool decode_value(Property& property) {
+  if (!property.quoted_printable()) return true;
+  property.value = decoded_quoted_printable(property.value);
+  const std::string& charset = property.charset;
+  const bool western = charset == "ISO-8859-1" || charset == "WINDOWS-1252" ||
+                       charset == "CP1252" || charset == "LATIN1";
+  if (western || (charset.empty() && !checked_utf8(property.value).error.empty())) {
+    property.value = cp1252_to_utf8(property.value);
+  }
+  return checked_utf8(property.value).error.empty();
+}
+
 }  // namespace
 
-Parsed people_from_vcard(std::string_view file) {
+ReadResult read_vcards(std::string_view file, const ContactSink& sink) {
   const Utf8Text utf8 = checked_utf8(file);
-  if (!utf8.error.empty()) return {{}, utf8.error};
-  std::string error;
-  const std::optional<std::vector<LogicalLine>> lines = unfolded(utf8.text, error);
-  if (!lines) return {{}, error};
-
-  Parsed parsed;
+  if (!utf8.error.empty()) return {utf8.error, {}};
+  Unfolder lines(utf8.text);
+  LeftOut left_out;
   std::optional<CardReader> card;
-  int card_line = 0;
-  for (const LogicalLine& line : *lines) {
+  int card_line = 0, cards = 0;
+  bool after_binary = false;
+  for (LogicalLine line; lines.next(line);) {
     if (line.text.find_first_not_of(" \t") == std::string::npos) continue;
-    const std::optional<Property> property = property_of(line.text);
-    if (!property) return {{}, line_error(line.line, "a property without a colon")};
+    if (line.line == 1 && (line.text.front() == ' ' || line.text.front() == '\t')) {
+      return {line_error(1, "a folded line continues nothing"), {}};
+    }
+    std::optional<Property> property = property_of(line.text);
+    // vCard 2.1 writers may go on with a base64 value on lines of their own.
+    if (!property && card && after_binary) continue;
+    if (!property) return {line_error(line.line, "a property without a colon"), {}};
+    after_binary = property->binary();
+    if (!decode_value(*property)) return {line_error(line.line, "the text is not UTF-8"), {}};
     if (!card) {
-      if (!is(*property, "BEGIN", "VCARD")) {
-        return {{}, line_error(line.line, "BEGIN:VCARD expected")};
-      }
+      if (!is(*property, "BEGIN", "VCARD"))
+        return {line_error(line.line, "BEGIN:VCARD expected"), {}};
       card.emplace(line.line);
       card_line = line.line;
     } else if (is(*property, "BEGIN", "VCARD")) {
-      return {{},
-              line_error(line.line,
-                         "BEGIN:VCARD inside the card of line " + std::to_string(card_line))};
+      return {
+          line_error(line.line, "BEGIN:VCARD inside the card of line " + std::to_string(card_line)),
+          {}};
     } else if (is(*property, "END", "VCARD")) {
-      parsed.people.push_back(card->finish());
+      sink(card->finish());
+      ++cards;
       card.reset();
     } else {
-      card->take(*property);
+      card->take(*property, left_out);
     }
   }
-  if (card) return {{}, line_error(card_line, "the card has no END:VCARD")};
-  if (parsed.people.empty()) return {{}, line_error(1, "no vCard in the file")};
-  return parsed;
+  if (card) return {line_error(card_line, "the card has no END:VCARD"), {}};
+  if (cards == 0) return {line_error(1, "no vCard in the file"), {}};
+  return {"", left_out.notes()};
 }
 
 }  // namespace conv

@@ -14,7 +14,19 @@ using testing::BookFiles;
 using testing::write_file;
 using testing::zemconv;
 
-using VcardImport = console::testing::LayerFixture;
+class VcardImport : public console::testing::LayerFixture {
+ protected:
+  // The book in the folder holds these people at records 1, 2, ..., indexed in that order.
+  void expect_book(const std::vector<testing::StoredPerson>& people) {
+    std::vector<std::int64_t> index;
+    for (std::size_t k = 1; k <= people.size(); ++k) index.push_back(static_cast<std::int64_t>(k));
+    const BookFiles expected = book_of(people, index);
+    const BookFiles after = BookFiles::in(dir());
+    EXPECT_BYTES(after.addresses, expected.addresses);
+    EXPECT_BYTES(after.comments, expected.comments);
+    EXPECT_BYTES(after.index, expected.index);
+  }
+};
 
 TEST_F(VcardImport, ACardOfACommonAddressBookProgramFillsEachField) {
   write_file(
@@ -41,32 +53,102 @@ TEST_F(VcardImport, ACardOfACommonAddressBookProgramFillsEachField) {
       "REV:2024-01-01T00:00:00Z\r\n"
       "END:VCARD\r\n");
   const testing::ConvRun run = zemconv({"import", "vcard", "contacts.vcf"});
-  EXPECT_EQ(run.status, exit_success);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, exit_refused);
+  EXPECT_EQ(run.err, "zemconv: contacts.vcf: photos and other binary values skipped: 1\n");
   EXPECT_EQ(run.out, "1 added, 0 refused\n");
-  const BookFiles expected = book_of({{{first_name, "M\x84rta"},
-                                       {last_name, "Lindqvist"},
-                                       {title, "Head of Planning"},
-                                       {company, "Nordic Freight AB"},
-                                       {address_1, "100 Main Street, Suite 4"},
-                                       {address_2, "Springfield, IL 62704, USA"},
-                                       {work_phone, "0317654321"},
-                                       {home_phone, "031-112233"},
-                                       {fax, "0317654300"},
-                                       {birth_date, "042360"},
-                                       {comment, "Call after 10, never Fridays"}}},
-                                     {1});
-  const BookFiles after = BookFiles::in(dir());
-  EXPECT_BYTES(after.addresses, expected.addresses);
-  EXPECT_BYTES(after.comments, expected.comments);
-  EXPECT_BYTES(after.index, expected.index);
+  expect_book({{{first_name, "M\x84rta"},
+                {last_name, "Lindqvist"},
+                {title, "Head of Planning"},
+                {company, "Nordic Freight AB"},
+                {address_1, "100 Main Street, Suite 4"},
+                {address_2, "Springfield, IL 62704, USA"},
+                {work_phone, "0317654321"},
+                {home_phone, "031-112233"},
+                {fax, "0317654300"},
+                {birth_date, "042360"},
+                {comment, "Call after 10, never Fridays"},
+                {comment_line_1, "E-MAIL: marta@example.com"},
+                {comment_line_2, "MOBILE: +46 70 123 45 67"},
+                {comment_line_3, "URL: https://example.com/marta"}}});
+}
+
+TEST_F(VcardImport, APhonesVcard21WithQuotedPrintable) {
+  write_file(
+      dir() / "phone.vcf",
+      "BEGIN:VCARD\r\n"
+      "VERSION:2.1\r\n"
+      "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:K=C3=B6hn;J=C3=B6rg;;;\r\n"
+      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=B6rg K=C3=B6hn\r\n"
+      "TEL;CELL;PREF:+49 171 2345678\r\n"
+      "TEL;HOME:030 1234567\r\n"
+      "TEL;CELL:0172 9999\r\n"
+      "EMAIL;INTERNET:joerg@example.de\r\n"
+      "ADR;HOME;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=DFe 5;Berlin;;1=\r\n"
+      "0115;Deutschland\r\n"
+      "NOTE;ENCODING=QUOTED-PRINTABLE:Kennt uns vom Verein, ruft meist abends an, =\r\n"
+      "spricht auch Englisch und Franz=C3=B6sisch; Geburtstag im Mai\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;J;1;;;;;;;;;;;;;\r\n"
+      "PHOTO;ENCODING=BASE64;JPEG:/9j/4AAQSkZJRgABAQAAAQABAAD\r\n"
+      " DAsLDBkSEw8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL\r\n"
+      "\r\n"
+      "END:VCARD\r\n");
+  const testing::ConvRun run = zemconv({"import", "vcard", "phone.vcf"});
+  EXPECT_EQ(run.status, exit_refused);
+  EXPECT_EQ(run.err,
+            "zemconv: phone.vcf: photos and other binary values skipped: 1\n"
+            "zemconv: phone.vcf: X- properties of other programs ignored: 1\n"
+            "phone.vcf:1: Jörg Köhn: home phone \"030 1234567\" stored as \"0301234567\"\n"
+            "phone.vcf:1: Jörg Köhn: work phone \"+49 171 2345678\" does not fit its 10 "
+            "characters; kept in comment line 2\n"
+            "phone.vcf:1: Jörg Köhn: note cut (\"meist abends an, spricht auch Englisch und "
+            "Französisch; Geburtstag im Mai\" left out)\n");
+  expect_book({{{first_name, "J\x94rg"},
+                {last_name, "K\x94hn"},
+                {address_1,
+                 "Hauptstra\xE1"
+                 "e 5"},
+                {address_2, "10115 Berlin, Deutschland"},
+                {home_phone, "0301234567"},
+                {comment, "Kennt uns vom Verein, ruft"},
+                {comment_line_1, "E-MAIL: joerg@example.de"},
+                {comment_line_2, "MOBILE: +49 171 2345678"},
+                {comment_line_3, "MOBILE: 0172 9999"}}});
+}
+
+TEST_F(VcardImport, AVcard40WithTelUris) {
+  write_file(dir() / "v4.vcf",
+             "BEGIN:VCARD\r\n"
+             "VERSION:4.0\r\n"
+             "KIND:individual\r\n"
+             "FN:Sven Berg\r\n"
+             "N:Berg;Sven;;;\r\n"
+             "TEL;VALUE=uri;TYPE=\"voice,work\";PREF=1:tel:+46-8-123-456\r\n"
+             "TEL;VALUE=uri;TYPE=cell:tel:+46701234567\r\n"
+             "EMAIL;TYPE=work:sven@berg.se\r\n"
+             "ADR;TYPE=work;LABEL=\"Box 12, Lund\":;;Box 12;Lund;;22100;Sweden\r\n"
+             "BDAY:--0412\r\n"
+             "END:VCARD\r\n");
+  const testing::ConvRun run = zemconv({"import", "vcard", "v4.vcf"});
+  EXPECT_EQ(run.status, exit_refused);
+  EXPECT_EQ(run.err,
+            "v4.vcf:1: Sven Berg: work phone \"+46-8-123-456\" stored as \"+468123456\"\n"
+            "v4.vcf:1: Sven Berg: home phone \"+46701234567\" does not fit its 10 characters; "
+            "kept in comment line 2\n");
+  expect_book({{{first_name, "Sven"},
+                {last_name, "Berg"},
+                {address_1, "Box 12"},
+                {address_2, "22100 Lund, Sweden"},
+                {work_phone, "+468123456"},
+                {birth_date, "0412"},
+                {comment_line_1, "E-MAIL: sven@berg.se"},
+                {comment_line_2, "MOBILE: +46701234567"}}});
 }
 
 struct CardCase {
   const char* name;
   std::string properties;                       // between BEGIN:VCARD, N:X;Y and END:VCARD
   std::map<PersonField, std::string> expected;  // besides the names X and Y
-  std::string problem = "";
+  std::vector<std::string> notes = {};
 };
 
 TEST(VcardFields, EachPropertyFindsItsField) {
@@ -81,20 +163,62 @@ TEST(VcardFields, EachPropertyFindsItsField) {
       {"box, extended and street with a place",
        "ADR:PO Box 7;Suite 4;1 Main St;Springfield;IL;62704;\r\n",
        {{address_1, "1 Main St, Suite 4, PO Box 7"}, {address_2, "Springfield, IL 62704"}}},
+      {"a place without a region",
+       "ADR:;;12 rue de la Paix;Paris;;75002;France\r\n",
+       {{address_1, "12 rue de la Paix"}, {address_2, "75002 Paris, France"}}},
       {"country alone",
        "ADR:;;1 Rue Haute;;;;France\r\n",
        {{address_1, "1 Rue Haute"}, {address_2, "France"}}},
       {"the work address before the first",
        "ADR;TYPE=HOME:;;Home St;;;;\r\nADR;TYPE=work:;;Work St;;;;\r\n",
        {{address_1, "Work St"}}},
-      {"other phones fill work, then home",
+      {"other phones fill work, then home, then a comment line",
        "TEL;type=cell:111\r\nTEL:222\r\nTEL:333\r\n",
-       {{work_phone, "111"}, {home_phone, "222"}}},
+       {{work_phone, "111"}, {home_phone, "222"}, {comment_line_1, "PHONE: 333"}}},
       {"other phones only where no typed number",
        "TEL;CELL:111\r\nTEL;WORK;VOICE:222\r\n",
        {{work_phone, "222"}, {home_phone, "111"}}},
+      {"the preferred number first",
+       "TEL;TYPE=HOME:111\r\nTEL;TYPE=HOME,PREF:222\r\n",
+       {{home_phone, "222"}, {comment_line_1, "HOME: 111"}}},
       {"a fax of any kind", "TEL;TYPE=HOME;TYPE=FAX:999\r\n", {{fax, "999"}}},
       {"grouped property", "item1.TEL;TYPE=\"work,voice\":555\r\n", {{work_phone, "555"}}},
+      {"a tel URI with parameters",
+       "TEL;VALUE=uri;TYPE=home:tel:555-123-4567;ext=12\r\n",
+       {{home_phone, "5551234567"}},
+       {"home phone \"555-123-4567\" stored as \"5551234567\""}},
+      {"a number too long for its field",
+       "TEL;VALUE=uri;TYPE=work:tel:+46-8-123-4567\r\n",
+       {{comment_line_1, "WORK: +46-8-123-4567"}},
+       {"work phone \"+46-8-123-4567\" does not fit its 10 characters; kept in comment line 1"}},
+      {"what has no field, in its order",
+       "URL:http://x.se\r\nNICKNAME:Bo\r\nEMAIL;PREF:b@x.se\r\nEMAIL;TYPE=PREF:a@x.se\r\n",
+       {{comment_line_1, "E-MAIL: a@x.se"},
+        {comment_line_2, "E-MAIL: b@x.se"},
+        {comment_line_3, "URL: http://x.se"}},
+       {"NICKNAME \"Bo\"; no comment line is free, left out"}},
+      {"a long note goes on in the comment lines",
+       "NOTE:" + std::string(25, 'a') + " " + std::string(50, 'b') + " " + std::string(10, 'c') +
+           "\r\nX-ZEM-COMMENT-2:kept\r\n",
+       {{comment, std::string(25, 'a')},
+        {comment_line_1, "NOTE: " + std::string(50, 'b')},
+        {comment_line_2, "kept"},
+        {comment_line_3, "NOTE: " + std::string(10, 'c')}}},
+      {"a note longer than all lines",
+       "NOTE:" + std::string(30, 'a') + std::string(200, 'b') + "\r\n",
+       {{comment, std::string(30, 'a')},
+        {comment_line_1, "NOTE: " + std::string(54, 'b')},
+        {comment_line_2, "NOTE: " + std::string(54, 'b')},
+        {comment_line_3, "NOTE: " + std::string(54, 'b')}},
+       {"note cut (\"" + std::string(38, 'b') + "\" left out)"}},
+      {"values cut to their fields",
+       "TITLE:" + std::string(22, 't') + "\r\nORG:Ä" + std::string(20, 'o') + "\r\n",
+       {{title, std::string(20, 't')}, {company, "Ä" + std::string(19, 'o')}},
+       {"title cut to 20 characters (\"tt\" left out)",
+        "company cut to 20 characters (\"o\" left out)"}},
+      {"quoted-printable without a character set",
+       "ORG;ENCODING=QUOTED-PRINTABLE:K=F6hn =\r\n& S=F6hne\r\n",
+       {{company, "Köhn & Söhne"}}},
       {"escapes",
        "NOTE:a\\,b\\;c\\\\d\r\nORG:Acme\\, Inc;Sales\r\n",
        {{comment, "a,b;c\\d"}, {company, "Acme, Inc"}}},
@@ -109,17 +233,25 @@ TEST(VcardFields, EachPropertyFindsItsField) {
       {"a birthday that is no date",
        "BDAY:April 23\r\n",
        {},
-       "birth date \"April 23\" is not a date"},
+       {"birth date \"April 23\" is not a date; left out"}},
+      {"a 2.1 base64 value on lines of its own",
+       "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQ\r\nSkZJRgAB\r\nAQAAAQAB\r\n\r\nTITLE:Boss\r\n",
+       {{title, "Boss"}}},
+      {"line breaks of a note",
+       "NOTE:one\\ntwo\\Nthree\ttab\r\n",
+       {{comment, "one two three tab"}}},
       {"suite properties",
        "X-ZEM-SORT-CODE:AB\r\nX-ZEM-COMMENT-3:three\r\n",
        {{sort_code, "AB"}, {comment_line_3, "three"}}},
   };
   for (const CardCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const Parsed parsed = people_from_vcard("BEGIN:VCARD\nN:X;Y\n" + c.properties + "END:VCARD\n");
-    ASSERT_EQ(parsed.error, "");
-    ASSERT_EQ(parsed.people.size(), 1u);
-    const Person& person = parsed.people[0];
+    const testing::PlacedFile file = testing::placed_from([&](const ContactSink& sink) {
+      return read_vcards("BEGIN:VCARD\nN:X;Y\n" + c.properties + "END:VCARD\n", sink);
+    });
+    ASSERT_EQ(file.result.error, "");
+    ASSERT_EQ(file.people.size(), 1u);
+    const Person& person = file.people[0].person;
     std::map<PersonField, std::string> expected = c.expected;
     expected[last_name] = "X";
     expected[first_name] = "Y";
@@ -127,9 +259,22 @@ TEST(VcardFields, EachPropertyFindsItsField) {
       EXPECT_EQ(person.values[field], expected[static_cast<PersonField>(field)])
           << person_fields[field].column;
     }
-    EXPECT_EQ(person.problems,
-              c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
+    EXPECT_EQ(file.people[0].notes, c.notes);
   }
+}
+
+TEST(VcardFields, WhatNoPersonKeepsIsToldOnceForTheFile) {
+  const std::string card =
+      "BEGIN:VCARD\nN:X;Y\nX-ABUID:1\nX-PHONETIC:x\nCATEGORIES:a,b\nROLE:Boss\nUID:7\n"
+      "KEY;ENCODING=b:AAAA\nEND:VCARD\n";
+  const testing::PlacedFile file =
+      testing::placed_from([&](const ContactSink& sink) { return read_vcards(card + card, sink); });
+  EXPECT_EQ(file.result.error, "");
+  EXPECT_EQ(
+      file.result.notes,
+      (std::vector<std::string>{"photos and other binary values skipped: 2",
+                                "X- properties of other programs ignored: 4",
+                                "properties without a place left out: CATEGORIES (2), ROLE (2)"}));
 }
 
 }  // namespace

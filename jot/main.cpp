@@ -1,4 +1,12 @@
-#include "jot/jot.h"
-#include "console/ncurses_terminal.h"
+#include <iostream>
 
-int main() { return console::run_on_terminal("ZEMJOT", jot::run); }
+#include "console/command_line.h"
+#include "console/ncurses_terminal.h"
+#include "jot/jot.h"
+
+int main(int argc, char** argv) {
+  const console::ProgramSummary program{"zemjot", "the scratch pad of the ZEM desk suite"};
+  if (const auto status = console::answer_help_or_version(program, argc, argv, std::cout))
+    return *status;
+  return console::run_on_terminal("ZEMJOT", jot::run);
+}

@@ -11,6 +11,7 @@
 #include "console/record_file.h"
 #include "jot/done_file.h"
 #include "jot/task_file.h"
+#include "jot/task_list.h"
 
 namespace jot {
 namespace {
@@ -56,15 +57,10 @@ std::optional<Transfer> transfer_of(const std::string& text) {
   return transfer;
 }
 
-bool is_marked_as_completed() {
-  return console::field(task_file_number, subtract_mark).starts_with("Y");
-}
-
 // The task in the task buffer is the one the done_record in the done buffer was made from.
 bool done_record_holds_task() {
-  return console::field(done_file_number, done_initials) ==
-             console::field(task_file_number, initials) &&
-         console::field(done_file_number, done_task) == console::field(task_file_number, task);
+  return console::field(done_file_number, done_initials) == task_field(initials) &&
+         console::field(done_file_number, done_task) == task_field(task);
 }
 
 void blank_tasks_that_arrived(const Transfer& transfer) {
@@ -74,7 +70,7 @@ void blank_tasks_that_arrived(const Transfer& transfer) {
     if (done > done_records) break;
     console::read_record(done_file_number, done);
     console::read_record(task_file_number, transfer.records[k]);
-    if (is_marked_as_completed() && done_record_holds_task()) {
+    if (is_marked(subtract_mark) && done_record_holds_task()) {
       write_blank_task(transfer.records[k]);
     }
   }
@@ -89,8 +85,7 @@ void transfer_tasks(const std::vector<std::int64_t>& records, std::string_view d
   console::write_intent(transfer_intent_name, intent_text(transfer));
   for (std::int64_t record : records) {
     console::read_record(task_file_number, record);
-    append_done_record(console::field(task_file_number, initials),
-                       console::field(task_file_number, task));
+    append_done_record(task_field(initials), task_field(task));
     write_blank_task(record);
   }
   console::flush_to_disk(task_file_number);

@@ -134,10 +134,14 @@ std::string task_text(const Zem& zem, const DueTask& task) {
   return text.append(text_of(zem, task.text));
 }
 
-std::string birthday_text(const Zem& zem, const Birthday& birthday, int year) {
+std::string birthday_name(const Zem& zem, const Birthday& birthday) {
   std::string name(text_of(zem, birthday.first_name));
   if (!name.empty() && birthday.last_name.length > 0) name += ' ';
-  name.append(text_of(zem, birthday.last_name));
+  return name.append(text_of(zem, birthday.last_name));
+}
+
+std::string birthday_text(const Zem& zem, const Birthday& birthday, int year) {
+  const std::string name = birthday_name(zem, birthday);
   const int age = year - birthday.born.year;
   return age > 0 ? name + ", " + std::to_string(age) : name;
 }

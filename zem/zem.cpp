@@ -74,9 +74,10 @@ void draw_frame() {
   print_at(
       1, 1,
       glyph::frame_line(glyph::double_top_left, glyph::double_across, 78, glyph::double_top_right));
+  const std::string side(1, glyph::double_upright);
   for (int row = 2; row <= 24; ++row) {
-    print_at(row, 1, std::string(1, glyph::double_upright));
-    print_at(row, 80, std::string(1, glyph::double_upright));
+    print_at(row, 1, side);
+    print_at(row, 80, side);
   }
   print_at(25, 1,
            glyph::frame_line(glyph::double_bottom_left, glyph::double_across, 78,

@@ -94,6 +94,8 @@ std::array<DayMarks, 32> month_marks(const Zem& zem);
 // PAPER", "JOHN SMITH, 35" (the age reached in that year, when the birth year lies before it).
 std::string appointment_text(const Appointment& appointment);
 std::string task_text(const Zem& zem, const DueTask& task);
+// The person's first and last name, one blank between them.
+std::string birthday_name(const Zem& zem, const Birthday& birthday);
 std::string birthday_text(const Zem& zem, const Birthday& birthday, int year);
 
 // The kinds' marks and colours on the blue of the frame, shared by the grid, the legend and the

@@ -24,10 +24,12 @@ TEST_F(Desk, CalendarShowsTheMonthInTheBlueFrame) {
   const std::vector<std::string> rows = run.rows();
   ASSERT_EQ(rows.size(), 25u) << run.screen();
   EXPECT_EQ(rows[0], "╔" + repeated("═", 78) + "╗");
-  EXPECT_EQ(rows[10], "║   3     4     5     6     7     8     9" + std::string(38, ' ') + "║");
+  EXPECT_EQ(rows[10],
+            "║   3     4     5     6     7     8     9                                      ║");
   EXPECT_EQ(rows[24], "╚" + repeated("═", 78) + "╝");
   EXPECT_NE(run.screen().find("TODAY IS 03-05-1991"), std::string::npos);
-  // A blue background everywhere but today, where the cursor stands: red on light grey.
+  EXPECT_NE(run.screen().find("TUESDAY 03-05-1991"), std::string::npos);
+  // Blue everywhere but today under the day cursor, which is red on white; the frame in white.
   const std::vector<StyledRow> styled = run.styled_rows();
   ASSERT_EQ(styled.size(), 25u);
   for (std::size_t row = 0; row < styled.size(); ++row) {

@@ -1,14 +1,17 @@
 // The scratch pad and the address book as real processes on the headless runner: killed at
 // random moments of a SUBTRACT transfer and of a re-index, signalled in the middle of a re-index
 // and of a report, and two copies started on the same files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -17,25 +20,36 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/tmux.h"
 #include "tests/process/desk_files.h"
 #include "tests/process/printer_pipe.h"
 #include "tests/process/runner_process.h"
+#include "zem/events.h"
 
 namespace zem::e2e {
 namespace {
 
 using std::chrono::steady_clock;
 
+const std::string f1("\0;", 2);
+const std::string f2("\0<", 2);
 const std::string f8("\0B", 2);
+const std::string del("\0S", 2);
 constexpr const char* task_file = "ZEM-TODO.FIL";
 constexpr const char* done_file = "ZEMDON91.FIL";
 constexpr const char* address_file = "ZEMADRS.FIL";
 constexpr const char* index_file = "ZEMSORT.FIL";
 constexpr const char* comment_file = "ZEMCOMMT.FIL";
 
-// How long a kill loop may run, besides its count of kills.
-constexpr int kills_per_loop = 40;
-constexpr auto loop_budget = 12s;
+// Kills per loop: 40 in `make test`, ZEM_KILLS in the longer runs of `make soak`; a loop may run
+// 12 s for every 40 kills besides.
+int kills_per_loop() {
+  const char* setting = std::getenv("ZEM_KILLS");
+  return setting != nullptr && std::atoi(setting) > 0 ? std::atoi(setting) : 40;
+}
+std::chrono::milliseconds loop_budget() {
+  return std::chrono::milliseconds(12000LL * kills_per_loop() / 40);
+}
 constexpr int timed_runs = 3;
 
 // A piece of work in a copy of a program to be killed at random moments of.
@@ -68,9 +82,9 @@ int kill_at_random_moments(const Work& work, std::chrono::microseconds longest,
                            const std::function<void()>& check) {
   std::mt19937 random(1991);
   std::uniform_int_distribution<long> delay(0, longest.count() * 5 / 4);
-  const auto loop_end = steady_clock::now() + loop_budget;
+  const auto loop_end = steady_clock::now() + loop_budget();
   int kills = 0;
-  for (; kills < kills_per_loop && steady_clock::now() < loop_end; ++kills) {
+  for (; kills < kills_per_loop() && steady_clock::now() < loop_end; ++kills) {
     std::unique_ptr<RunnerProcess> copy = work.start();
     if (::testing::Test::HasFailure()) break;
     const std::chrono::microseconds kill_after(delay(random));
@@ -131,18 +145,19 @@ void reach_transfer_question(RunnerProcess& pad) {
   }
 }
 
-// Checks that every task is in the task file or in the done-file, the task being moved at the
-// moment of the kill perhaps in both, and that the task file holds only whole records: the
-// done-file the first tasks in order, the task file their blank records and then the tasks as they
-// were. Returns the number of tasks in the done-file.
-int expect_no_task_lost(const TempFolder& folder) {
+// Checks that every task is in the task file or in the done-file: the done-file holds the first
+// tasks in order, the task file their blank records and then the tasks as they were. A kill in the
+// middle of a done record's write may leave the front of it after the whole ones, a torn tail that
+// counts for nothing and that the next record overwrites. Right after a kill the task being moved
+// may be in both files; once the scratch pad has started again (`restarted`), every task is in
+// exactly one. Returns the number of tasks in the done-file.
+int expect_no_task_lost(const TempFolder& folder, bool restarted) {
   const std::string tasks = file_bytes(folder / task_file);
   const std::string done = file_bytes(folder / done_file);
   EXPECT_EQ(tasks.size(), marked_tasks * task_length);
-  // A kill can cut a write short where it crosses a page of the file system in memory, so the
-  // done-file may end in part of a record: the next addition writes over it, and only the whole
-  // records count as moved.
   const int moved = static_cast<int>(done.size() / done_length);
+  const std::string torn_tail = done.substr(moved * done_length);
+  EXPECT_EQ(torn_tail, done_record(moved + 1).substr(0, torn_tail.size())) << "the torn tail";
   for (int k = 1; k <= moved; ++k) {
     EXPECT_EQ(done.substr((k - 1) * done_length, done_length), done_record(k))
         << "done record " << k;
@@ -150,7 +165,7 @@ int expect_no_task_lost(const TempFolder& folder) {
   const std::string blank(task_length, ' ');
   for (int task = 1; task <= marked_tasks && tasks.size() == marked_tasks * task_length; ++task) {
     const std::string record = tasks.substr((task - 1) * task_length, task_length);
-    if (task < moved) {
+    if (task < moved || (task == moved && restarted)) {
       EXPECT_EQ(record, blank) << "task " << task << " was moved but not blanked";
     } else if (task == moved) {
       EXPECT_TRUE(record == blank || record == marked_task(task)) << "task " << task << " torn";
@@ -158,7 +173,18 @@ int expect_no_task_lost(const TempFolder& folder) {
       EXPECT_EQ(record, marked_task(task)) << "task " << task << " lost";
     }
   }
+  if (restarted) {
+    EXPECT_FALSE(std::filesystem::exists(folder / "ZEM-TODO.JNL"));
+  }
   return moved;
+}
+
+// Starts the program in the folder once more, to its first key wait, and lets it end there.
+void start_again(const TempFolder& folder, const char* program, std::string_view keys = "") {
+  RunnerProcess next(folder.path(), {program});
+  next.type(keys);
+  next.close_keyboard();
+  EXPECT_EQ(next.wait_for_end(10s), 0) << next.error_output();
 }
 
 // A file system in memory where there is one: forcing the done-file to the disk then takes no
@@ -170,7 +196,7 @@ std::filesystem::path memory_folder() {
                                                     : std::filesystem::temp_directory_path();
 }
 
-TEST(KilledInSubtract, NoTaskIsEverInNeitherFile) {
+TEST(KilledInSubtract, EveryTaskIsInExactlyOneFileOnceThePadStartsAgain) {
   TempFolder folder(memory_folder());
   const Work transfer{
       .start =
@@ -185,18 +211,27 @@ TEST(KilledInSubtract, NoTaskIsEverInNeitherFile) {
       .finish = "   EXIT      DISPLAY",  // the menu again after the restart
   };
   const auto longest = longest_run(transfer, [&] {
-    EXPECT_EQ(expect_no_task_lost(folder), marked_tasks) << "not every task was moved";
+    EXPECT_EQ(expect_no_task_lost(folder, true), marked_tasks) << "not every task was moved";
   });
   ASSERT_FALSE(HasFailure());
-  int in_the_middle = 0;
+  int in_the_middle = 0, in_both = 0;
   const int kills = kill_at_random_moments(transfer, longest, [&] {
-    const int moved = expect_no_task_lost(folder);
+    const int moved = expect_no_task_lost(folder, false);
     if (moved > 0 && moved < marked_tasks) ++in_the_middle;
+    if (std::filesystem::exists(folder / "ZEM-TODO.JNL") && moved > 0 &&
+        file_bytes(folder / task_file).substr((moved - 1) * task_length, task_length) ==
+            marked_task(moved)) {
+      ++in_both;
+    }
+    start_again(folder, "zemjot");
+    EXPECT_EQ(expect_no_task_lost(folder, true), moved);
   });
   EXPECT_GT(in_the_middle, 0) << "no kill came in the middle of a transfer";
   if (HasFailure()) return;
-  std::printf("SUBTRACT of %d tasks: %d kills (%d in the middle of the transfer), no task lost\n",
-              marked_tasks, kills, in_the_middle);
+  std::printf(
+      "SUBTRACT of %d tasks: %d kills (%d in the middle of the transfer, %d with a task in both "
+      "files until the next start), every task in exactly one file after it\n",
+      marked_tasks, kills, in_the_middle, in_both);
 }
 
 // --- The address book: 3000 people, every hundredth record a free one.
@@ -244,7 +279,6 @@ void put_book(const TempFolder& folder, const Book& book) {
   put_file(folder / address_file, book.addresses);
   put_file(folder / index_file, book.stale_index);
   put_file(folder / comment_file, book.comments);
-  std::filesystem::remove(folder / "ZEMSORT.NEW");
 }
 
 // The index can be used: whole entries, each naming a person of the address file or empty.
@@ -304,6 +338,202 @@ TEST(KilledInReindex, TheAddressBookAlwaysHasAUsableIndex) {
       "Re-index of %d people: %d kills (%d kept the old index, %d had the new one), "
       "usable always\n",
       people, kills, kills - rebuilt, rebuilt);
+}
+
+// Every person of the address file has exactly one entry in the index, the entries follow the
+// name order and every other entry is empty; no change is left to repair.
+void expect_every_person_indexed_once(const TempFolder& folder) {
+  const std::string addresses = file_bytes(folder / address_file);
+  const std::string index = file_bytes(folder / index_file);
+  ASSERT_EQ(addresses.size() % person_length, 0u) << "the address file ends in a torn record";
+  ASSERT_EQ(index.size() % entry_length, 0u) << "the index ends in a torn entry";
+  std::vector<std::pair<std::string, std::size_t>> order;
+  for (std::size_t record = 1; record <= addresses.size() / person_length; ++record) {
+    const std::string person = addresses.substr((record - 1) * person_length, person_length);
+    if (person.substr(10, 10) != std::string(10, ' ')) {
+      order.emplace_back(person.substr(10, 10) + person.substr(0, 10), record);
+    }
+  }
+  std::sort(order.begin(), order.end());
+  std::string expected, entries;
+  for (const auto& [key, record] : order)
+    expected += index_entry(static_cast<std::int64_t>(record));
+  for (std::size_t at = 0; at < index.size(); at += entry_length) {
+    if (index.substr(at, entry_length) != std::string(entry_length, ' ')) {
+      entries += index.substr(at, entry_length);
+    }
+  }
+  EXPECT_TRUE(entries == expected) << "the index lists " << entries.size() / entry_length
+                                   << " entries for " << order.size() << " people";
+  EXPECT_FALSE(std::filesystem::exists(folder / "ZEMADRS.JNL"));
+}
+
+// The address book started after a kill: Enter continues the re-index that repairs a change cut
+// short, or leaves the main menu when there is none; then every person is indexed once. Whether it
+// had to repair.
+bool start_address_book_again(const TempFolder& folder) {
+  const bool interrupted = std::filesystem::exists(folder / "ZEMADRS.JNL");
+  start_again(folder, "zemadrs", "\r");
+  expect_every_person_indexed_once(folder);
+  return interrupted;
+}
+
+// Types the keys one at a time, each after the screen of the key wait before it.
+void type_each_key(RunnerProcess& copy, std::string_view keys) {
+  while (!keys.empty()) {
+    const std::size_t length = keys.front() == '\0' ? 2 : 1;
+    copy.type(keys.substr(0, length));
+    keys.remove_prefix(length);
+    EXPECT_TRUE(copy.next_screen()) << "no key wait after a key";
+  }
+}
+
+// The book with its complete index, as the address book starts on it.
+std::unique_ptr<RunnerProcess> start_on_whole_book(const TempFolder& folder, const Book& book) {
+  put_file(folder / address_file, book.addresses);
+  put_file(folder / index_file, book.rebuilt_index);
+  put_file(folder / comment_file, book.comments);
+  auto adrs = std::make_unique<RunnerProcess>(folder.path(), std::vector<std::string>{"zemadrs"});
+  EXPECT_TRUE(adrs->screen_with("[F10] FOR HELP"));
+  return adrs;
+}
+
+TEST(KilledInAdd, TheNextStartIndexesEveryPersonOnce) {
+  const Book book = make_book();
+  TempFolder folder;
+  // The form filled up to its last answer, key by key (the copy shows a screen at every key wait,
+  // and no more of them may wait unread than its output pipe holds while the test sleeps).
+  const Work add{
+      .start =
+          [&] {
+            auto adrs = start_on_whole_book(folder, book);
+            type_each_key(*adrs, f2 + "ANN\rADAMS\r" + std::string(9, '\r'));
+            return adrs;
+          },
+      .keys = "\r\r\r\r",  // the sort code, then the three comment lines
+      .finish = "[CR] TO CONTINUE: ",
+  };
+  const auto longest = longest_run(add, [&] {
+    expect_every_person_indexed_once(folder);
+    EXPECT_NE(file_bytes(folder / address_file).find(padded("ANN", 10) + padded("ADAMS", 10)),
+              std::string::npos);
+  });
+  ASSERT_FALSE(HasFailure());
+  int repaired = 0, added = 0;
+  const int kills = kill_at_random_moments(add, longest, [&] {
+    repaired += start_address_book_again(folder);
+    added += file_bytes(folder / address_file).find(padded("ANN", 10) + padded("ADAMS", 10)) !=
+             std::string::npos;
+  });
+  if (HasFailure()) return;
+  std::printf(
+      "ADD to %d people: %d kills (%d next starts re-indexed, %d kept the person), every person "
+      "indexed once after the next start\n",
+      people, kills, repaired, added);
+}
+
+TEST(KilledInDelete, TheNextStartListsNobodyTwice) {
+  const Book book = make_book();
+  TempFolder folder;
+  // The first person in name order, so that every later entry moves up.
+  const std::string first_name_entry = book.rebuilt_index.substr(0, entry_length);
+  const std::string first_last_name =
+      book.addresses.substr((std::atoi(first_name_entry.c_str()) - 1) * person_length + 10, 10);
+  const Work deletion{
+      .start =
+          [&] {
+            auto adrs = start_on_whole_book(folder, book);
+            adrs->type(f1 + first_last_name + "\r\r");
+            EXPECT_TRUE(adrs->screen_with("[DEL=DELETE]"));
+            adrs->type(del);
+            EXPECT_TRUE(adrs->screen_with("CONFIRM DELETE: [Y/N] "));
+            return adrs;
+          },
+      .keys = "Y\r",
+      .finish = "[F10] FOR HELP",
+  };
+  const auto longest = longest_run(deletion, [&] { expect_every_person_indexed_once(folder); });
+  ASSERT_FALSE(HasFailure());
+  int repaired = 0;
+  const int kills = kill_at_random_moments(deletion, longest,
+                                           [&] { repaired += start_address_book_again(folder); });
+  if (HasFailure()) return;
+  std::printf(
+      "Delete of the first of %d people: %d kills (%d next starts re-indexed), nobody listed "
+      "twice after the next start\n",
+      people, kills, repaired);
+}
+
+// --- zemconv importing into the address book.
+
+constexpr int imported_people = 1000;
+
+std::string people_to_import() {
+  std::string csv = "first_name,last_name\r\n";
+  for (int person = 1; person <= imported_people; ++person) {
+    csv += "F" + std::to_string(person) + ",IMP" + std::to_string(person * 7919 % 10007) + "\r\n";
+  }
+  return csv;
+}
+
+// `zemconv import csv in.csv` started in the folder, its output dropped.
+pid_t start_import(const TempFolder& folder) {
+  const std::string program = built("zemconv").string();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    ::dup2(nowhere, STDOUT_FILENO);
+    ::dup2(nowhere, STDERR_FILENO);
+    if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), "import", "csv", "in.csv", nullptr);
+    ::_exit(127);
+  }
+  return pid;
+}
+
+int status_of(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+void put_import(const TempFolder& folder, const std::string& csv) {
+  for (const char* name : {address_file, index_file, comment_file, "ZEMADRS.JNL"}) {
+    std::filesystem::remove(folder / name);
+  }
+  put_file(folder / "in.csv", csv);
+}
+
+TEST(KilledInImport, TheNextStartOfTheAddressBookIndexesEveryoneImported) {
+  const std::string csv = people_to_import();
+  TempFolder folder;
+  std::chrono::microseconds longest{0};
+  for (int run = 0; run < timed_runs; ++run) {
+    put_import(folder, csv);
+    const auto started = steady_clock::now();
+    ASSERT_EQ(status_of(start_import(folder)), 0);
+    longest = std::max(longest, std::chrono::duration_cast<std::chrono::microseconds>(
+                                    steady_clock::now() - started));
+    expect_every_person_indexed_once(folder);
+    ASSERT_EQ(file_bytes(folder / index_file).size(), imported_people * entry_length);
+  }
+  std::mt19937 random(1991);
+  std::uniform_int_distribution<long> delay(0, longest.count() * 5 / 4);
+  const auto loop_end = steady_clock::now() + loop_budget();
+  int kills = 0, repaired = 0;
+  for (; kills < kills_per_loop() && steady_clock::now() < loop_end && !HasFailure(); ++kills) {
+    put_import(folder, csv);
+    const pid_t import = start_import(folder);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(import, SIGKILL);
+    status_of(import);
+    repaired += start_address_book_again(folder);
+  }
+  if (HasFailure()) return;
+  std::printf(
+      "Import of %d people: %d kills (%d next starts of the address book re-indexed), everyone "
+      "stored indexed once after it\n",
+      imported_people, kills, repaired);
 }
 
 TEST(SignalledInReindex, EndsWithTheFilesAsTheyWereAndTheNextStartShowsTheMenu) {
@@ -453,7 +683,7 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
 TEST(TwoCopies, TheYearsEventsFileIsRefusedToASecondCalendarAndToTheScratchPad) {
   TempFolder folder;
   std::string lunch = "03051230LUNCH WITH KH";
-  lunch.resize(35, ' ');
+  lunch.resize(zem::event_record_length, ' ');
   put_file(folder / "ZEMEVT91.FIL", lunch);
   put_file(folder / task_file, task_record("JS", "ORDER PAPER", "030591", false));
 
@@ -469,10 +699,10 @@ TEST(TwoCopies, TheYearsEventsFileIsRefusedToASecondCalendarAndToTheScratchPad) 
   calendar.type("\rN0900\rDENTIST\r\x1b\x1b");
   EXPECT_EQ(calendar.wait_for_end(), 0) << calendar.error_output();
   std::string dentist = "03050900DENTIST";
-  dentist.resize(35, ' ');
+  dentist.resize(zem::event_record_length, ' ');
   EXPECT_EQ(file_bytes(folder / "ZEMEVT91.FIL"), lunch + dentist);
 
-  // The scratch pad holding the events file keeps a calendar from starting.
+  // The scratch pad holding its files keeps a calendar from starting: the task file, read first.
   RunnerProcess pad(folder.path(), {"zemjot"});
   ASSERT_TRUE(pad.screen_with("[ESC] FOR CALENDAR")) << pad.error_output();
   expect_refused(folder, "zem", "ZEM", task_file, folder_contents(folder.path()));

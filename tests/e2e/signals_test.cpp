@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "tests/e2e/shell.h"
 #include "tests/e2e/tmux.h"
 
 namespace zem::e2e {
@@ -82,7 +83,7 @@ TEST_F(Signals, AfterAStopAndAContinueTheScreenIsDrawnAgain) {
   ASSERT_EQ(::kill(run.pid(), SIGSTOP), 0);
   const std::string tty = run.pane_tty();
   std::ofstream(tty) << "\x1b[2J\x1b[HWRITTEN OVER" << std::flush;
-  ASSERT_EQ(std::system(("stty sane < " + tty).c_str()), 0);
+  ASSERT_EQ(shell("stty sane < " + quoted(std::filesystem::path(tty))).status, 0);
   ASSERT_TRUE(run.wait_until(
       [](const std::string& shown) { return shown.find("WRITTEN OVER") != std::string::npos; }));
   ASSERT_EQ(::kill(run.pid(), SIGCONT), 0);

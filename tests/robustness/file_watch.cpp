@@ -13,15 +13,6 @@ namespace {
 
 constexpr std::size_t most_violations_kept = 20;
 
-bool read_whole(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream content;
-  content << in.rdbuf();
-  bytes = content.str();
-  return true;
-}
-
 bool size_on_disk(const std::filesystem::path& path, std::size_t& size) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return false;
@@ -40,6 +31,15 @@ std::pair<std::size_t, std::size_t> differing_span(std::string_view a, std::stri
 }
 
 }  // namespace
+
+bool read_whole(const std::filesystem::path& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  bytes = content.str();
+  return true;
+}
 
 std::string_view WatchedFile::record(std::int64_t r) const {
   const auto length = static_cast<std::size_t>(layout.record_length);

@@ -53,6 +53,9 @@ class RecordRules {
   virtual std::string check_step(const FileWatch& watch) = 0;
 };
 
+// The file's bytes; false when it cannot be read.
+bool read_whole(const std::filesystem::path& path, std::string& bytes);
+
 class FileWatch {
  public:
   FileWatch(std::filesystem::path dir, const std::vector<DataFile>& files);
@@ -68,6 +71,7 @@ class FileWatch {
   void at_key_wait();
   void end_run();
 
+  const std::filesystem::path& dir() const { return dir_; }
   const WatchedFile& file(std::size_t i) const { return files_[i]; }
   std::size_t file_count() const { return files_.size(); }
   const std::vector<std::string>& violations() const { return violations_; }

@@ -3,6 +3,7 @@
 #include "tests/robustness/record_rules.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "adrs/files.h"
 #include "console/text.h"
@@ -180,6 +181,13 @@ void AdrsRules::start_run(const FileWatch& watch) {
   index_before_ = watch.file(index_file).bytes;
   written_.clear();
   blanked_.clear();
+  // A run that ended in the middle of an addition leaves its intent file: the next start blanks
+  // the comment record the addition had not written yet.
+  std::string intent;
+  if (read_whole(watch.dir() / "ZEMADRS.JNL", intent)) {
+    const auto note = intent.find("COMMENTS ");
+    if (note != std::string::npos) written_.insert(std::atoll(intent.c_str() + note + 9));
+  }
 }
 
 std::int64_t AdrsRules::record_limit(const FileWatch& watch, std::size_t file) const {
