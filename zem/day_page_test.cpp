@@ -94,6 +94,10 @@ TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
       {"minute 61", {"1261\r", "1259\r", "X\r"}, 1, event("03051259X")},
       {"letters", {"NOON\r", "12AB\r", "0000\r", "X\r"}, 2, event("03050000X")},
       {"too short and too long", {"930\r", "09300\r", "0930\r", "X\r"}, 2, event("03050930X")},
+      {"commas, blanks around",
+       {"12,30\r", "1,2\r", " 1230 \r", "X, Y\r"},
+       2,
+       event("03051230X, Y")},
       {"28 characters",
        {"\r", std::string(28, 'T') + "\r", std::string(27, 'T') + "\r"},
        1,
@@ -106,6 +110,7 @@ TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
     const RunResult r = run_calendar(s, keys);
     EXPECT_EQ(r.beeps, c.beeps) << c.name;
     EXPECT_BYTES(s.file("ZEMEVT91.FIL"), c.stored) << c.name;
+    EXPECT_TRUE(r.row(25).starts_with("\xC8\xCD\xCD")) << c.name << ": the frame never scrolls";
   }
 }
 
