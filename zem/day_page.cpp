@@ -66,10 +66,12 @@ std::string read_time(std::string_view prompt) {
   });
 }
 
+// A text of at most 27 characters, its blanks kept; one of blanks alone counts as Enter.
 std::string read_text(std::string_view prompt) {
-  return read_on_answer_row(prompt, true, [](const std::string& answer) {
+  const std::string text = read_on_answer_row(prompt, true, [](const std::string& answer) {
     return answer.size() <= static_cast<std::size_t>(event_text_length);
   });
+  return text.find_first_not_of(' ') == std::string::npos ? std::string() : text;
 }
 
 void add_appointment_of_day(Zem& zem) {

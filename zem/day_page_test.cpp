@@ -77,8 +77,8 @@ TEST(DayPage, AddingTakesTheFirstFreeRecordAndForcesItToTheDisk) {
 TEST(DayPage, TheFileOfTheYearIsCreatedByTheFirstAdditionOnly) {
   Session s;
   s.set_date(2026, 12, 25);
-  run_calendar(s, {"\r", "N", "\r", "\r", esc, "\r", "N", "1800\r"});
-  EXPECT_FALSE(s.has_file("ZEMEVT26.FIL")) << "Enter at the text abandons the addition";
+  run_calendar(s, {"\r", "N", "\r", "\r", "N", "0900\r", "   \r", esc, "\r", "N", "1800\r"});
+  EXPECT_FALSE(s.has_file("ZEMEVT26.FIL")) << "Enter or blanks at the text abandon the addition";
   run_calendar(s, {"\r", "N", "\r", "CHRISTMAS\r"});
   EXPECT_BYTES(s.file("ZEMEVT26.FIL"), event("1225    CHRISTMAS"));
 }
