@@ -216,6 +216,7 @@ void report_memory() {
   for (int person = 0; person < people; ++person) page_downs += terminal_page_down;
   program.type(page_downs);
   program.wait_for("FOR HELP");
+  if (program.running_program() != "zemadrs") throw std::runtime_error("the address book was left");
   report("adrs peak memory of the program over 9,999 people",
          static_cast<double>(program.peak_memory_kb()) / 1024, "MB",
          "target at most 8 MB; start-up, re-index, search and PgDn through the whole index");

@@ -1,6 +1,7 @@
 // The scratch pad's core over a task file of 100,000 records: the free-slot search of ADD, the
 // DISPLAY list of one page and of the whole file, and the CODES count with 500 distinct codes,
-// each beside one plain read of the same file, and the memory they take on top.
+// each beside one plain read of the same file, the memory they take on top, and the peak memory of
+// the program itself over the file.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "bench/bench.h"
+#include "bench/launched_program.h"
 #include "console/error.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
@@ -60,6 +62,21 @@ std::string against(const Measured& figure, double reference, const char* target
   return text;
 }
 
+// The real program over the task file, on a terminal of its own: DISPLAY (Right, Enter), Enter at
+// the sort-code prompt and at every page back to the menu; then its peak resident memory.
+void report_program_memory(const console::testing::Session& session) {
+  LaunchedProgram program({std::string(build_dir()) + "/zemjot"}, session.dir().string());
+  program.wait_for("STAFF ASSIGNMENTS");
+  std::string keys = "\x1bOC\r\r";  // Right, as the terminal sends it in keypad mode
+  for (int page = 0; page <= task_records / lines_per_page; ++page) keys += "\r";
+  program.type(keys);
+  program.wait_until_quiet(std::chrono::milliseconds(300));
+  if (program.running_program() != "zemjot") throw std::runtime_error("the scratch pad was left");
+  report("jot peak memory of the program over 100,000 tasks",
+         static_cast<double>(program.peak_memory_kb()) / 1024, "MB",
+         "target at most 8 MB; DISPLAY through every page");
+}
+
 ZEM_BENCHMARK(jot_core) {
   console::testing::Session session;
   const auto path = session.dir() / "ZEM-TODO.FIL";
@@ -103,6 +120,7 @@ ZEM_BENCHMARK(jot_core) {
   report("jot peak memory added by the runs above",
          static_cast<double>(peak_memory_kb() - memory_before), "KB",
          "target: flat, whatever the file size");
+  report_program_memory(session);
 }
 
 }  // namespace

@@ -125,6 +125,13 @@ double LaunchedProgram::processor_ms() const {
   return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
+std::string LaunchedProgram::running_program() const {
+  std::ifstream comm("/proc/" + std::to_string(pid_) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 std::int64_t LaunchedProgram::read_calls() const {
   std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
   for (std::string line; std::getline(io, line);) {

@@ -37,6 +37,8 @@ class LaunchedProgram {
 
   // User and system time in milliseconds, from /proc/<pid>/stat.
   double processor_ms() const;
+  // The name of the program the process runs now (it changes when the program hands over).
+  std::string running_program() const;
   // The read calls the program has made so far (syscr of /proc/<pid>/io).
   std::int64_t read_calls() const;
   // The peak resident memory of the program so far in KB (VmHWM of /proc/<pid>/status).

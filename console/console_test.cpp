@@ -1,5 +1,5 @@
 // The console calls over the screen model: colour and position checks, number items, key traps,
-// soft keys and Num Lock.
+// soft keys, a key handed back and Num Lock.
 #include "console/console.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +74,19 @@ TEST_F(Console, SoftKeyDeliversItsStringOneCharacterAtATime) {
   set_soft_key(3, "");
   type({std::string(key::f3)});
   EXPECT_EQ(wait_key(), key::f3);
+}
+
+TEST_F(Console, AnUnreadKeyComesBeforeTypedKeysAndTheRestOfASoftKey) {
+  type({"x"});
+  unread_key('7');
+  EXPECT_EQ(read_key(), "7");
+  EXPECT_EQ(wait_key(), "x");
+  set_soft_key(3, "AB");
+  type({std::string(key::f3)});
+  EXPECT_EQ(wait_key(), "A");
+  unread_key('9');
+  EXPECT_EQ(wait_key(), "9");
+  EXPECT_EQ(wait_key(), "B");
 }
 
 TEST_F(Console, ReadKeyNeverWaits) {

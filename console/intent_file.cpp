@@ -62,13 +62,18 @@ std::string read_all(int fd, const std::string& name) {
   }
 }
 
+// Where an intent is written before it is renamed into place.
+std::string new_name_of(std::string_view name) {
+  return std::string(name) + ".NEW";
+}
+
 }  // namespace
 
 // The intent is written whole under this name beside it first, then renamed over it, so that an
 // intent file is replaced by the next one of the same change in one step, never torn.
 void write_intent(std::string_view name, std::string_view text) {
   check_for_termination();
-  const std::string path = std::string(name) + ".NEW";
+  const std::string path = new_name_of(name);
   const int fd =
       injected(SystemCall::open_read_write, path)
           ? -1
@@ -111,12 +116,15 @@ std::optional<std::string> read_intent(std::string_view name) {
 }
 
 void remove_intent(std::string_view name) {
-  const std::string path(name);
-  if (injected(SystemCall::remove, path) || ::unlink(path.c_str()) != 0) {
-    if (errno == ENOENT) return;
-    raise(ErrorCode::path_file_access_error);
+  bool removed = false;
+  for (const std::string& path : {new_name_of(name), std::string(name)}) {
+    if (injected(SystemCall::remove, path) || ::unlink(path.c_str()) != 0) {
+      if (errno == ENOENT) continue;
+      raise(ErrorCode::path_file_access_error);
+    }
+    removed = true;
   }
-  sync_directory(".");
+  if (removed) sync_directory(".");
 }
 
 }  // namespace console

@@ -23,8 +23,9 @@ void write_intent(std::string_view name, std::string_view text);
 // lacks the closing line was cut short while it was written, before any record of its change was
 // touched: it is removed and reads as none. A file that cannot be read: "Path/File access error".
 std::optional<std::string> read_intent(std::string_view name);
-// Removes the intent file, when there is one, and forces the removal onto the disk. Called only
-// once the records of the change are on the disk. A failure: "Path/File access error".
+// Removes the intent file, when there is one, and one left under its ".NEW" name by a write cut
+// short, and forces the removal onto the disk. Called only once the records of the change are on
+// the disk. A failure: "Path/File access error".
 void remove_intent(std::string_view name);
 
 }  // namespace console

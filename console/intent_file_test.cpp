@@ -26,8 +26,10 @@ TEST_F(IntentFileTest, WrittenTextReadsBackUntilRemoved) {
   EXPECT_EQ(read_intent("ZEMX.JNL"), "SUBTRACT\nTASKS 1 2\n");
   write_intent("ZEMX.JNL", "ADD 7\n");
   EXPECT_EQ(read_intent("ZEMX.JNL"), "ADD 7\n");
+  put_file("ZEMX.JNL.NEW", "ADD 8\n");  // left by a write cut short
   remove_intent("ZEMX.JNL");
   EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMX.JNL"));
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMX.JNL.NEW"));
   remove_intent("ZEMX.JNL");  // none there: nothing to do
 }
 

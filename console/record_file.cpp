@@ -65,8 +65,9 @@ struct OpenFile {
   std::shared_ptr<Descriptor> lock_holder;
   dev_t device = 0;
   ino_t inode = 0;
-  // Opening created the file: its name reaches the disk with the first flush_to_disk.
-  bool created = false;
+  // When opening created the file, the folder it was created in (where its links led): its name
+  // reaches the disk with the first flush_to_disk. Empty otherwise.
+  std::string created_in;
   // The length and the held bytes of a regular file opened for records; shared by every entry of
   // the same file, so that a write under one number is seen under the others. Empty otherwise.
   std::shared_ptr<FileContents> contents;
@@ -304,7 +305,7 @@ void fill_window(OpenFile& entry_of_file, std::int64_t offset) {
   } else if (!forward) {
     size = entry_of_file.record_length;  // a jump: a scan, if one follows, fills the window
   }
-  window.valid = 0;
+  window.valid = 0;  // a read that fails leaves the window empty
   window.valid = read_at(entry_of_file, start, window.bytes.data(), size);
   window.start = start;
 }
@@ -438,13 +439,14 @@ void open_record_file(std::string_view name, int file, int record_length) {
     raise(ErrorCode::illegal_function_call);
   }
   const std::string path(name);
+  const std::string target = followed_by_link_rule(path);
   struct stat before {};
-  const bool existed = ::lstat(path.c_str(), &before) == 0;
+  const bool existed = target.empty() || ::lstat(target.c_str(), &before) == 0;
   const OpenedHandle handle = open_with_fallback(path);
   if (handle.fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened =
       opened_file(handle.fd, path, Mode::record, static_cast<std::size_t>(record_length));
-  opened.created = !existed;
+  if (!existed) opened.created_in = directory_of(target);
   lock_for_records(opened, handle.writable);
   attach_contents(opened, handle.readable);
   entry_of_file = std::move(opened);
@@ -563,9 +565,9 @@ void flush_to_disk(int file) {
     raise(errno == ENOSPC || errno == EDQUOT ? ErrorCode::disk_full
                                              : ErrorCode::path_file_access_error);
   }
-  if (entry_of_file.created) {
-    sync_directory(directory_of(entry_of_file.name));
-    entry_of_file.created = false;
+  if (!entry_of_file.created_in.empty()) {
+    sync_directory(entry_of_file.created_in);
+    entry_of_file.created_in.clear();
   }
 }
 
@@ -609,7 +611,7 @@ std::string open_new_record_file(std::string_view name, int file, int record_len
   }
   if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
-  opened.created = true;
+  opened.created_in = directory_of(path);
   lock_for_records(opened, true);
   attach_contents(opened, true);
   entry_of_file = std::move(opened);

@@ -8,18 +8,20 @@
 //
 // How records are read. The layer follows the length of each regular file it has open for
 // records from the open on (taken once the lock is held) through its own writes, so file_length
-// makes no system call. A file that fits into 4 MiB, together with the other files held (the
-// three files of a full address book do), is held: its bytes are read in blocks of 64 KiB, each
-// block with one read when a record in it is first wanted, and every later read of a record in it,
-// in whatever order, is served from memory. A larger file, a file the handle cannot read and a
-// file that is not a regular one are read through a read-ahead window of 64 KiB per file number,
-// which serves a scan forward or backward with one read per window. Either way every write goes to
-// the file at once and is then copied into what is held of the file and into the windows of every
-// number it is open under, so reads always see the layer's own writes; a file that grows past what
-// the budget has left is held no longer and is read through its window from then on. What is held
-// is let go when the last number of the file is closed, so a program start reads its files afresh.
-// Other programs are kept off the file by its lock; where the file system keeps no locks, changes
-// made by another program to a file that is open here are not seen.
+// makes no system call. A file that, when it is first read, fits into what is left of the 3 MiB
+// set aside for held files together (the address and index files of a full address book do) is
+// held: its bytes are read in blocks of 64 KiB, each block with one read when a record in it is
+// first wanted, and every later read of a record in it, in whatever order, is served from memory.
+// Any other file (one that does not fit, a file the handle cannot read, one that is not a regular
+// file) is read through a read-ahead window of 64 KiB per file number, which serves a scan forward
+// or backward with one read per window; a read that jumps elsewhere reads just its record. Either
+// way every write goes to the file at once and is then copied into what is held of the file and
+// into the windows of every number it is open under, so reads always see the layer's own writes;
+// a held file that grows past what the budget has left is held no longer and is read through its
+// window from then on. What is held is let go when the last number of the file is closed, so a
+// program start reads its files afresh. Other programs are kept off the file by its lock; where
+// the file system keeps no locks, changes made by another program to a file that is open here are
+// not seen.
 #pragma once
 
 #include <cstdint>

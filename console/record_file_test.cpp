@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "console/error.h"
 #include "console/fault_injection.h"
@@ -231,6 +232,37 @@ TEST_F(RecordFileTest, AHeldFileIsReadOnceInBlocksWhateverTheOrderOfTheRecords) 
   open_record_file("BIG.FIL", 1, 128);
   read_record(1, 1);
   EXPECT_EQ(counter.reads(), 11);
+}
+
+TEST_F(RecordFileTest, AWriteAcrossTheEdgeOfTwoHeldBlocksIsSeenWhicheverWasReadBefore) {
+  constexpr int record_length = 100;
+  constexpr int spanning = 656;  // bytes 65,500 to 65,599: the end of block 1, the start of block 2
+  constexpr int records = 700;
+  struct Case {
+    const char* name;
+    std::vector<int> read_before;  // records read, and so blocks held, before the write
+  } cases[] = {
+      {"neither block", {}},
+      {"the first block", {1}},
+      {"the second block", {records}},
+      {"both blocks", {1, records}},
+  };
+  for (const Case& c : cases) {
+    put_file("EDGE.FIL", std::string(records * record_length, '.'));
+    open_record_file("EDGE.FIL", 1, record_length);
+    declare_fields(1, {record_length});
+    for (int r : c.read_before) read_record(1, r);
+    set_field(1, 0, std::string(record_length, 'W'));
+    write_record(1, spanning);
+    write_record(1, records + 2);  // past the end, leaving a gap of one record
+    read_record(1, spanning);
+    EXPECT_EQ(record_buffer(1), std::string(record_length, 'W')) << c.name;
+    read_record(1, records + 1);
+    EXPECT_EQ(record_buffer(1), std::string(record_length, '\0')) << c.name << ": the gap";
+    read_record(1, spanning + 1);
+    EXPECT_EQ(record_buffer(1), std::string(record_length, '.')) << c.name << ": the neighbour";
+    close_file(1);
+  }
 }
 
 TEST_F(RecordFileTest, AScanOfAFileThatIsNotHeldReadsAWindowAtATime) {
@@ -513,6 +545,15 @@ TEST_F(RecordFileTest, ATerminationSignalEndsTheProgramAtTheNextRecord) {
   EXPECT_EQ(record_buffer(1), "AAAA");
 }
 
+// Opens the file with one field as long as the record, and writes and flushes record 1.
+void open_with_flushed_record(std::string_view name, int file, std::string_view record) {
+  open_record_file(name, file, static_cast<int>(record.size()));
+  declare_fields(file, {static_cast<int>(record.size())});
+  set_field(file, 0, record);
+  write_record(file, 1);
+  flush_to_disk(file);
+}
+
 // What a power loss leaves: a record file created by opening it keeps its name and its records
 // once flushed; a file put in another's place by replace_file is found under that name; a record
 // written and not flushed may be lost.
@@ -521,18 +562,10 @@ TEST_F(RecordFileTest, FlushedRecordsAndReplacedFilesSurviveAPowerLoss) {
   testing::PowerCut power(dir(), 1000);
   {
     const ScopedFaultHook watched(power.hook());
-    open_record_file("NEXT.TMP", 2, 3);
-    declare_fields(2, {3});
-    set_field(2, 0, "NEW");
-    write_record(2, 1);
-    flush_to_disk(2);
+    open_with_flushed_record("NEXT.TMP", 2, "NEW");
     close_file(2);
     replace_file("NEXT.TMP", "OLD.FIL");
-    open_record_file("NEW.FIL", 1, 4);
-    declare_fields(1, {4});
-    set_field(1, 0, "ABCD");
-    write_record(1, 1);
-    flush_to_disk(1);
+    open_with_flushed_record("NEW.FIL", 1, "ABCD");
     set_field(1, 0, "LOST");
     write_record(1, 2);
     close_file(1);
@@ -541,6 +574,27 @@ TEST_F(RecordFileTest, FlushedRecordsAndReplacedFilesSurviveAPowerLoss) {
   EXPECT_EQ(file("NEW.FIL"), "ABCD");
   EXPECT_EQ(file("OLD.FIL"), "NEW");
   EXPECT_FALSE(std::filesystem::exists(dir() / "NEXT.TMP"));
+}
+
+// A file created where a link of the user's own leads has the names of that folder forced, not
+// those of the folder of the link.
+TEST_F(RecordFileTest, AFileCreatedThroughALinkHasItsOwnFoldersNamesForced) {
+  std::filesystem::create_directory(dir() / "synced");
+  ASSERT_EQ(::symlink("synced/REAL.FIL", (dir() / "LINKED.FIL").c_str()), 0);
+  std::vector<std::string> forced_folders;
+  {
+    const ScopedFaultHook watched([&](SystemCall call, std::string_view target) {
+      if (call == SystemCall::sync_directory) forced_folders.emplace_back(target);
+      return 0;
+    });
+    open_with_flushed_record("LINKED.FIL", 1, "ABCD");
+    flush_to_disk(1);
+    close_file(1);
+  }
+  EXPECT_EQ(file("synced/REAL.FIL"), "ABCD");
+  ASSERT_EQ(forced_folders.size(), 1u);
+  EXPECT_TRUE(std::filesystem::equivalent(dir() / forced_folders[0], dir() / "synced"))
+      << forced_folders[0];
 }
 
 }  // namespace

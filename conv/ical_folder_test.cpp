@@ -9,22 +9,24 @@
 #include "conv/ical.h"
 #include "conv/ical_events.h"
 #include "jot/jot_testing.h"
+#include "zem/zem_testing.h"
 
 namespace conv {
 namespace {
 
 using jot::testing::a_task;
-using jot::testing::padded;
 using testing::zemconv;
 
 using IcalFolder = console::testing::LayerFixture;
 
-// An events record: "MMDD", "HHMM" or four spaces, the text (code page 437) padded to 27.
+// An events record: "MMDD", "HHMM" or four spaces, the text (code page 437), each padded.
 std::string event(std::string_view date, std::string_view time, std::string_view text) {
-  return std::string(date) + padded(time, 4) + padded(text, 27);
+  return console::testing::record_of(
+      zem::event_layout,
+      {{zem::event_date, date}, {zem::event_time, time}, {zem::event_text, text}});
 }
 
-const std::string free_event = std::string(35, ' ');
+const std::string free_event = zem::testing::free_event();
 
 // Each event as "YYYYMMDD HHMM summary" ("----" for a whole day), with "yearly" when it repeats.
 std::vector<std::string> listed_events(const std::string& ical) {

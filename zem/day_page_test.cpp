@@ -18,7 +18,7 @@ using testing::person;
 using testing::run_calendar;
 
 const std::string esc(1, console::key::esc);
-const std::string blank(35, ' ');
+const std::string blank = testing::free_event();
 
 TEST(DayPage, NumbersEveryEntryOfTheDay) {
   Session s;

@@ -11,6 +11,7 @@
 #include "console/fault_injection.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
+#include "zem/zem_testing.h"
 
 namespace zem {
 namespace {
@@ -20,16 +21,11 @@ using console::testing::error_of;
 
 using EventsTest = console::testing::LayerFixture;
 
-// A record of the date, time and text given, padded to its 35 bytes.
-std::string record_of(std::string_view front) {
-  std::string record(front);
-  record.resize(event_record_length, ' ');
-  return record;
-}
+using testing::event;
 
-const std::string blank(35, ' ');
-const std::string lunch = record_of("03051230LUNCH WITH KH");
-const std::string holiday = record_of("0305    BANK HOLIDAY");
+const std::string blank = testing::free_event();
+const std::string lunch = event("03051230LUNCH WITH KH");
+const std::string holiday = event("0305    BANK HOLIDAY");
 
 TEST(EventRecord, NamesAndLayout) {
   EXPECT_EQ(events_file_name(1991), "ZEMEVT91.FIL");
@@ -49,19 +45,19 @@ TEST(EventRecord, ReadsOnlyRealDatesAndTimesOfTheFilesYear) {
   } cases[] = {
       {"timed", lunch, 1991, Appointment{3, 5, "1230", "LUNCH WITH KH"}},
       {"day note", holiday, 1991, Appointment{3, 5, "", "BANK HOLIDAY"}},
-      {"leading blanks of the text kept", record_of("01010000  NEW YEAR"), 1991,
+      {"leading blanks of the text kept", event("01010000  NEW YEAR"), 1991,
        Appointment{1, 1, "0000", "  NEW YEAR"}},
-      {"29 February of a leap year", record_of("02291200LEAP"), 1992,
+      {"29 February of a leap year", event("02291200LEAP"), 1992,
        Appointment{2, 29, "1200", "LEAP"}},
-      {"29 February otherwise", record_of("02291200LEAP"), 1991, std::nullopt},
+      {"29 February otherwise", event("02291200LEAP"), 1991, std::nullopt},
       {"free", blank, 1991, std::nullopt},
-      {"zero bytes", std::string(35, '\0'), 1991, std::nullopt},
-      {"month 13", record_of("13011200X"), 1991, std::nullopt},
-      {"day 0", record_of("01001200X"), 1991, std::nullopt},
-      {"hour 24", record_of("01012400X"), 1991, std::nullopt},
-      {"minute 60", record_of("01011260X"), 1991, std::nullopt},
-      {"time half blank", record_of("010112  X"), 1991, std::nullopt},
-      {"date with a blank", record_of(" 1011200X"), 1991, std::nullopt},
+      {"zero bytes", std::string(event_record_length, '\0'), 1991, std::nullopt},
+      {"month 13", event("13011200X"), 1991, std::nullopt},
+      {"day 0", event("01001200X"), 1991, std::nullopt},
+      {"hour 24", event("01012400X"), 1991, std::nullopt},
+      {"minute 60", event("01011260X"), 1991, std::nullopt},
+      {"time half blank", event("010112  X"), 1991, std::nullopt},
+      {"date with a blank", event(" 1011200X"), 1991, std::nullopt},
       {"short", "0101", 1991, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -99,12 +95,12 @@ TEST_F(EventsTest, AdditionsTakeTheFirstFreeRecordAndDeletionBlanksInPlace) {
   replace_appointment(3, {3, 5, "", "HOLIDAY"});
   EXPECT_EQ(add_appointment({5, 1, "1000", "X"}), 1);
   close_events_file();
-  EXPECT_BYTES(file("ZEMEVT91.FIL"), record_of("05011000X") + record_of("04010915DENTIST") +
-                                         record_of("0305    HOLIDAY") + record_of("0402    TRIP"));
+  EXPECT_BYTES(file("ZEMEVT91.FIL"), event("05011000X") + event("04010915DENTIST") +
+                                         event("0305    HOLIDAY") + event("0402    TRIP"));
 }
 
 TEST_F(EventsTest, DamagedRecordsAreSkippedAndNeverReused) {
-  const std::string damaged = record_of("13401200BROKEN");
+  const std::string damaged = event("13401200BROKEN");
   put_file("ZEMEVT91.FIL", damaged + lunch);
   ASSERT_TRUE(open_events_file(1991));
   const auto appointments = read_appointments(1991);
@@ -121,7 +117,7 @@ TEST_F(EventsTest, ATornTailIsNotReadAndTheNextAdditionOverwritesIt) {
   EXPECT_EQ(read_appointments(1991).size(), 1u);
   EXPECT_EQ(add_appointment({3, 7, "", "NEXT"}), 2);
   close_events_file();
-  EXPECT_BYTES(file("ZEMEVT91.FIL"), lunch + record_of("0307    NEXT"));
+  EXPECT_BYTES(file("ZEMEVT91.FIL"), lunch + event("0307    NEXT"));
 }
 
 TEST_F(EventsTest, EveryWriteIsForcedToTheDisk) {

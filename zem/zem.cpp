@@ -15,6 +15,7 @@ namespace zem {
 
 Zem start_calendar() {
   Zem zem;
+  console::set_printer_width("LPT1:", 100);
   zem.today = console::clock_day();
   zem.cursor = zem.today;
   read_desk_dates(zem);

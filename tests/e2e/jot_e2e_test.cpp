@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "console/testing/records.h"
+#include "jot/task_file.h"
 #include "tests/e2e/tmux.h"
 
 namespace zem::e2e {
@@ -77,8 +79,11 @@ TEST_F(JotEndToEnd, AddATaskDisplayItAndLeaveToTheCalendar) {
   EXPECT_EQ(run.wait_for_exit(), 0);
   EXPECT_NE(run.screen().find("STAND-IN CALENDAR"), std::string::npos) << run.screen();
   EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
-  const std::string task = "JS        " + std::string("ORDER PAPER, TONER") + std::string(52, ' ') +
-                           "031591" + std::string(4, ' ') + " 10315" + std::string(32, ' ');
+  const std::string task =
+      console::testing::record_of(jot::task_layout, {{jot::initials, "JS"},
+                                                     {jot::task, "ORDER PAPER, TONER"},
+                                                     {jot::date, "031591"},
+                                                     {jot::due_number, " 10315"}});
   EXPECT_EQ(file_bytes(run.work_dir() / "ZEM-TODO.FIL"), task);
   EXPECT_TRUE(std::filesystem::exists(run.work_dir() / "ZEMEVT91.FIL"));
 }

@@ -24,6 +24,7 @@
 #include "tests/process/desk_files.h"
 #include "tests/process/printer_pipe.h"
 #include "tests/process/runner_process.h"
+#include "zem/events.h"
 
 namespace zem::e2e {
 namespace {
@@ -682,7 +683,7 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
 TEST(TwoCopies, TheYearsEventsFileIsRefusedToASecondCalendarAndToTheScratchPad) {
   TempFolder folder;
   std::string lunch = "03051230LUNCH WITH KH";
-  lunch.resize(35, ' ');
+  lunch.resize(zem::event_record_length, ' ');
   put_file(folder / "ZEMEVT91.FIL", lunch);
   put_file(folder / task_file, task_record("JS", "ORDER PAPER", "030591", false));
 
@@ -698,7 +699,7 @@ TEST(TwoCopies, TheYearsEventsFileIsRefusedToASecondCalendarAndToTheScratchPad) 
   calendar.type("\rN0900\rDENTIST\r\x1b\x1b");
   EXPECT_EQ(calendar.wait_for_end(), 0) << calendar.error_output();
   std::string dentist = "03050900DENTIST";
-  dentist.resize(35, ' ');
+  dentist.resize(zem::event_record_length, ' ');
   EXPECT_EQ(file_bytes(folder / "ZEMEVT91.FIL"), lunch + dentist);
 
   // The scratch pad holding its files keeps a calendar from starting: the task file, read first.

@@ -38,7 +38,8 @@ void print_figures(Program program, const SessionFigures& figures, double second
               static_cast<unsigned long long>(figures.keys),
               static_cast<unsigned long long>(figures.runs),
               static_cast<double>(figures.keys) / seconds);
-  std::printf("  hand-overs to the calendar: %llu, break endings: %llu\n",
+  std::printf("  hand-overs to %s: %llu, break endings: %llu\n",
+              program == Program::zem ? "the other programs" : "the calendar",
               static_cast<unsigned long long>(figures.hand_overs),
               static_cast<unsigned long long>(figures.break_endings));
   std::printf("  record writes (%s): %llu / %llu / %llu\n", files,

@@ -9,6 +9,7 @@
 #include "jot/jot_testing.h"
 #include "tests/robustness/random_session.h"
 #include "tests/robustness/record_rules.h"
+#include "zem/zem_testing.h"
 
 namespace zem::robustness {
 namespace {
@@ -220,15 +221,10 @@ std::string odd_people_born() {
   return addresses_of(people);
 }
 
-std::string event_of(const std::string& front) {
-  std::string record = front;
-  record.resize(35, ' ');
-  return record;
-}
-
 std::string few_events() {
-  return event_of("03051230LUNCH WITH KH") + event_of("0305    BANK HOLIDAY") +
-         std::string(35, ' ') + event_of("03120900DENTIST, DR. \"K\"") + event_of("04011000APRIL");
+  return zem::testing::event("03051230LUNCH WITH KH") +
+         zem::testing::event("0305    BANK HOLIDAY") + zem::testing::free_event() +
+         zem::testing::event("03120900DENTIST, DR. \"K\"") + zem::testing::event("04011000APRIL");
 }
 
 std::string many_events() {
@@ -236,8 +232,9 @@ std::string many_events() {
   for (int n = 0; n < 600; ++n) {
     char front[16];
     std::snprintf(front, sizeof front, "%02d%02d%02d%02d", 1 + n % 12, 1 + n % 28, n % 24, n % 60);
-    events += n % 17 == 0 ? std::string(35, ' ')
-                          : event_of(front + std::string("MEETING ") + std::to_string(n));
+    events += n % 17 == 0
+                  ? zem::testing::free_event()
+                  : zem::testing::event(front + std::string("MEETING ") + std::to_string(n));
   }
   return events;
 }
@@ -258,15 +255,16 @@ void put_zem(const World& world, StartState state) {
       session.put_file("ZEMADRS.FIL", people_born(300));
       return;
     case StartState::marks_and_odd_bytes:
-      session.put_file(events_name, few_events() + event_of("0306\xFF\xFE\x01\x02\xC9\xCD\xBB") +
-                                        event_of("03071200\x01\x02\x03\xDB\xDB"));
+      session.put_file(events_name, few_events() +
+                                        zem::testing::event("0306\xFF\xFE\x01\x02\xC9\xCD\xBB") +
+                                        zem::testing::event("03071200\x01\x02\x03\xDB\xDB"));
       session.put_file(task_name, odd_tasks());
       session.put_file("ZEMADRS.FIL", odd_people_born());
       return;
     case StartState::damaged_files:
-      session.put_file(events_name, few_events() + event_of("13451200MONTH 13") +
-                                        event_of("03052500HOUR 25") + std::string(35, '\0') +
-                                        "0305");
+      session.put_file(events_name, few_events() + zem::testing::event("13451200MONTH 13") +
+                                        zem::testing::event("03052500HOUR 25") +
+                                        std::string(zem::event_record_length, '\0') + "0305");
       session.put_file(task_name, few_tasks() + std::string(50, '\x7F'));
       session.put_file("ZEMADRS.FIL", people_born(3) + std::string(100, 'Q'));
       return;

@@ -17,6 +17,7 @@
 #include "jot/jot_testing.h"
 #include "tools/screens/svg_screen.h"
 #include "zem/calendar.h"
+#include "zem/events.h"
 
 namespace zem::screens {
 namespace {
@@ -111,7 +112,7 @@ void put_desk(Session& session) {
                             "0305    BANK HOLIDAY IN OHIO", "03081500DENTIST", "03151400PRINT SHOP",
                             "03221000BOARD MEETING", "03290830TRAIN TO CHICAGO"}) {
     std::string record = front;
-    record.resize(35, ' ');
+    record.resize(zem::event_record_length, ' ');
     events += record;
   }
   session.put_file("ZEMEVT91.FIL", events);
