@@ -41,7 +41,7 @@ std::vector<std::string> street_lines(const Address& address) {
   const std::string& street = address.street;
   for (std::size_t start = 0; !street.empty() && start <= street.size();) {
     const std::size_t end = std::min(street.find('\n', start), street.size());
-    lines.push_back(trimmed(street.substr(start, end - start)));
+    lines.push_back(trim_trailing_spaces(street.substr(start, end - start)));
     start = end + 1;
   }
   for (const std::string* part : {&address.extended, &address.po_box}) {
