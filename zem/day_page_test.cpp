@@ -47,6 +47,18 @@ TEST(DayPage, NumbersEveryEntryOfTheDay) {
   EXPECT_EQ(back.row(5).substr(45, 20), "WEDNESDAY 03-06-1991") << "the cursor stays on its day";
 }
 
+TEST(DayPage, AFullPageEndsWithTheCountOfTheRestWhichNumbersStillReach) {
+  Session s;
+  std::string events;
+  for (int i = 0; i < 18; ++i) events += event("0305" + std::to_string(1000 + i) + "MEETING");
+  s.put_file("ZEMEVT91.FIL", events);
+  const RunResult r = run_calendar(s, {"\r", "D", "18\r", "Y\r", "D", "17\r"});
+  EXPECT_EQ(r.row(19).substr(2, 19), " 15  10:14 MEETING ");
+  EXPECT_EQ(r.row(20).substr(2, 8), "+2 MORE ") << "17 appointments left, 15 shown";
+  EXPECT_EQ(r.row(21).substr(2, 18), "NOW: 10:16 MEETING");
+  EXPECT_BYTES(s.file("ZEMEVT91.FIL").substr(17 * 35), blank);
+}
+
 TEST(DayPage, AddingTakesTheFirstFreeRecordAndForcesItToTheDisk) {
   Session s;
   s.put_file("ZEMEVT91.FIL", event("03011000FIRST") + blank + event("03021000THIRD"));
