@@ -160,6 +160,34 @@ ZEM_BENCHMARK(idle_processor_time) {
          "expected none");
 }
 
+// The bytes the moves of a walk over the month send: each round one day on and one week down, so
+// every move meets new days, from 03-05 to 03-29.
+void report_cursor_moves(console::testing::Session& session, const char* name, const char* days) {
+  namespace key = console::key;
+  const std::vector<std::string> moves = {std::string(key::right), std::string(key::right),
+                                          std::string(key::down), std::string(key::left)};
+  PtyTerminal terminal;
+  console::testing::Keys keys;
+  terminal.show(session.run("ZEM", zem::run, keys).screen.frame());
+  std::size_t most = 0;
+  std::size_t total = 0;
+  int count = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& move : moves) {
+      keys.push_back(move);
+      const std::size_t sent = terminal.show(session.run("ZEM", zem::run, keys).screen.frame());
+      most = std::max(most, sent);
+      total += sent;
+      ++count;
+    }
+  }
+  char moved[160];
+  std::snprintf(moved, sizeof moved,
+                "most of %d moves over %s, mean %.0f; target at most 300 bytes", count, days,
+                static_cast<double>(total) / count);
+  report(name, static_cast<double>(most), "bytes", moved);
+}
+
 // The calendar on the full desk: launch to the first complete screen, the most memory resident,
 // and the bytes a move of the day cursor sends to the terminal.
 ZEM_BENCHMARK(calendar_full_desk) {
@@ -182,31 +210,10 @@ ZEM_BENCHMARK(calendar_full_desk) {
            static_cast<double>(calendar.peak_memory_kb()) / 1024.0, "MB", "target at most 8 MB");
   }
 
-  namespace key = console::key;
-  // A walk over the month: each round one day on and one week down, so every move meets new days.
-  const std::vector<std::string> moves = {std::string(key::right), std::string(key::right),
-                                          std::string(key::down), std::string(key::left)};
-  PtyTerminal terminal;
-  console::testing::Keys keys;
-  terminal.show(session.run("ZEM", zem::run, keys).screen.frame());
-  std::size_t most = 0;
-  std::size_t total = 0;
-  int count = 0;
-  for (int round = 0; round < 3; ++round) {  // from 03-05 to 03-29, within the month
-    for (const std::string& move : moves) {
-      keys.push_back(move);
-      const std::size_t sent = terminal.show(session.run("ZEM", zem::run, keys).screen.frame());
-      most = std::max(most, sent);
-      total += sent;
-      ++count;
-    }
-  }
-  char moved[160];
-  std::snprintf(moved, sizeof moved,
-                "most of %d moves over days of 14 or more entries each, mean %.0f; target at "
-                "most 300 bytes",
-                count, static_cast<double>(total) / count);
-  report("day cursor move, bytes sent", static_cast<double>(most), "bytes", moved);
+  report_cursor_moves(session, "day cursor move on the full desk, bytes sent",
+                      "days of 14 or more entries each");
+  console::testing::Session empty;
+  report_cursor_moves(empty, "day cursor move with no files, bytes sent", "empty days");
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ std::vector<StoredPerson> odd_people() {
        {comment_line_2, "a, b; c \\ d"}},
       {{first_name, "JOHN"},
        {last_name, "SMITH"},
+       {address_1, "  two blanks first"},
        {address_2, "second line only"},
        {birth_date, "022900"},
        {sort_code, " A"},

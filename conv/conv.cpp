@@ -277,9 +277,7 @@ std::string request_error(const Args& args, ImportRequest& request) {
 // Reports each person's notes and refusal as they come, then the counts.
 class Report {
  public:
-  // `notes_count`: a note makes the exit status 1, as an import of people has it.
-  Report(const std::string& file, std::ostream& err, bool notes_count)
-      : file_(file), err_(err), notes_count_(notes_count) {}
+  Report(const std::string& file, std::ostream& err) : file_(file), err_(err) {}
 
   void file_notes(const std::vector<std::string>& notes) {
     for (const std::string& note : notes) err_ << "zemconv: " << file_ << ": " << note << '\n';
@@ -299,14 +297,13 @@ class Report {
   }
   int finish(std::ostream& out) const {
     out << added_ << " added, " << refused_ << " refused\n";
-    return refused_ > 0 || (changed_ && notes_count_) ? exit_refused : exit_success;
+    return refused_ > 0 || changed_ ? exit_refused : exit_success;
   }
 
  private:
   const std::string& file_;
   std::ostream& err_;
   int added_ = 0, refused_ = 0;
-  bool notes_count_;
   bool changed_ = false;
 };
 
@@ -317,12 +314,13 @@ int import_events(const std::string& file, const std::string& text, std::ostream
     err << "zemconv: " << file << ": " << read.error << "; nothing was imported\n";
     return exit_failure;
   }
-  if (read.todos > 0) {
-    err << file << ": " << read.todos << " to-do(s) left out: the calendar takes events only\n";
-  }
   const ImportPlan plan = plan_import(read.events, today.year, appointments_of_year);
   add_appointments(plan.additions);
-  Report report(file, err, false);
+  Report report(file, err);
+  if (read.todos > 0) {
+    report.file_notes(
+        {std::to_string(read.todos) + " to-do(s) left out: the calendar takes events only"});
+  }
   for (std::size_t k = 0; k < read.events.size(); ++k) {
     const ImportedEvent& event = read.events[k];
     report.item(event.line, event.summary.empty() ? "(no summary)" : event.summary,
@@ -358,7 +356,7 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
         << "; nothing was imported\n";
     return exit_failure;
   }
-  Report report(file, err, true);
+  Report report(file, err);
   report.file_notes(checked.notes);
   BookImport book;
   read([&](Contact&& contact) {

@@ -155,7 +155,7 @@ TEST_F(IcalFolder, ImportAddsEachNewEventToTheFileOfItsYear) {
   EXPECT_EQ(run.status, exit_refused);
   EXPECT_EQ(run.out, "3 added, 5 refused\n");
   EXPECT_EQ(run.err,
-            "in.ics: 1 to-do(s) left out: the calendar takes events only\n"
+            "zemconv: in.ics: 1 to-do(s) left out: the calendar takes events only\n"
             "in.ics:3: Budget, plan: refused: already in the calendar\n"
             "in.ics:11: Quarterly review with the printing house: text cut to 27 characters: "
             "\"Quarterly review with the p\"\n"

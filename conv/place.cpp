@@ -18,7 +18,6 @@
 namespace conv {
 namespace {
 
-constexpr std::size_t comment_line_width = 60;
 constexpr PersonField comment_lines[] = {comment_line_1, comment_line_2, comment_line_3};
 
 std::size_t width_of(PersonField field) {
@@ -42,7 +41,7 @@ std::vector<std::string> street_lines(const Address& address) {
   const std::string& street = address.street;
   for (std::size_t start = 0; !street.empty() && start <= street.size();) {
     const std::size_t end = std::min(street.find('\n', start), street.size());
-    lines.push_back(trimmed(street.substr(start, end - start)));
+    lines.push_back(trim_trailing_spaces(street.substr(start, end - start)));
     start = end + 1;
   }
   for (const std::string* part : {&address.extended, &address.po_box}) {
@@ -191,7 +190,7 @@ class Placer {
     person()[address_2] = lines[1];
   }
 
-  // The phones of the kind, preferred ones first.
+  // The phones that hold a number, preferred ones first.
   std::vector<Phone> phones_in_order() const {
     std::vector<Phone> phones;
     for (const Phone& phone : contact_.phones) {
@@ -301,7 +300,7 @@ class Placer {
     for (int k = 0; k < person_field_count; ++k) {
       const PersonField field = static_cast<PersonField>(k);
       std::string& value = person()[field];
-      const std::size_t width = field >= comment_line_1 ? comment_line_width : width_of(field);
+      const std::size_t width = width_of(field);
       if (character_count(value) <= width) continue;
       const std::string kept = first_characters(value, width);
       note(std::string(person_fields[k].description) + " cut to " + std::to_string(width) +
@@ -344,7 +343,7 @@ class Placer {
 
   void put_extra(const Extra& extra, const std::vector<PersonField>& lines, std::size_t& next) {
     const std::string text = extra.label + ": " + extra.value;
-    const bool fits = character_count(text) <= comment_line_width;
+    const bool fits = character_count(text) <= width_of(comment_line_1);
     if (fits && next < lines.size()) {
       const PersonField line = lines[next++];
       person()[line] = text;
@@ -362,7 +361,7 @@ class Placer {
   void put_note_rest(const std::vector<PersonField>& lines, std::size_t& next) {
     std::string rest = note_rest_;
     const std::string label = std::string(note_label) + ": ";
-    const std::size_t room = comment_line_width - label.size();
+    const std::size_t room = width_of(comment_line_1) - label.size();
     while (!rest.empty() && next < lines.size()) {
       const std::size_t cut = word_cut(rest, room);
       const std::string piece = first_characters(rest, cut);

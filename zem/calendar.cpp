@@ -13,7 +13,6 @@
 #include "console/dates.h"
 #include "console/glyphs.h"
 #include "console/keys.h"
-#include "console/line_entry.h"
 #include "zem/zem.h"
 
 namespace zem {
@@ -192,9 +191,7 @@ std::optional<Date> date_of_answer(const std::string& answer) {
 // Asks on the today row for a date until a real one is typed; Enter alone keeps the cursor.
 void go_to_date(Zem& zem) {
   for (;;) {
-    print_at(today_row, 2, std::string(78, ' '));
-    console::locate(today_row, 25);
-    const std::string answer = console::input_field("GO TO DATE [MMDDYYYY]: ", console::stay);
+    const std::string answer = read_line_at(today_row, 25, "GO TO DATE [MMDDYYYY]: ", true);
     if (answer.empty()) return;
     if (const auto date = date_of_answer(answer)) return move_cursor(zem, *date);
     console::beep();

@@ -144,8 +144,10 @@ TEST(MonthScreen, CursorKeysMoveByDayWeekAndMonth) {
 
 TEST(MonthScreen, GAsksForADateUntilItIsReal) {
   Session s;
-  const RunResult r = run_calendar(s, {"G", "02301991\r", "1225199\r", "12251999\r"});
-  EXPECT_EQ(r.beeps, 2);
+  const RunResult r =
+      run_calendar(s, {"G", "02301991\r", "1225199\r", "12,25,1999\r", " 12251999\r"});
+  EXPECT_EQ(r.beeps, 3);
+  EXPECT_TRUE(r.row(25).starts_with("\xC8\xCD\xCD")) << "the frame never scrolls";
   EXPECT_EQ(cursor_day(r), "SATURDAY 12-25-199");
   EXPECT_EQ(r.row(5).substr(16, 13), "DECEMBER 1999");
 

@@ -5,7 +5,6 @@
 
 #include "console/console.h"
 #include "console/keys.h"
-#include "console/line_entry.h"
 #include "console/text.h"
 #include "zem/zem.h"
 
@@ -50,14 +49,12 @@ void draw_day_page(const Zem& zem, const DayEntries& entries) {
   print_centred(keys_row, "[N] ADD   [NUMBER] EDIT   [D] DELETE   [ESC] BACK TO THE MONTH");
 }
 
-// Reads an answer on the answer row until `accepted` takes it; each refusal sounds the bell.
+// Reads an answer on the answer row until `accepted` takes it; each refusal sounds the bell. Only
+// a text keeps the blanks around it.
 template <typename Accepted>
-std::string read_on_answer_row(std::string_view prompt, bool whole_line, Accepted accepted) {
+std::string read_on_answer_row(std::string_view prompt, bool text, Accepted accepted) {
   for (;;) {
-    blank_row(answer_row);
-    console::locate(answer_row, 3);
-    const std::string answer =
-        whole_line ? console::input_line(prompt) : console::input_field(prompt, console::stay);
+    const std::string answer = read_line_at(answer_row, 3, prompt, !text);
     if (accepted(answer)) return answer;
     console::beep();
   }
@@ -69,10 +66,12 @@ std::string read_time(std::string_view prompt) {
   });
 }
 
+// A text of at most 27 characters, its blanks kept; one of blanks alone counts as Enter.
 std::string read_text(std::string_view prompt) {
-  return read_on_answer_row(prompt, true, [](const std::string& answer) {
+  const std::string text = read_on_answer_row(prompt, true, [](const std::string& answer) {
     return answer.size() <= static_cast<std::size_t>(event_text_length);
   });
+  return text.find_first_not_of(' ') == std::string::npos ? std::string() : text;
 }
 
 void add_appointment_of_day(Zem& zem) {
@@ -118,9 +117,7 @@ void delete_appointment_of_day(Zem& zem, const DayEntries& entries) {
   const StoredAppointment* chosen = read_appointment_number(entries, "NUMBER TO DELETE: ");
   if (chosen == nullptr) return;
   show_appointment(*chosen);
-  blank_row(answer_row);
-  console::locate(answer_row, 3);
-  if (console::input_field("DELETE IT (Y/N)? ", console::stay) == "Y") {
+  if (read_line_at(answer_row, 3, "DELETE IT (Y/N)? ", true) == "Y") {
     delete_from_held_year(zem, chosen->record);
   }
 }

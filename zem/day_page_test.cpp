@@ -47,6 +47,18 @@ TEST(DayPage, NumbersEveryEntryOfTheDay) {
   EXPECT_EQ(back.row(5).substr(45, 20), "WEDNESDAY 03-06-1991") << "the cursor stays on its day";
 }
 
+TEST(DayPage, AFullPageEndsWithTheCountOfTheRestWhichNumbersStillReach) {
+  Session s;
+  std::string events;
+  for (int i = 0; i < 18; ++i) events += event("0305" + std::to_string(1000 + i) + "MEETING");
+  s.put_file("ZEMEVT91.FIL", events);
+  const RunResult r = run_calendar(s, {"\r", "D", "18\r", "Y\r", "D", "17\r"});
+  EXPECT_EQ(r.row(19).substr(2, 19), " 15  10:14 MEETING ");
+  EXPECT_EQ(r.row(20).substr(2, 8), "+2 MORE ") << "17 appointments left, 15 shown";
+  EXPECT_EQ(r.row(21).substr(2, 18), "NOW: 10:16 MEETING");
+  EXPECT_BYTES(s.file("ZEMEVT91.FIL").substr(17 * 35), blank);
+}
+
 TEST(DayPage, AddingTakesTheFirstFreeRecordAndForcesItToTheDisk) {
   Session s;
   s.put_file("ZEMEVT91.FIL", event("03011000FIRST") + blank + event("03021000THIRD"));
@@ -65,8 +77,8 @@ TEST(DayPage, AddingTakesTheFirstFreeRecordAndForcesItToTheDisk) {
 TEST(DayPage, TheFileOfTheYearIsCreatedByTheFirstAdditionOnly) {
   Session s;
   s.set_date(2026, 12, 25);
-  run_calendar(s, {"\r", "N", "\r", "\r", esc, "\r", "N", "1800\r"});
-  EXPECT_FALSE(s.has_file("ZEMEVT26.FIL")) << "Enter at the text abandons the addition";
+  run_calendar(s, {"\r", "N", "\r", "\r", "N", "0900\r", "   \r", esc, "\r", "N", "1800\r"});
+  EXPECT_FALSE(s.has_file("ZEMEVT26.FIL")) << "Enter or blanks at the text abandon the addition";
   run_calendar(s, {"\r", "N", "\r", "CHRISTMAS\r"});
   EXPECT_BYTES(s.file("ZEMEVT26.FIL"), event("1225    CHRISTMAS"));
 }
@@ -82,6 +94,10 @@ TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
       {"minute 61", {"1261\r", "1259\r", "X\r"}, 1, event("03051259X")},
       {"letters", {"NOON\r", "12AB\r", "0000\r", "X\r"}, 2, event("03050000X")},
       {"too short and too long", {"930\r", "09300\r", "0930\r", "X\r"}, 2, event("03050930X")},
+      {"commas, blanks around",
+       {"12,30\r", "1,2\r", " 1230 \r", "X, Y\r"},
+       2,
+       event("03051230X, Y")},
       {"28 characters",
        {"\r", std::string(28, 'T') + "\r", std::string(27, 'T') + "\r"},
        1,
@@ -94,6 +110,7 @@ TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
     const RunResult r = run_calendar(s, keys);
     EXPECT_EQ(r.beeps, c.beeps) << c.name;
     EXPECT_BYTES(s.file("ZEMEVT91.FIL"), c.stored) << c.name;
+    EXPECT_TRUE(r.row(25).starts_with("\xC8\xCD\xCD")) << c.name << ": the frame never scrolls";
   }
 }
 

@@ -9,6 +9,7 @@
 #include "console/dates.h"
 #include "console/glyphs.h"
 #include "console/lifecycle.h"
+#include "console/line_entry.h"
 #include "zem/calendar.h"
 
 namespace zem {
@@ -51,6 +52,15 @@ void delete_from_held_year(Zem& zem, std::int64_t record) {
   delete_appointment(record);
   std::erase_if(zem.appointments,
                 [record](const StoredAppointment& stored) { return stored.record == record; });
+}
+
+std::string read_line_at(int row, int column, std::string_view prompt, bool trim) {
+  print_at(row, 2, std::string(78, ' '));
+  console::locate(row, column);
+  std::string answer = console::input_line(prompt);
+  if (!trim) return answer;
+  answer.erase(answer.find_last_not_of(' ') + 1);
+  return answer.erase(0, std::min(answer.find_first_not_of(' '), answer.size()));
 }
 
 bool is_letter_key(std::string_view key, char upper) {

@@ -95,7 +95,8 @@ TEST_F(CalcursePeer, OurImportTakesWhatItsExportWrites) {
   ASSERT_EQ(exported.status, 0) << exported.text;
 
   const Output imported = zemconv("import ical peer.ics");
-  EXPECT_EQ(imported.status, 0) << imported.text;
+  // The repeating meeting, the long text and the to-do are noted: status 1, as for people.
+  EXPECT_EQ(imported.status, 1) << imported.text;
   EXPECT_NE(imported.text.find("5 added, 0 refused"), std::string::npos) << imported.text;
   EXPECT_NE(imported.text.find("Staff meeting: repeats; only its first occurrence was added"),
             std::string::npos)

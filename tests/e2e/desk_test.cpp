@@ -1,5 +1,6 @@
-// The desk as the user meets it: the calendar on a real terminal, the round trip through the two
-// programs and back, and a calendar of the user's own in the current directory.
+// The desk as the user meets it: the calendar on a real terminal, an appointment added on its day
+// page, the round trip through the two programs and back, and a calendar of the user's own in the
+// current directory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -74,6 +75,29 @@ TEST_F(Desk, TheProgramsHandBackToTheCalendar) {
   run.send_keys({"Escape"});
   EXPECT_EQ(run.wait_for_exit(), 0);
   EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+}
+
+TEST_F(Desk, AnAppointmentAddedOnTheDayPageIsOnDiskAndOnTheMonth) {
+  TmuxRun run(built("zem"));
+  run.start();
+  expect_calendar_shown(run);
+  run.send_keys({"Enter"});
+  ASSERT_TRUE(run.wait_for_text("[N] ADD")) << run.screen();
+  run.type("N0900");
+  run.send_keys({"Enter"});
+  run.type("DENTIST, DR. KEMP");
+  run.send_keys({"Enter"});
+  ASSERT_TRUE(run.wait_for_text("1  09:00 DENTIST, DR. KEMP")) << run.screen();
+  std::ifstream file(run.work_dir() / "ZEMEVT91.FIL", std::ios::binary);
+  std::string record = "03050900DENTIST, DR. KEMP";
+  record.resize(35, ' ');
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), record);
+  run.send_keys({"Escape"});
+  ASSERT_TRUE(run.wait_for_text("TODAY IS 03-05-1991")) << run.screen();
+  EXPECT_NE(run.rows()[6].find("09:00 DENTIST, DR. KEMP"), std::string::npos) << run.screen();
+  EXPECT_NE(run.rows()[10].find("  5♦"), std::string::npos) << run.screen();
+  run.send_keys({"Escape"});
+  EXPECT_EQ(run.wait_for_exit(), 0);
 }
 
 TEST_F(Desk, ACalendarInTheCurrentDirectoryIsStartedInstead) {
