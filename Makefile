@@ -76,5 +76,6 @@ fuzz:
 	@tools/ensure-deps fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZEM_SANITIZE=ON -DZEM_FUZZ=ON >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zem_fuzz_jot zem_fuzz_adrs zem_fuzz_zem zem_fuzz_ical
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zem_fuzz_jot zem_fuzz_adrs zem_fuzz_zem zem_fuzz_ical \
+	  zem_fuzz_contacts
 	@fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

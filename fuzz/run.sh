@@ -16,7 +16,7 @@ first_fault() {
     sed -E 's/^==[0-9]+==//; s/ on address 0x[0-9a-f]+.*//'
 }
 
-for target in jot adrs zem ical; do
+for target in jot adrs zem ical contacts; do
   fuzzer="$build/zem_fuzz_$target"
   corpus="$build/corpus-$target"
   artifacts="$build/artifacts/$target"

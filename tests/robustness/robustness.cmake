@@ -29,4 +29,10 @@ if(ZEM_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(zem_fuzz_ical PRIVATE -fsanitize=fuzzer)
   target_link_options(zem_fuzz_ical PRIVATE -fsanitize=fuzzer)
   target_link_libraries(zem_fuzz_ical PRIVATE zem_conv)
+  # The vCard and CSV readers of zemconv, with the placing into fields and an import, export and
+  # re-import in empty folders.
+  add_executable(zem_fuzz_contacts fuzz/contacts_fuzz.cpp)
+  target_compile_options(zem_fuzz_contacts PRIVATE -fsanitize=fuzzer)
+  target_link_options(zem_fuzz_contacts PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(zem_fuzz_contacts PRIVATE zem_conv)
 endif()
