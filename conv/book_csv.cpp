@@ -416,10 +416,9 @@ class RowReader {
   static void set(std::string& slot, const std::string& value) {
     if (slot.empty()) slot = value;
   }
+  // A phone column holds one number, taken as it stands: " 555" and "1:::2" are stored numbers.
   void add_phone(PhoneKind kind, const std::string& value) {
-    for (const std::string& number : split_values(value, ":::")) {
-      contact_.phones.push_back({kind, number, false});
-    }
+    if (!value.empty()) contact_.phones.push_back({kind, value, false});
   }
 
   const std::vector<Column>& columns_;

@@ -75,6 +75,7 @@ std::vector<StoredPerson> odd_people() {
        {last_name, "SMITH"},
        {address_1, "  two blanks first"},
        {address_2, "second line only"},
+       {work_phone, " 555:::12"},
        {birth_date, "022900"},
        {sort_code, " A"},
        {comment_line_3, "last"}},

@@ -30,16 +30,20 @@ namespace fs = std::filesystem;
   std::abort();
 }
 
-// The two empty folders of the import and the re-import, made once for the whole run.
+// The two empty folders of the import and the re-import, made once for the whole run; in memory
+// where the system offers it, since every import forces its records to the disk.
+// The fuzzer's own folder is entered again after each import, since it names its inputs and
+// artifacts relative to it.
 struct Folders {
-  fs::path first, second;
+  fs::path first, second, own;
 };
 
 const Folders& folders() {
   static const Folders made = [] {
-    char name[] = "/tmp/zem_fuzz_contacts.XXXXXX";
-    if (::mkdtemp(name) == nullptr) fault("no temporary folder");
-    const Folders folders{fs::path(name) / "in", fs::path(name) / "again"};
+    std::string name = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    name += "/zem_fuzz_contacts.XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr) fault("no temporary folder");
+    const Folders folders{fs::path(name) / "in", fs::path(name) / "again", fs::current_path()};
     fs::create_directory(folders.first);
     fs::create_directory(folders.second);
     return folders;
@@ -88,6 +92,7 @@ std::vector<conv::Person> imported(const fs::path& folder, const std::vector<con
     book.finish();
     std::vector<conv::Person> book_people = conv::read_book();
     if (book_people.size() != taken) fault("the book does not hold the people taken");
+    fs::current_path(folders().own);
     return book_people;
   } catch (const console::Error& error) {
     fault(std::string("the import failed: ") + error.what());
@@ -112,8 +117,15 @@ void check_round_trip(
   if (!result.error.empty())
     fault(std::string("the ") + format + " export does not read: " + result.error);
   const std::vector<conv::Person> again = imported(folders().second, people, true);
-  if (records_of(again) != records_of(book)) {
-    fault(std::string("records changed on the way out as ") + format + " and in");
+  const auto before = records_of(book);
+  const auto after = records_of(again);
+  if (after.size() != before.size()) fault(std::string("people lost on the way out as ") + format);
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    for (int field = 0; field < conv::person_field_count; ++field) {
+      if (before[k][field] == after[k][field]) continue;
+      fault(std::string(conv::person_fields[field].description) + " \"" + before[k][field] +
+            "\" came back as \"" + after[k][field] + "\" on the way out as " + format + " and in");
+    }
   }
 }
 
@@ -123,6 +135,8 @@ void check_reader(const Reader& read) {
   for (const conv::Placed& placed : people) check_fits(placed);
   if (!result.error.empty()) return;
   const std::vector<conv::Person> book = imported(folders().first, people, false);
+  // A vCard file holds at least one card.
+  if (book.empty()) return;
   check_round_trip(book, "vCard", conv::people_as_vcard(book), conv::read_vcards);
   check_round_trip(book, "CSV", conv::people_as_csv(book),
                    [](std::string_view text, const conv::ContactSink& sink) {
