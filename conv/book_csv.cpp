@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -224,10 +225,16 @@ std::optional<Column> column_in(const std::vector<Name>& names, std::string_view
   const std::size_t end = name.find_first_not_of("0123456789", digit);
   const std::string pattern =
       name.substr(0, digit) + "#" + (end == std::string::npos ? "" : name.substr(end));
+  const std::string_view number = std::string_view(name).substr(digit, end - digit);
+  int group = 0;
+  // A number too large for a group names no column of the layout.
+  if (std::from_chars(number.data(), number.data() + number.size(), group).ec != std::errc()) {
+    return std::nullopt;
+  }
   for (const Name& known : names) {
     if (pattern == known.name) {
       Column column = known.column;
-      column.group = std::stoi(name.substr(digit, end - digit));
+      column.group = group;
       return column;
     }
   }

@@ -140,6 +140,12 @@ TEST_F(CsvLayouts, EachLayoutFindsItsFields) {
        "\xEF\xBB\xBF"
        "First Name\tLast Name\tSort Code\nJo\tSmith\tUK\n",
        {{{first_name, "Jo"}, {last_name, "Smith"}, {sort_code, "UK"}}}},
+      {"a group number too large for any group",
+       {},
+       "Given Name,Family Name,E-mail 99999999999 - Value\nBo,Ek,bo@example.se\n",
+       {{{first_name, "Bo"}, {last_name, "Ek"}}},
+       "zemconv: in.csv: columns without a place left out: \"E-mail 99999999999 - Value\"\n",
+       exit_refused},
       {"Windows-1252 when asked for",
        {"--encoding", "cp1252"},
        "first_name;last_name;company\nJos\xE9;M\xFCller;Caf\xE9 \x80\n",
