@@ -36,7 +36,8 @@ void on_bus_error(int, siginfo_t*, void*) {
   ::sigaction(SIGBUS, &before_guard, nullptr);  // the faulting access repeats under it
 }
 
-void install_guard() {
+// True once the guard is in place; a mapping is made only then.
+bool guard_installed() {
   static const bool installed = [] {
     struct sigaction guard {};
     guard.sa_sigaction = on_bus_error;
@@ -46,7 +47,7 @@ void install_guard() {
     sigemptyset(&guard.sa_mask);
     return ::sigaction(SIGBUS, &guard, &before_guard) == 0;
   }();
-  (void)installed;
+  return installed;
 }
 
 // Copies the bytes; false when the system could not supply a page of `from`.
@@ -102,12 +103,11 @@ void FileContents::reserve_steps() {
 // Maps the file anew, read-only and shared with the file so that the layer's writes show in it,
 // when it has grown past its mapping (or was empty when first read). The mapping covers the steps
 // reserved, of which only the part up to the length is ever touched. A file the system will not
-// map is held no longer.
+// map (or that could not be read safely through a mapping, without the guard) is held no longer.
 bool FileContents::map_up_to_length(const MappingSource& source) {
   unmap();
-  install_guard();
   const auto size = static_cast<std::size_t>(reserved_size_);
-  void* mapping = injected_fault(SystemCall::map, source.name) != 0
+  void* mapping = !guard_installed() || injected_fault(SystemCall::map, source.name) != 0
                       ? MAP_FAILED
                       : ::mmap(nullptr, size, PROT_READ, MAP_SHARED, source.fd, 0);
   if (mapping == MAP_FAILED) {

@@ -134,7 +134,7 @@ std::string numbered_records(int count) {
   return bytes;
 }
 
-// Record counts of a file that is held (a few blocks) and of one past what the layer holds, which
+// Record counts of a file that is held (a few pages) and of one past what the layer holds, which
 // is read through its read-ahead window.
 constexpr int held_records = 2000;
 constexpr int window_records = static_cast<int>(FileContents::budget / 128) + 500;
@@ -283,18 +283,18 @@ TEST_F(RecordFileTest, AHeldFileShortenedByAnotherProgramGivesAnErrorAndIsReadAf
   EXPECT_EQ(field(1, 0), record_label(1));
 }
 
-TEST_F(RecordFileTest, AWriteAcrossTheEdgeOfTwoHeldBlocksIsSeenWhicheverWasReadBefore) {
+TEST_F(RecordFileTest, AWriteAcrossTwoPagesOfAHeldFileIsSeenWhicheverWasReadBefore) {
   constexpr int record_length = 100;
-  constexpr int spanning = 656;  // bytes 65,500 to 65,599: the end of block 1, the start of block 2
+  constexpr int spanning = 656;  // bytes 65,500 to 65,599: across two pages
   constexpr int records = 700;
   struct Case {
     const char* name;
-    std::vector<int> read_before;  // records read, and so blocks held, before the write
+    std::vector<int> read_before;  // records read, and so pages mapped, before the write
   } cases[] = {
-      {"neither block", {}},
-      {"the first block", {1}},
-      {"the second block", {records}},
-      {"both blocks", {1, records}},
+      {"neither page", {}},
+      {"the first page", {1}},
+      {"the second page", {records}},
+      {"both pages", {1, records}},
   };
   for (const Case& c : cases) {
     put_file("EDGE.FIL", std::string(records * record_length, '.'));
