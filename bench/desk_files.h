@@ -20,10 +20,12 @@ inline constexpr int everyday_people = 300;
 inline constexpr int everyday_appointments = 600;
 
 // Writes ZEM-TODO.FIL, ZEMADRS.FIL and ZEMEVT91.FIL with so many records into the folder and
-// returns their paths.
+// returns their paths. The tasks fall on the days of the month in turn, or with `task_on_each_day`
+// as the people and the appointments do: a month's days each in turn before the next month, so
+// that a few tasks cover every day.
 inline std::vector<std::filesystem::path> write_desk(const std::filesystem::path& dir,
                                                      int task_count, int people_count,
-                                                     int appointment_count) {
+                                                     int appointment_count, bool task_on_each_day) {
   const std::vector<std::filesystem::path> paths = {dir / "ZEM-TODO.FIL", dir / "ZEMADRS.FIL",
                                                     dir / "ZEMEVT91.FIL"};
   char record[256];
@@ -31,7 +33,7 @@ inline std::vector<std::filesystem::path> write_desk(const std::filesystem::path
   for (int i = 0; i < task_count; ++i) {
     std::snprintf(record, sizeof record, "%-10s%-70s%02d%02d91  %-2s%-38s",
                   i % 7 == 0 ? "JS" : "MK", ("TASK NUMBER " + std::to_string(i + 1)).c_str(),
-                  1 + i % 12, 1 + i % 28, i % 5 == 0 ? "Y" : "", "");
+                  1 + i % 12, 1 + (task_on_each_day ? i / 12 : i) % 28, i % 5 == 0 ? "Y" : "", "");
     tasks.write(record, 128);
   }
   std::ofstream people(paths[1], std::ios::binary | std::ios::trunc);
@@ -51,11 +53,11 @@ inline std::vector<std::filesystem::path> write_desk(const std::filesystem::path
 }
 
 inline std::vector<std::filesystem::path> write_full_desk(const std::filesystem::path& dir) {
-  return write_desk(dir, desk_tasks, desk_people, desk_appointments);
+  return write_desk(dir, desk_tasks, desk_people, desk_appointments, false);
 }
 
 inline std::vector<std::filesystem::path> write_everyday_desk(const std::filesystem::path& dir) {
-  return write_desk(dir, everyday_tasks, everyday_people, everyday_appointments);
+  return write_desk(dir, everyday_tasks, everyday_people, everyday_appointments, true);
 }
 
 }  // namespace zem::bench
