@@ -40,17 +40,19 @@ void read_tasks(Zem& zem) {
   if (!jot::open_task_file_to_read()) return;
   const std::int64_t count = jot::task_count();
   zem.tasks.reserve(static_cast<std::size_t>(count));
-  walk_records(
-      jot::task_file_number, jot::task_record_length, count,
-      [&zem](std::int64_t, std::string_view record) {
-        using jot::task_layout;
-        if (field_in(record, task_layout, jot::subtract_mark).starts_with('Y')) return;
-        const auto due =
-            console::read_mmddyy(field_in(record, task_layout, jot::date), zem.today.year);
-        if (!due) return;
-        const DeskText initials = keep(zem, field_in(record, task_layout, jot::initials));
-        zem.tasks.push_back({*due, initials, keep(zem, field_in(record, task_layout, jot::task))});
-      });
+  walk_records(jot::task_file_number, jot::task_record_length, count,
+               [&zem](std::int64_t, std::string_view record) {
+                 using jot::task_layout;
+                 if (field_in<jot::task_layout, jot::subtract_mark>(record).starts_with('Y'))
+                   return;
+                 const auto due = console::read_mmddyy(
+                     field_in<jot::task_layout, jot::date>(record), zem.today.year);
+                 if (!due) return;
+                 const DeskText initials =
+                     keep(zem, field_in<jot::task_layout, jot::initials>(record));
+                 zem.tasks.push_back(
+                     {*due, initials, keep(zem, field_in<jot::task_layout, jot::task>(record))});
+               });
   console::close_file(jot::task_file_number);
 }
 
@@ -58,18 +60,18 @@ void read_birthdays(Zem& zem) {
   if (!adrs::open_address_file_to_read()) return;
   const std::int64_t count = adrs::address_count();
   zem.birthdays.reserve(static_cast<std::size_t>(count));
-  walk_records(adrs::address_file_number, adrs::address_record_length, count,
-               [&zem](std::int64_t, std::string_view record) {
-                 using adrs::address_layout;
-                 const auto born = console::read_mmddyy(
-                     field_in(record, address_layout, adrs::birth_date), zem.today.year);
-                 if (!born) return;
-                 const std::string_view first = field_in(record, address_layout, adrs::first_name);
-                 const std::string_view last = field_in(record, address_layout, adrs::last_name);
-                 if (trimmed_length(first) == 0 && trimmed_length(last) == 0) return;
-                 const DeskText first_kept = keep(zem, first);
-                 zem.birthdays.push_back({*born, first_kept, keep(zem, last)});
-               });
+  walk_records(
+      adrs::address_file_number, adrs::address_record_length, count,
+      [&zem](std::int64_t, std::string_view record) {
+        const auto born = console::read_mmddyy(
+            field_in<adrs::address_layout, adrs::birth_date>(record), zem.today.year);
+        if (!born) return;
+        const std::string_view first = field_in<adrs::address_layout, adrs::first_name>(record);
+        const std::string_view last = field_in<adrs::address_layout, adrs::last_name>(record);
+        if (trimmed_length(first) == 0 && trimmed_length(last) == 0) return;
+        const DeskText first_kept = keep(zem, first);
+        zem.birthdays.push_back({*born, first_kept, keep(zem, last)});
+      });
   console::close_file(adrs::address_file_number);
 }
 

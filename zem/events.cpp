@@ -69,13 +69,13 @@ std::string event_record(const Appointment& appointment) {
 
 std::optional<Appointment> read_event_record(std::string_view record, int year) {
   if (record.size() != event_record_length) return std::nullopt;
-  const std::string_view date = field_in(record, event_layout, event_date);
-  const std::string_view time = field_in(record, event_layout, event_time);
+  const std::string_view date = field_in<event_layout, event_date>(record);
+  const std::string_view time = field_in<event_layout, event_time>(record);
   if (!all_digits(date) || (time != "    " && !is_real_time(time))) return std::nullopt;
   Appointment appointment{two_digits(date), two_digits(date.substr(2)), "", ""};
   if (!console::is_real_date({year, appointment.month, appointment.day})) return std::nullopt;
   if (time != "    ") appointment.time = std::string(time);
-  appointment.text = trimmed(field_in(record, event_layout, event_text));
+  appointment.text = trimmed(field_in<event_layout, event_text>(record));
   return appointment;
 }
 

@@ -28,12 +28,12 @@ void walk_records(int file, int record_length, std::int64_t count, Visit visit) 
   }
 }
 
-// A field's bytes within a record of the layout.
-template <std::size_t N>
-std::string_view field_in(std::string_view record, const console::RecordLayout<N>& layout,
-                          int field) {
-  return record.substr(static_cast<std::size_t>(layout.offset(field)),
-                       static_cast<std::size_t>(layout.width(field)));
+// A field's bytes within a record of the layout, at a place worked out when compiling.
+template <const auto& layout, int field>
+std::string_view field_in(std::string_view record) {
+  constexpr auto offset = static_cast<std::size_t>(layout.offset(field));
+  constexpr auto width = static_cast<std::size_t>(layout.width(field));
+  return record.substr(offset, width);
 }
 
 }  // namespace zem
