@@ -1,5 +1,6 @@
-// The full desk the calendar's benchmarks run on, dated around 03-05-1991: 10,000 tasks, 9,999
-// people with birth dates and 3,000 appointments of 1991, spread over the year.
+// The desks the calendar's benchmarks run on, dated around 03-05-1991: the full desk of 10,000
+// tasks, 9,999 people with birth dates and 3,000 appointments of 1991, and an everyday desk of a
+// few entries a day, each spread over the year.
 #pragma once
 
 #include <cstdio>
@@ -13,32 +14,50 @@ inline constexpr int desk_tasks = 10'000;
 inline constexpr int desk_people = 9'999;
 inline constexpr int desk_appointments = 3'000;
 
-// Writes ZEM-TODO.FIL, ZEMADRS.FIL and ZEMEVT91.FIL into the folder and returns their paths.
-inline std::vector<std::filesystem::path> write_full_desk(const std::filesystem::path& dir) {
+// An everyday desk: about one task, one birthday and two appointments a day.
+inline constexpr int everyday_tasks = 400;
+inline constexpr int everyday_people = 300;
+inline constexpr int everyday_appointments = 600;
+
+// Writes ZEM-TODO.FIL, ZEMADRS.FIL and ZEMEVT91.FIL with so many records into the folder and
+// returns their paths. The tasks fall on the days of the month in turn, or with `task_on_each_day`
+// as the people and the appointments do: a month's days each in turn before the next month, so
+// that a few tasks cover every day.
+inline std::vector<std::filesystem::path> write_desk(const std::filesystem::path& dir,
+                                                     int task_count, int people_count,
+                                                     int appointment_count, bool task_on_each_day) {
   const std::vector<std::filesystem::path> paths = {dir / "ZEM-TODO.FIL", dir / "ZEMADRS.FIL",
                                                     dir / "ZEMEVT91.FIL"};
   char record[256];
   std::ofstream tasks(paths[0], std::ios::binary | std::ios::trunc);
-  for (int i = 0; i < desk_tasks; ++i) {
+  for (int i = 0; i < task_count; ++i) {
     std::snprintf(record, sizeof record, "%-10s%-70s%02d%02d91  %-2s%-38s",
                   i % 7 == 0 ? "JS" : "MK", ("TASK NUMBER " + std::to_string(i + 1)).c_str(),
-                  1 + i % 12, 1 + i % 28, i % 5 == 0 ? "Y" : "", "");
+                  1 + i % 12, 1 + (task_on_each_day ? i / 12 : i) % 28, i % 5 == 0 ? "Y" : "", "");
     tasks.write(record, 128);
   }
   std::ofstream people(paths[1], std::ios::binary | std::ios::trunc);
-  for (int i = 0; i < desk_people; ++i) {
+  for (int i = 0; i < people_count; ++i) {
     std::snprintf(record, sizeof record, "%-10s%-10s%-120s%02d%02d%02d%-55s",
                   ("P" + std::to_string(i)).c_str(), ("PERSON" + std::to_string(i)).c_str(), "",
                   1 + i % 12, 1 + (i / 12) % 28, 40 + i % 50, "");
     people.write(record, 201);
   }
   std::ofstream events(paths[2], std::ios::binary | std::ios::trunc);
-  for (int i = 0; i < desk_appointments; ++i) {
+  for (int i = 0; i < appointment_count; ++i) {
     std::snprintf(record, sizeof record, "%02d%02d%02d%02d%-27s", 1 + i % 12, 1 + (i / 12) % 28,
                   8 + i % 10, (i * 5) % 60, ("MEETING " + std::to_string(i)).c_str());
     events.write(record, 35);
   }
   return paths;
+}
+
+inline std::vector<std::filesystem::path> write_full_desk(const std::filesystem::path& dir) {
+  return write_desk(dir, desk_tasks, desk_people, desk_appointments, false);
+}
+
+inline std::vector<std::filesystem::path> write_everyday_desk(const std::filesystem::path& dir) {
+  return write_desk(dir, everyday_tasks, everyday_people, everyday_appointments, true);
 }
 
 }  // namespace zem::bench

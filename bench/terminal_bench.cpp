@@ -168,23 +168,30 @@ void report_cursor_moves(console::testing::Session& session, const char* name, c
                                           std::string(key::down), std::string(key::left)};
   PtyTerminal terminal;
   console::testing::Keys keys;
-  terminal.show(session.run("ZEM", zem::run, keys).screen.frame());
+  console::Frame shown = session.run("ZEM", zem::run, keys).screen.frame();
+  terminal.show(shown);
   std::size_t most = 0;
   std::size_t total = 0;
+  std::size_t floor = 0;
   int count = 0;
   for (int round = 0; round < 3; ++round) {
     for (const std::string& move : moves) {
       keys.push_back(move);
-      const std::size_t sent = terminal.show(session.run("ZEM", zem::run, keys).screen.frame());
+      const console::Frame frame = session.run("ZEM", zem::run, keys).screen.frame();
+      const std::size_t sent = terminal.show(frame);
+      floor += glyph_bytes(frame, &shown);
+      shown = frame;
       most = std::max(most, sent);
       total += sent;
       ++count;
     }
   }
-  char moved[160];
+  char moved[200];
   std::snprintf(moved, sizeof moved,
-                "most of %d moves over %s, mean %.0f; target at most 300 bytes", count, days,
-                static_cast<double>(total) / count);
+                "most of %d moves over %s, mean %.0f, mean floor %.0f glyph bytes; target at most "
+                "300 bytes",
+                count, days, static_cast<double>(total) / count,
+                static_cast<double>(floor) / count);
   report(name, static_cast<double>(most), "bytes", moved);
 }
 
@@ -212,6 +219,10 @@ ZEM_BENCHMARK(calendar_full_desk) {
 
   report_cursor_moves(session, "day cursor move on the full desk, bytes sent",
                       "days of 14 or more entries each");
+  console::testing::Session everyday;
+  write_everyday_desk(everyday.dir());
+  report_cursor_moves(everyday, "day cursor move on an everyday desk, bytes sent",
+                      "days of about four entries each");
   console::testing::Session empty;
   report_cursor_moves(empty, "day cursor move with no files, bytes sent", "empty days");
 }

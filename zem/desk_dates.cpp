@@ -7,18 +7,28 @@
 #include "console/dates.h"
 #include "console/record_file.h"
 #include "jot/task_file.h"
+#include "zem/record_walk.h"
 #include "zem/zem.h"
 
 namespace zem {
 namespace {
 
+// The length of the text without its trailing blanks. Desk texts are mostly blanks at the end, so
+// they are skipped eight at a time.
+std::size_t trimmed_length(std::string_view bytes) {
+  constexpr std::string_view eight_blanks = "        ";
+  std::size_t length = bytes.size();
+  while (length >= 8 && bytes.substr(length - 8, 8) == eight_blanks) length -= 8;
+  while (length > 0 && bytes[length - 1] == ' ') --length;
+  return length;
+}
+
 // Keeps a field's text without its trailing blanks among the desk texts.
-DeskText keep(Zem& zem, int file, int index) {
-  const std::string bytes = console::field(file, index);
-  const std::size_t length = bytes.find_last_not_of(' ') + 1;
+DeskText keep(Zem& zem, std::string_view bytes) {
+  const std::size_t length = trimmed_length(bytes);
   const DeskText kept{static_cast<std::uint32_t>(zem.desk_texts.size()),
                       static_cast<std::uint8_t>(length)};
-  zem.desk_texts.append(bytes, 0, length);
+  zem.desk_texts.append(bytes.substr(0, length));
   return kept;
 }
 
@@ -30,15 +40,19 @@ void read_tasks(Zem& zem) {
   if (!jot::open_task_file_to_read()) return;
   const std::int64_t count = jot::task_count();
   zem.tasks.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(jot::task_file_number, record);
-    if (console::field(jot::task_file_number, jot::subtract_mark).starts_with('Y')) continue;
-    const auto due =
-        console::read_mmddyy(console::field(jot::task_file_number, jot::date), zem.today.year);
-    if (!due) continue;
-    const DeskText initials = keep(zem, jot::task_file_number, jot::initials);
-    zem.tasks.push_back({*due, initials, keep(zem, jot::task_file_number, jot::task)});
-  }
+  walk_records(jot::task_file_number, jot::task_record_length, count,
+               [&zem](std::int64_t, std::string_view record) {
+                 using jot::task_layout;
+                 if (field_in<jot::task_layout, jot::subtract_mark>(record).starts_with('Y'))
+                   return;
+                 const auto due = console::read_mmddyy(
+                     field_in<jot::task_layout, jot::date>(record), zem.today.year);
+                 if (!due) return;
+                 const DeskText initials =
+                     keep(zem, field_in<jot::task_layout, jot::initials>(record));
+                 zem.tasks.push_back(
+                     {*due, initials, keep(zem, field_in<jot::task_layout, jot::task>(record))});
+               });
   console::close_file(jot::task_file_number);
 }
 
@@ -46,20 +60,18 @@ void read_birthdays(Zem& zem) {
   if (!adrs::open_address_file_to_read()) return;
   const std::int64_t count = adrs::address_count();
   zem.birthdays.reserve(static_cast<std::size_t>(count));
-  for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(adrs::address_file_number, record);
-    const auto born = console::read_mmddyy(
-        console::field(adrs::address_file_number, adrs::birth_date), zem.today.year);
-    if (!born) continue;
-    const std::size_t texts_before = zem.desk_texts.size();
-    const DeskText first = keep(zem, adrs::address_file_number, adrs::first_name);
-    const DeskText last = keep(zem, adrs::address_file_number, adrs::last_name);
-    if (first.length == 0 && last.length == 0) {
-      zem.desk_texts.resize(texts_before);
-      continue;
-    }
-    zem.birthdays.push_back({*born, first, last});
-  }
+  walk_records(
+      adrs::address_file_number, adrs::address_record_length, count,
+      [&zem](std::int64_t, std::string_view record) {
+        const auto born = console::read_mmddyy(
+            field_in<adrs::address_layout, adrs::birth_date>(record), zem.today.year);
+        if (!born) return;
+        const std::string_view first = field_in<adrs::address_layout, adrs::first_name>(record);
+        const std::string_view last = field_in<adrs::address_layout, adrs::last_name>(record);
+        if (trimmed_length(first) == 0 && trimmed_length(last) == 0) return;
+        const DeskText first_kept = keep(zem, first);
+        zem.birthdays.push_back({*born, first_kept, keep(zem, last)});
+      });
   console::close_file(adrs::address_file_number);
 }
 
@@ -74,9 +86,10 @@ void read_desk_dates(Zem& zem) {
 }
 
 Date birthday_in(const Birthday& birthday, int year) {
-  Date day{year, birthday.born.month, birthday.born.day};
-  if (!console::is_real_date(day)) day.day = 28;  // 29 February outside the leap years
-  return day;
+  // The birth date is a real date, so only 29 February can miss in another year.
+  const bool leap_day = birthday.born.month == 2 && birthday.born.day == 29;
+  return {year, birthday.born.month,
+          leap_day && !console::is_leap_year(year) ? 28 : birthday.born.day};
 }
 
 bool is_late(const Zem& zem, const DueTask& task) {

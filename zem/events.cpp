@@ -6,6 +6,7 @@
 
 #include "console/dates.h"
 #include "console/record_file.h"
+#include "zem/record_walk.h"
 
 namespace zem {
 namespace {
@@ -22,11 +23,6 @@ int two_digits(std::string_view text) {
 
 std::string two_digit_text(int value) {
   return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
-
-std::string_view field_bytes(std::string_view record, EventField field) {
-  return record.substr(static_cast<std::size_t>(event_layout.offset(field)),
-                       static_cast<std::size_t>(event_layout.width(field)));
 }
 
 std::string trimmed(std::string_view text) {
@@ -73,13 +69,13 @@ std::string event_record(const Appointment& appointment) {
 
 std::optional<Appointment> read_event_record(std::string_view record, int year) {
   if (record.size() != event_record_length) return std::nullopt;
-  const std::string_view date = field_bytes(record, event_date);
-  const std::string_view time = field_bytes(record, event_time);
+  const std::string_view date = field_in<event_layout, event_date>(record);
+  const std::string_view time = field_in<event_layout, event_time>(record);
   if (!all_digits(date) || (time != "    " && !is_real_time(time))) return std::nullopt;
   Appointment appointment{two_digits(date), two_digits(date.substr(2)), "", ""};
   if (!console::is_real_date({year, appointment.month, appointment.day})) return std::nullopt;
   if (time != "    ") appointment.time = std::string(time);
-  appointment.text = trimmed(field_bytes(record, event_text));
+  appointment.text = trimmed(field_in<event_layout, event_text>(record));
   return appointment;
 }
 
@@ -98,13 +94,12 @@ void close_events_file() {
 
 std::vector<StoredAppointment> read_appointments(int year) {
   std::vector<StoredAppointment> appointments;
-  const std::int64_t count = whole_records();
-  for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(events_file_number, record);
-    if (auto appointment = read_event_record(console::record_buffer(events_file_number), year)) {
-      appointments.push_back({record, std::move(*appointment)});
-    }
-  }
+  walk_records(events_file_number, event_record_length, whole_records(),
+               [&](std::int64_t record, std::string_view bytes) {
+                 if (auto appointment = read_event_record(bytes, year)) {
+                   appointments.push_back({record, std::move(*appointment)});
+                 }
+               });
   return appointments;
 }
 
