@@ -74,7 +74,8 @@ void check_fits(const conv::Placed& placed) {
   }
 }
 
-// The people imported into the empty folder and read back from the book, with how many were taken.
+// The people imported into the empty folder, read back from the book, which must hold each one
+// taken; `as_stood`: each must be taken with nothing cut, moved or replaced.
 std::vector<conv::Person> imported(const fs::path& folder, const std::vector<conv::Placed>& people,
                                    bool as_stood) {
   enter_empty(folder);
@@ -107,15 +108,16 @@ std::vector<std::array<std::string, conv::person_field_count>> records_of(
   return records;
 }
 
-// The book exported by `write` and read back by `read` into the second folder.
+// The book's export read back by `read` and imported into the second folder.
 void check_round_trip(
     const std::vector<conv::Person>& book, const char* format, const std::string& exported,
     const std::function<conv::ReadResult(std::string_view, const conv::ContactSink&)>& read) {
   conv::ReadResult result;
   const std::vector<conv::Placed> people =
       placed_people([&](const conv::ContactSink& sink) { return read(exported, sink); }, result);
-  if (!result.error.empty())
+  if (!result.error.empty()) {
     fault(std::string("the ") + format + " export does not read: " + result.error);
+  }
   const std::vector<conv::Person> again = imported(folders().second, people, true);
   const auto before = records_of(book);
   const auto after = records_of(again);
@@ -135,7 +137,7 @@ void check_reader(const Reader& read) {
   for (const conv::Placed& placed : people) check_fits(placed);
   if (!result.error.empty()) return;
   const std::vector<conv::Person> book = imported(folders().first, people, false);
-  // A vCard file holds at least one card.
+  // A vCard file holds at least one card, so an empty book has no export to read back.
   if (book.empty()) return;
   check_round_trip(book, "vCard", conv::people_as_vcard(book), conv::read_vcards);
   check_round_trip(book, "CSV", conv::people_as_csv(book),
