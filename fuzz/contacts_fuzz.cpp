@@ -38,11 +38,24 @@ struct Folders {
   fs::path first, second, own;
 };
 
+// The folder that holds both, removed again when the fuzzer ends.
+fs::path& folders_root() {
+  static fs::path root;
+  return root;
+}
+
+void remove_folders() {
+  std::error_code ignored;
+  fs::remove_all(folders_root(), ignored);
+}
+
 const Folders& folders() {
   static const Folders made = [] {
     std::string name = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     name += "/zem_fuzz_contacts.XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) fault("no temporary folder");
+    folders_root() = name;
+    std::atexit(remove_folders);
     const Folders folders{fs::path(name) / "in", fs::path(name) / "again", fs::current_path()};
     fs::create_directory(folders.first);
     fs::create_directory(folders.second);
