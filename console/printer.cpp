@@ -1,6 +1,7 @@
 // The printer channel: the item, column and line-width rules of the printed lines, and the device
-// behind them (the file LPT1.PRN, another file, or the input of a print command), with the bytes
-// held back in memory until a block is full, the console waits for a key, or the channel closes.
+// behind them (the file LPT1.PRN, another file, or the input of a print command, one run of it for
+// each printout), with the bytes held back in memory until a block is full, the console waits for
+// a key, the printout ends or the channel closes.
 #include "console/printer.h"
 
 #include <fcntl.h>
@@ -30,6 +31,7 @@ namespace console {
 namespace {
 
 constexpr int no_limit = 255;
+constexpr std::string_view standard_device = "LPT1.PRN";
 constexpr std::size_t block_size = 4096;
 
 struct Channel {
@@ -131,12 +133,17 @@ int open_device(const std::string& target) {
   return open_by_link_rule(target, O_WRONLY | O_CREAT | O_APPEND, 0666);
 }
 
-// The device named by ZEM_PRINTER, else LPT1.PRN. A write to a command that has ended must come
-// back as an error rather than end this program, so SIGPIPE is ignored while the channel is open.
+// The device named by ZEM_PRINTER, else LPT1.PRN.
+std::string printer_setting() {
+  const char* setting = std::getenv("ZEM_PRINTER");
+  return setting != nullptr && *setting != '\0' ? setting : std::string(standard_device);
+}
+
+// A write to a command that has ended must come back as an error rather than end this program, so
+// SIGPIPE is ignored while the channel is open.
 void open_channel() {
   if (channel.open) return;
-  const char* setting = std::getenv("ZEM_PRINTER");
-  const std::string target = setting != nullptr && *setting != '\0' ? setting : "LPT1.PRN";
+  const std::string target = printer_setting();
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &channel.saved_sigpipe);
@@ -290,6 +297,18 @@ void printer_tab(int column) {
 
 void flush_printer() {
   if (channel.open) write_or_fail();
+}
+
+void end_printout() {
+  if (channel.command > 0) return close_printer();
+  flush_printer();
+}
+
+std::string printer_name() {
+  const std::string setting = printer_setting();
+  if (setting == standard_device) return "LPT1:";
+  if (setting.front() == '|') return "THE PRINT COMMAND";
+  return setting;
 }
 
 void close_printer() {

@@ -5,6 +5,10 @@
 // reads them on its standard input. The bytes are code page 437 with CRLF line ends, as a PC
 // printer takes them.
 //
+// Each printout is one job: a print command is started by the printout's first item and ended by
+// end_printout, so that the printout is on paper when the program goes on and a failure of the
+// command ends the program at the end of that printout.
+//
 // Line rules: an item longer than what is left of the line starts a new line, unless the column is
 // 0. Each printable byte (code 32 and above) advances the column, and when the column reaches the
 // width a carriage return and line feed follow at once; a carriage return sets the column to 0, a
@@ -12,6 +16,7 @@
 // return and a line feed. Width 255 means no limit: no line is broken and no item moved.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "console/screen.h"
@@ -36,6 +41,16 @@ void printer_tab(int column);
 // Writes what is held back now, so that it is on paper while the user reads the screen. Nothing
 // happens while the channel is closed.
 void flush_printer();
+// Ends the current printout. A print command gets what is held back, then the end of its input,
+// and is waited for: a status other than 0 or a signal ends the program with "Device I/O error",
+// explained as for close_printer, the channel closed all the same; the next item starts the
+// command again for the next printout. A file or device is only written to (flush_printer) and
+// stays open, so that its bytes and their line breaks are those of the printouts sent one after
+// the other. Nothing happens while the channel is closed (a printout that printed nothing).
+void end_printout();
+// Where the printouts go, for the screens: "LPT1:" for the file LPT1.PRN, the file that
+// ZEM_PRINTER names as it is set, or "THE PRINT COMMAND".
+std::string printer_name();
 // Sends what is still held back and closes the device, waiting for a print command to end; the
 // next item opens it again at column 0. A failed write or a command that ends with another status
 // than 0: "Device I/O error", the channel closed all the same.

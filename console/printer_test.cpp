@@ -208,6 +208,33 @@ TEST_F(PrinterTest, ZemPrinterRunsACommandLineWithTheShell) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
+TEST_F(PrinterTest, EachPrintoutIsOneJobOfThePrintCommand) {
+  const std::string sent = "SENT\n";  // what the command adds when its input has ended
+  use_printer("|cat >> JOBS.PRN; echo SENT >> JOBS.PRN");
+  end_printout();  // nothing printed: no job
+  EXPECT_FALSE(std::filesystem::exists(dir() / "JOBS.PRN"));
+
+  printer_text("FIRST");
+  end_printout();
+  EXPECT_BYTES(file("JOBS.PRN"), "FIRST" + sent);
+  EXPECT_EQ(printer_column(), 0) << "the next job starts a line of its own";
+  printer_text(run('s', 120), newline);
+  end_printout();
+  EXPECT_BYTES(file("JOBS.PRN"),
+               "FIRST" + sent + run('s', 100) + crlf + run('s', 20) + crlf + sent);
+}
+
+// A file gets the printouts as one stream, the line of the one before going on into the next.
+TEST_F(PrinterTest, EndingAPrintoutWritesAFileAndKeepsItOpen) {
+  printer_text(run('a', 60));
+  end_printout();
+  EXPECT_BYTES(file("LPT1.PRN"), run('a', 60));
+  EXPECT_EQ(printer_column(), 60);
+  printer_text(run('b', 50), newline);
+  end_printout();
+  EXPECT_BYTES(file("LPT1.PRN"), run('a', 60) + crlf + run('b', 50) + crlf);
+}
+
 TEST_F(PrinterTest, DeviceFailures) {
   const std::string big_report = run('r', 99);
   struct Case {
@@ -224,15 +251,21 @@ TEST_F(PrinterTest, DeviceFailures) {
       {"|", 1, ErrorCode::device_fault},
       {"| ", 1, ErrorCode::device_fault},
   };
-  for (const Case& c : cases) {
-    use_printer(c.setting);
-    EXPECT_EQ(error_of([&] {
-                for (int line = 0; line < c.lines; ++line) printer_text(big_report, newline);
-                close_printer();
-              }),
-              code(c.expected))
-        << c.setting;
-    EXPECT_NO_THROW(close_printer()) << "the channel is closed after " << c.setting;
+  struct Finish {
+    const char* name;
+    void (*call)();
+  } const finishes[] = {{"end_printout", end_printout}, {"close_printer", close_printer}};
+  for (const Finish& finish : finishes) {
+    for (const Case& c : cases) {
+      use_printer(c.setting);
+      EXPECT_EQ(error_of([&] {
+                  for (int line = 0; line < c.lines; ++line) printer_text(big_report, newline);
+                  finish.call();
+                }),
+                code(c.expected))
+          << c.setting << ", then " << finish.name;
+      EXPECT_NO_THROW(close_printer()) << "the channel is closed after " << c.setting;
+    }
   }
 }
 
