@@ -176,6 +176,7 @@ void print_listing(Adrs& book) {
     print_person(listing);
   }
   print_shift_out();
+  console::end_printout();
 }
 
 // The two prompts over the main menu; false when the answer to the second is not empty.

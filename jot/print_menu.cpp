@@ -209,6 +209,7 @@ Next print_done_file(const std::string& filter) {
     print_done_line(record);
     count_printed_line(line_count, done_file_page_end);
   }
+  console::end_printout();
   wait_for_enter(23, 1);
   return Next::restart;
 }
@@ -249,6 +250,7 @@ Next print_scratch_pad(const std::string& sort_code_filter) {
     count_printed_line(line_count, scratch_pad_page_end);
   }
   print_note_lines();
+  console::end_printout();
   return Next::menu;
 }
 

@@ -55,6 +55,7 @@ void print_month_agenda(const Zem& zem) {
     if (entries.size() > 0) print_day(printer, zem, entries, date);
   }
   console::printer_text(form_feed, console::newline);
+  console::end_printout();
 }
 
 }  // namespace zem
