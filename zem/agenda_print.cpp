@@ -1,5 +1,8 @@
 // The printed agenda of the month shown: a heading with the month, then each day that has entries
-// with its appointments, tasks due and birthdays, one line each, a new page every 54 lines.
+// with its appointments, tasks due and birthdays, one line each, a new page every 54 lines. The
+// month screen tells on its lower rows that the agenda is printing and, when the printer has taken
+// it, where it went.
+#include "console/console.h"
 #include "console/dates.h"
 #include "console/lifecycle.h"
 #include "console/printer.h"
@@ -9,6 +12,9 @@ namespace zem {
 namespace {
 
 constexpr int lines_per_page = 54;
+constexpr int notice_row = 22;  // where the month screen shows today's date
+constexpr int last_notice_row = 24;
+constexpr std::size_t notice_width = 78;
 const std::string form_feed = "\f";
 
 class AgendaPrinter {
@@ -39,14 +45,35 @@ void print_day(AgendaPrinter& printer, const Zem& zem, const DayEntries& entries
   printer.line("");
 }
 
+// Blanks the rows of today's date and the keys and shows the text on the first of them.
+void show_notice(std::string_view text) {
+  console::set_colour(15, 1);
+  for (int row = notice_row; row <= last_notice_row; ++row) {
+    print_at(row, 2, std::string(notice_width, ' '));
+  }
+  print_centred(notice_row, text);
+}
+
+// "AGENDA FOR MARCH 1991 PRINTED TO " and the printer's name; a name too long for the row keeps
+// its end, where a file's own name is.
+std::string printed_notice(const std::string& month) {
+  const std::string text = "AGENDA FOR " + month + " PRINTED TO ";
+  const std::string name = console::printer_name();
+  const std::size_t room = notice_width - text.size();
+  if (name.size() <= room) return text + name;
+  return text + "..." + name.substr(name.size() - (room - 3));
+}
+
 }  // namespace
 
 void print_month_agenda(const Zem& zem) {
   AgendaPrinter printer;
   const int year = zem.cursor.year;
   const int month = zem.cursor.month;
-  printer.line("ZEM DESK CALENDAR   AGENDA FOR " + month_title(year, month) + "   PRINTED " +
-               console::clock_date());
+  const std::string title = month_title(year, month);
+  show_notice("PRINTING THE AGENDA FOR " + title);
+  console::present();
+  printer.line("ZEM DESK CALENDAR   AGENDA FOR " + title + "   PRINTED " + console::clock_date());
   printer.line(std::string(90, '='));
   printer.line("");
   for (int day = 1; day <= console::days_in_month(year, month); ++day) {
@@ -56,6 +83,9 @@ void print_month_agenda(const Zem& zem) {
   }
   console::printer_text(form_feed, console::newline);
   console::end_printout();
+  show_notice(printed_notice(title));
+  print_centred(notice_row + 1, "PRESS ANY KEY TO RETURN");
+  console::wait_key();
 }
 
 }  // namespace zem

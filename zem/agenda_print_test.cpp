@@ -1,8 +1,11 @@
 // The printed agenda of the month: its heading, the days with entries and their lines, and the
 // page breaks.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 
 #include "jot/jot_testing.h"
 #include "zem/zem_testing.h"
@@ -56,6 +59,41 @@ TEST(AgendaPrint, StartsANewPageEvery54Lines) {
   EXPECT_EQ(std::count(printed.begin(), printed.begin() + first_break, '\n'), 54);
   EXPECT_EQ(printed.substr(first_break - 19, 22), "    10:49 MEETING\r\n\f\r\n");
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 2) << "and one at the end";
+}
+
+TEST(AgendaPrint, TellsOnTheMonthScreenWhereTheAgendaWentUntilAKeyIsPressed) {
+  const std::string long_path = "printouts/for-the-whole-office/desk-calendar";
+  struct Case {
+    std::string setting;  // ZEM_PRINTER, unset when empty
+    std::string printed_file;
+    std::string notice_row;
+  } cases[] = {
+      {"", "LPT1.PRN",
+       "║                    AGENDA FOR MARCH 1991 PRINTED TO LPT1:                    ║|"},
+      {"AGENDA.PRN", "AGENDA.PRN",
+       "║                 AGENDA FOR MARCH 1991 PRINTED TO AGENDA.PRN                  ║|"},
+      {"|cat > OUT.PRN", "OUT.PRN",
+       "║              AGENDA FOR MARCH 1991 PRINTED TO THE PRINT COMMAND              ║|"},
+      {long_path + "/AGENDA.PRN", long_path + "/AGENDA.PRN",
+       "║AGENDA FOR MARCH 1991 PRINTED TO ...-the-whole-office/desk-calendar/AGENDA.PRN║|"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    std::filesystem::create_directories(s.dir() / long_path);
+    s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH"));
+    if (!c.setting.empty()) ::setenv("ZEM_PRINTER", c.setting.c_str(), 1);
+    const auto r = run_calendar(s, {"P"});
+    const auto back = run_calendar(s, {"P", "x"});
+    ::unsetenv("ZEM_PRINTER");
+    EXPECT_ROWS(r.screen, 22, c.notice_row + R"(
+║                           PRESS ANY KEY TO RETURN                            ║|
+║                                                                              ║|
+╚══════════════════════════════════════════════════════════════════════════════╝|
+)") << c.setting;
+    EXPECT_TRUE(s.file(c.printed_file).starts_with("ZEM DESK CALENDAR   AGENDA FOR MARCH 1991"))
+        << c.setting;
+    EXPECT_EQ(back.row(22).substr(30, 19), "TODAY IS 03-05-1991") << c.setting;
+  }
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ std::string month_title(int year, int month);
 void run_month(Zem& zem);
 // The day page of the cursor's day: adds, edits and deletes its appointments; Esc returns.
 void run_day_page(Zem& zem);
-// The agenda of the month shown, on the printer channel.
+// The agenda of the month shown, on the printer channel as one printout; then the month screen
+// tells where it went until a key is pressed.
 void print_month_agenda(const Zem& zem);
 // The help screen of the calendar's keys; any key returns.
 void show_help();
