@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "tests/e2e/tmux.h"
 #include "tests/process/desk_files.h"
@@ -252,25 +254,51 @@ TEST_F(AltDigits, AreIgnoredAtTheScratchPadsMenuAndOnTheRecordCard) {
 
 using PrinterCommand = TmuxTest;
 
-// A shell command line as the printer; when it fails, standard error says why once the terminal
-// is back, after the error ending's own line.
-TEST_F(PrinterCommand, AFailureIsExplainedOnStandardErrorAfterTheErrorEnding) {
-  TmuxRun run(built("zemjot"));
+// The scratch pad with two tasks and the printer setting, at its menu bar.
+void start_scratch_pad_printing_to(TmuxRun& run, const char* printer) {
   put_two_tasks(run.work_dir());
-  ::setenv("ZEM_PRINTER", "|cat > NODIR/OUT.PRN", 1);
+  ::setenv("ZEM_PRINTER", printer, 1);
   run.start();
   ::unsetenv("ZEM_PRINTER");
   ASSERT_TRUE(run.wait_for_text("[ESC] FOR CALENDAR")) << run.screen();
+}
+
+// The scratch pad printed from the menu bar: P, the first report, every sort code.
+void print_scratch_pad(TmuxRun& run) {
   run.send_keys({"P"});
   ASSERT_TRUE(run.wait_for_text("YOUR CHOICE:")) << run.screen();
   run.send_keys({"1", "Enter"});
   ASSERT_TRUE(run.wait_for_text("SORT CODE:")) << run.screen();
   run.send_keys({"Enter"});
-  // Back at the menu bar; leaving closes the printer, and the command's failure shows.
-  ASSERT_TRUE(run.wait_until([](const std::string& shown) {
-    return shown.find("SORT CODE:") == std::string::npos;
-  })) << run.screen();
+}
+
+// Each printout is one run of the command: back at the menu bar, the printout is complete and
+// the command has ended, while the program goes on.
+TEST_F(PrinterCommand, EachPrintoutIsOneJobThatHasEndedWhenTheProgramGoesOn) {
+  TmuxRun run(built("zemjot"));
+  start_scratch_pad_printing_to(run, "|cat >> OUT.PRN; echo SENT >> OUT.PRN");
+  for (int job = 1; job <= 2; ++job) {
+    SCOPED_TRACE("job " + std::to_string(job));
+    print_scratch_pad(run);
+    ASSERT_TRUE(run.wait_until([](const std::string& shown) {
+      return shown.find("SORT CODE:") == std::string::npos;
+    })) << run.screen();
+    std::ifstream file(run.work_dir() / "OUT.PRN", std::ios::binary);
+    const std::string printed((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_TRUE(printed.ends_with("\f\r\nSENT\n")) << printed;
+    const std::size_t first_end = printed.find("SENT\n");
+    EXPECT_EQ(first_end == printed.size() - 5, job == 1) << printed;
+  }
+  EXPECT_EQ(run.program_name(), "zemjot");
   run.send_keys({"Escape"});
+}
+
+// A command that fails ends the program at the end of the printout, and standard error says why
+// once the terminal is back, after the error ending's own line.
+TEST_F(PrinterCommand, AFailureEndsTheProgramAtTheEndOfThePrintoutAndIsExplained) {
+  TmuxRun run(built("zemjot"));
+  start_scratch_pad_printing_to(run, "|cat > NODIR/OUT.PRN");
+  print_scratch_pad(run);
   ASSERT_TRUE(run.wait_for_text("Hit any key to return to system")) << run.screen();
   EXPECT_NE(run.screen().find("Device I/O error in module ZEMJOT   at address "), std::string::npos)
       << run.screen();
