@@ -37,11 +37,6 @@ if(NOT ZEM_SANITIZE)
   endforeach()
 endif()
 
-# The install test runs cmake --install and cpack on this build, so every installed program must
-# be built before it.
-add_dependencies(zem_e2e_tests zemconv zem_compressed)
-target_compile_definitions(zem_e2e_tests PRIVATE ZEM_SANITIZED=$<BOOL:${ZEM_SANITIZE}>)
-
 # Installing and packaging take the programs as built: `make install` and `make package` build
 # first, and a package made during the tests must not rebuild the tree.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
@@ -73,5 +68,3 @@ set(CPACK_ZEM_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_ZEM_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/cmake/debian)
 set(CPACK_ZEM_CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
 include(CPack)
-
-add_subdirectory(tools/screens)
