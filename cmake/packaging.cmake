@@ -1,6 +1,6 @@
 # Installing the suite and its Debian package: the four programs in bin/ and their manual pages in
-# share/man/man1/; the package adds its copyright, changelog and lintian overrides and needs
-# nothing but the C library and the ncurses runtime.
+# share/man/man1/; the package adds its copyright, changelog, lintian overrides and an empty
+# post-removal script, and needs nothing but the C library and the ncurses runtime.
 
 set(ZEM_DEBIAN_RELEASE 1)
 file(STRINGS cmake/debian/changelog zem_changelog_head LIMIT_COUNT 1)
@@ -63,6 +63,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# The post-removal script only keeps a removed package listed until it is purged.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/cmake/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debian/add-package-files.cmake)
 set(CPACK_ZEM_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_ZEM_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/cmake/debian)
