@@ -52,8 +52,9 @@ keyboard: zem, the month calendar that starts the other two; zemjot, a
 scratch pad of tasks by the initials of the person responsible, with due
 dates, a late list, a done-file and printed reports; zemadrs, an address
 book in alphabetical order with record cards, a two-page book view and a
-printed listing; zemconv, which moves the address book to and from vCard
-and CSV files. Each program keeps its data in the current directory.")
+printed listing; zemconv, which moves the address book, the tasks and the
+calendar to and from vCard, CSV and iCalendar files. Each program keeps its
+data in the current directory.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZEM desk suite maintainers <zem-desk@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

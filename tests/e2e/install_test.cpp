@@ -1,8 +1,9 @@
 // The suite as a user installs it: cmake --install of this build into a temporary prefix gives
 // exactly the four programs and their compressed manual pages, the installed programs start and
-// find each other, every page renders without a warning, and the Debian package holds the same
-// files with its copyright and changelog, needs nothing but the C library and the ncurses runtime,
-// is removed and purged the way apt does it, and passes lintian.
+// find each other and name one version with their pages, every page renders without a warning,
+// and the Debian package holds the same files with its copyright and changelog, needs nothing but
+// the C library and the ncurses runtime, is removed and purged the way apt does it, and passes
+// lintian.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -116,6 +117,22 @@ TEST_F(Install, TheInstalledProgramsStartAndFindEachOther) {
   ASSERT_TRUE(run.wait_for_text("TODAY IS 03-05-1991")) << run.screen();
   run.send_keys({"Escape"});
   EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+// The programs and the footers of their manual pages name one version of the suite.
+TEST_F(Install, EveryProgramAndItsManualPageNameTheSameVersion) {
+  for (const std::string& program : manual_pages) {
+    SCOPED_TRACE(program);
+    const Output version = shell(quoted(prefix() / "bin" / program) + " --version </dev/null 2>&1");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.text, program + " (ZEM desk suite) " ZEM_VERSION "\n");
+
+    std::string title = program;
+    std::transform(title.begin(), title.end(), title.begin(), ::toupper);
+    const fs::path page = prefix() / "share/man/man1" / (program + ".1.gz");
+    EXPECT_EQ(shell("gzip -dc " + quoted(page) + " | head -n 1").text,
+              ".TH " + title + " 1 \"\" \"ZEM desk suite " ZEM_VERSION "\" \"ZEM desk suite\"\n");
+  }
 }
 
 // Each page is rendered by man when man-db is installed and always by groff, which the set-up
