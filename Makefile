@@ -1,4 +1,5 @@
-# The two quick-start commands: `make run` starts the desk, `make test` runs every test.
+# The two quick-start commands: `make run` builds the four programs and starts the desk, `make test`
+# builds and runs every test. Each installs the packages it needs first (tools/ensure-deps).
 BUILD      := build
 ASAN_BUILD := build/asan
 PREFIX     ?= /usr/local
@@ -7,18 +8,28 @@ T          ?=
 MAKEFLAGS  += --no-print-directory
 FILTER     := $(if $(T),--gtest_filter='*$(T)*')
 
-.PHONY: all deps build build-asan run test unit e2e bench install format clean
+.PHONY: all deps test-deps build build-tests build-asan run test unit e2e bench install format clean
 
 all: build
 
 deps:
 	@tools/ensure-deps
 
+test-deps:
+	@tools/ensure-deps test
+
+# The release build in build/ holds the programs alone for run, install and package, and the
+# tests, benchmarks and tools besides them for the rest; switching between the two keeps what is
+# built.
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEM_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-build-asan: deps
+build-tests: test-deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEM_TESTS=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: test-deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEM_SANITIZE=ON >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
@@ -33,10 +44,10 @@ test: unit e2e
 unit: build-asan
 	@tools/run-tests unit $(ASAN_BUILD)/zem_tests --gtest_brief=1 $(FILTER)
 
-e2e: build
+e2e: build-tests
 	@tools/run-tests e2e $(BUILD)/zem_e2e_tests --gtest_brief=1 $(FILTER)
 
-bench: build
+bench: build-tests
 	@$(BUILD)/zem_bench $(T)
 
 install: build
@@ -50,12 +61,15 @@ clean:
 
 .PHONY: package screens
 
-# The Debian package of the programs and their manual pages, left as build/zem-desk_*.deb.
-package: build
+# The Debian package of the programs and their manual pages, left as build/zem-desk_*.deb. The
+# packaging tools are checked before the build.
+package:
+	@tools/ensure-deps package
+	@$(MAKE) build
 	@cd $(BUILD) && cpack -G DEB
 
 # Draws the pictures of the README's tour again from the headless screens into docs/screens/.
-screens: build
+screens: build-tests
 	@$(BUILD)/zem_screens docs/screens
 
 # Robustness runs: `make soak` sends SOAK_KEYS random keys through each program and prints the
@@ -68,7 +82,7 @@ FUZZ_BUILD   := build/fuzz
 
 .PHONY: soak fuzz
 
-soak: build
+soak: build-tests
 	@$(BUILD)/zem_soak --keys $(SOAK_KEYS)
 	@ZEM_KILLS=$(SOAK_KILLS) $(BUILD)/zem_e2e_tests --gtest_brief=1 --gtest_filter='Killed*'
 

@@ -1,6 +1,6 @@
 # Installing the suite and its Debian package: the four programs in bin/ and their manual pages in
-# share/man/man1/; the package adds its copyright, changelog and lintian overrides and needs
-# nothing but the C library and the ncurses runtime.
+# share/man/man1/; the package adds its copyright, changelog, lintian overrides and an empty
+# post-removal script, and needs nothing but the C library and the ncurses runtime.
 
 set(ZEM_DEBIAN_RELEASE 1)
 file(STRINGS cmake/debian/changelog zem_changelog_head LIMIT_COUNT 1)
@@ -37,11 +37,6 @@ if(NOT ZEM_SANITIZE)
   endforeach()
 endif()
 
-# The install test runs cmake --install and cpack on this build, so every installed program must
-# be built before it.
-add_dependencies(zem_e2e_tests zemconv zem_compressed)
-target_compile_definitions(zem_e2e_tests PRIVATE ZEM_SANITIZED=$<BOOL:${ZEM_SANITIZE}>)
-
 # Installing and packaging take the programs as built: `make install` and `make package` build
 # first, and a package made during the tests must not rebuild the tree.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
@@ -57,8 +52,9 @@ keyboard: zem, the month calendar that starts the other two; zemjot, a
 scratch pad of tasks by the initials of the person responsible, with due
 dates, a late list, a done-file and printed reports; zemadrs, an address
 book in alphabetical order with record cards, a two-page book view and a
-printed listing; zemconv, which moves the address book to and from vCard
-and CSV files. Each program keeps its data in the current directory.")
+printed listing; zemconv, which moves the address book, the tasks and the
+calendar to and from vCard, CSV and iCalendar files. Each program keeps its
+data in the current directory.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ZEM desk suite maintainers <zem-desk@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -68,10 +64,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+# The post-removal script only keeps a removed package listed until it is purged.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/cmake/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debian/add-package-files.cmake)
 set(CPACK_ZEM_OBJCOPY ${CMAKE_OBJCOPY})
 set(CPACK_ZEM_DEBIAN_DIR ${CMAKE_SOURCE_DIR}/cmake/debian)
 set(CPACK_ZEM_CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog.Debian.gz)
 include(CPack)
-
-add_subdirectory(tools/screens)

@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 
+#include "console/command_line.h"
 #include "console/error.h"
 #include "console/record_file.h"
 #include "conv/book.h"
@@ -101,8 +102,6 @@ constexpr const char* usage_text =
     "were not taken or a person's value was cut, moved, replaced or left out, 2 on a\n"
     "usage error, a file that cannot be read, an output that cannot be written or a\n"
     "failure of the data files.\n";
-
-constexpr const char* version_text = "zemconv (ZEM desk) 1.0\n";
 
 // The largest file an import reads: far beyond any address book of 9,999 people.
 constexpr std::size_t largest_import = 64u << 20;
@@ -375,7 +374,7 @@ int run_command(const Args& args, std::ostream& out, std::ostream& err,
     return exit_success;
   }
   if (args == Args{"--version"}) {
-    out << version_text;
+    out << console::version_line("zemconv") << "\n";
     return exit_success;
   }
   if (args[0] == "export") return run_export(args, out, err, today);

@@ -107,7 +107,7 @@ TEST_F(PadExport, UsageAndExitStatus) {
       {{}, exit_failure, "", "zemconv: no command given" + hint},
       {{"--help"}, exit_success, usage, ""},
       {{"-h"}, exit_success, usage, ""},
-      {{"--version"}, exit_success, "zemconv (ZEM desk) 1.0\n", ""},
+      {{"--version"}, exit_success, "zemconv (ZEM desk suite) 1.0.0\n", ""},
       {{"convert"}, exit_failure, "", "zemconv: unknown command: convert" + hint},
       {{"export", "pdf"}, exit_failure, "", "zemconv: unknown export" + hint},
       {{"export", "csv", "--format", "excel"},

@@ -1,8 +1,9 @@
 // The suite as a user installs it: cmake --install of this build into a temporary prefix gives
 // exactly the four programs and their compressed manual pages, the installed programs start and
-// find each other, every page renders without a warning, and the Debian package holds the same
-// files with its copyright and changelog, needs nothing but the C library and the ncurses runtime,
-// and passes lintian.
+// find each other and name one version with their pages, every page renders without a warning,
+// and the Debian package holds the same files with its copyright and changelog, needs nothing but
+// the C library and the ncurses runtime, is removed and purged the way apt does it, and passes
+// lintian.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -115,6 +117,22 @@ TEST_F(Install, TheInstalledProgramsStartAndFindEachOther) {
   ASSERT_TRUE(run.wait_for_text("TODAY IS 03-05-1991")) << run.screen();
   run.send_keys({"Escape"});
   EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+// The programs and the footers of their manual pages name one version of the suite.
+TEST_F(Install, EveryProgramAndItsManualPageNameTheSameVersion) {
+  for (const std::string& program : manual_pages) {
+    SCOPED_TRACE(program);
+    const Output version = shell(quoted(prefix() / "bin" / program) + " --version </dev/null 2>&1");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.text, program + " (ZEM desk suite) " ZEM_VERSION "\n");
+
+    std::string title = program;
+    std::transform(title.begin(), title.end(), title.begin(), ::toupper);
+    const fs::path page = prefix() / "share/man/man1" / (program + ".1.gz");
+    EXPECT_EQ(shell("gzip -dc " + quoted(page) + " | head -n 1").text,
+              ".TH " + title + " 1 \"\" \"ZEM desk suite " ZEM_VERSION "\" \"ZEM desk suite\"\n");
+  }
 }
 
 // Each page is rendered by man when man-db is installed and always by groff, which the set-up
@@ -234,6 +252,68 @@ TEST_F(DebianPackage, HoldsTheInstalledFilesAndNeedsOnlyTheCLibraryAndTheNcurses
           << program << " needs " << library;
     }
   }
+}
+
+// A dpkg database of its own in a temporary root: the package is installed, removed and purged
+// there as apt does it, leaving the system's own packages alone.
+class PackageRoot {
+ public:
+  PackageRoot() {
+    fs::create_directories(admin() / "info");
+    fs::create_directories(admin() / "updates");
+    std::ofstream(admin() / "status").flush();
+  }
+  // dpkg on this root; the C library and ncurses of its dependencies are not recorded there.
+  Output dpkg(const std::string& arguments) const {
+    return shell("dpkg --root=" + quoted(root_.path()) +
+                 " --force-not-root --force-script-chrootless --force-depends --log=/dev/null " +
+                 arguments + " 2>&1");
+  }
+  // The state dpkg keeps of the package: "ii " installed, "rc " removed with its configuration
+  // kept, empty when it knows nothing of it.
+  std::string state() const {
+    return shell("dpkg-query --admindir=" + quoted(admin()) +
+                 " -W -f='${db:Status-Abbrev}' zem-desk 2>/dev/null")
+        .text;
+  }
+  // What apt-get purge would do here, simulated without a lock or a cache file of the system's.
+  Output simulated_apt_purge() const {
+    return shell("apt-get -s -o Dir::State::status=" + quoted(admin() / "status") +
+                 " -o Debug::NoLocking=1 -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache="
+                 " purge zem-desk 2>&1");
+  }
+  // What the root holds besides the folder of dpkg's database.
+  std::set<std::string> left_over() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_.path())) {
+      if (entry.path().filename() != "var") names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+ private:
+  fs::path admin() const { return root_.path() / "var/lib/dpkg"; }
+  TempDir root_;
+};
+
+TEST_F(DebianPackage, AnAptPurgeAfterAnAptRemoveFindsThePackageAndLeavesNothing) {
+  if (!on_path("dpkg") || !on_path("apt-get")) GTEST_SKIP() << "no dpkg or apt-get";
+  const PackageRoot root;
+  const Output installed = root.dpkg("--install " + quoted(deb()));
+  ASSERT_EQ(installed.status, 0) << installed.text;
+  EXPECT_EQ(root.state(), "ii ");
+
+  const Output removed = root.dpkg("--remove zem-desk");
+  EXPECT_EQ(removed.status, 0) << removed.text;
+  EXPECT_EQ(root.state(), "rc ");
+  const Output apt = root.simulated_apt_purge();
+  EXPECT_EQ(apt.status, 0) << apt.text;
+  EXPECT_NE(apt.text.find("Purg zem-desk"), std::string::npos) << apt.text;
+
+  const Output purged = root.dpkg("--purge zem-desk");
+  EXPECT_EQ(purged.status, 0) << purged.text;
+  EXPECT_EQ(root.state(), "");
+  EXPECT_EQ(root.left_over(), std::set<std::string>{});
 }
 
 // lintian's errors, warnings and notes, the hardening and unneeded-section ones among them; a
