@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "adrs/adrs_testing.h"
-#include "console/fault_injection.h"
 #include "console/keys.h"
 #include "conv/conv_testing.h"
 
@@ -22,7 +21,6 @@ namespace adrs {
 namespace {
 
 using console::testing::Keys;
-using console::testing::PowerCut;
 using console::testing::Session;
 using testing::PersonFixture;
 
@@ -77,28 +75,13 @@ void expect_every_person_indexed_once(const Session& s) {
 int stop_the_disk_at_each_step(const std::function<void(Session&)>& put_files,
                                const std::function<void(Session&)>& change,
                                const std::function<void(const Session&)>& check_after = {}) {
-  for (int cut_at = 1;; ++cut_at) {
-    bool finished = false;
-    for (const bool power_loss : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
-                                        << (power_loss ? ", power lost" : ", crashed"));
-      Session s;
-      put_files(s);
-      PowerCut power(s.dir(), cut_at);
-      {
-        const console::ScopedFaultHook stopped(power.hook());
-        change(s);
-      }
-      finished = !power.cut();
-      if (power_loss) power.restore_disk();
-      const auto restart = testing::run_adrs(s, {"\r"});
-      EXPECT_EQ(restart.error_line, "");
-      expect_every_person_indexed_once(s);
-      if (check_after) check_after(s);
-      if (::testing::Test::HasFailure()) return cut_at;
-    }
-    if (finished) return cut_at;
-  }
+  return console::testing::stop_the_disk_at_each_step(
+      put_files, change, [&](Session& s, const console::testing::DiskStop&) {
+        const auto restart = testing::run_adrs(s, {"\r"});
+        EXPECT_EQ(restart.error_line, "");
+        expect_every_person_indexed_once(s);
+        if (check_after) check_after(s);
+      });
 }
 
 Keys add_ann_adams() {
