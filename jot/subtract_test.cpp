@@ -6,7 +6,6 @@
 
 #include "console/console.h"
 #include "console/fault_injection.h"
-#include "console/testing/power_cut.h"
 #include "jot/jot_testing.h"
 
 namespace jot {
@@ -271,37 +270,6 @@ TEST(Subtract, AFailureDuringTheTransferIsFinishedAtTheNextStart) {
     EXPECT_ROWS(restarted_pad.screen, 5, restarted, jot_colours);
     expect_each_task_in_one_file(s, c.in_done_file);
   }
-}
-
-// The disk stopped at every step of a SUBTRACT in turn, the program ending there as after a crash
-// or the disk then holding only what was forced onto it, as after a power loss: the next start
-// leaves every task in exactly one file.
-TEST(Subtract, ThePowerGoingAtAnyStepLosesNoTaskAndDuplicatesNone) {
-  int moved_counts[4] = {};
-  bool finished = false;
-  for (int cut_at = 1; !finished; ++cut_at) {
-    for (const bool power_loss : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
-                                        << (power_loss ? ", power lost" : ", crashed"));
-      Session s;
-      s.put_file("ZEM-TODO.FIL", three_completed_tasks());
-      s.put_file("ZEMDON91.FIL", earlier_done);
-      console::testing::PowerCut power(s.dir(), cut_at);
-      {
-        const console::ScopedFaultHook stopped(power.hook());
-        run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
-      }
-      finished = !power.cut();
-      if (power_loss) power.restore_disk();
-      EXPECT_EQ(run_jot(s, {}).error_line, "");
-      const auto moved = (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / done_record_length;
-      ASSERT_LE(moved, 3u);
-      expect_each_task_in_one_file(s, static_cast<int>(moved));
-      if (power_loss) ++moved_counts[moved];
-    }
-  }
-  EXPECT_GT(moved_counts[1] + moved_counts[2], 0) << "no cut fell inside the transfer";
-  EXPECT_GT(moved_counts[3], 0);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ struct DiskStop {
 // Puts the files into a fresh session, runs the change with the disk stopped at step 1, 2, ... in
 // turn, each step both ways, and then calls `check` on the session, until the change runs to its
 // end before the stop or a check fails (one before it, in an earlier row of a table, does not
-// count). Returns the last step tried: the number of steps of the change when every check passed.
+// count). Returns the last step tried: when every check passed, the one the change never reached,
+// one more than its steps.
 int stop_the_disk_at_each_step(const std::function<void(Session&)>& put_files,
                                const std::function<void(Session&)>& change,
                                const std::function<void(Session&, const DiskStop&)>& check);
