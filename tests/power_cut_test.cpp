@@ -191,7 +191,8 @@ void expect_each_task_in_one_file(const Session& s, std::size_t moved) {
   EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
 }
 
-// The three tasks moved into the done-file, their marks typed in this SUBTRACT or stored before it.
+// The three tasks moved into the done-file, their marks typed in this SUBTRACT, stored before it,
+// or written before it but never forced (the folder holds them, the disk does not).
 TEST(PowerCut, ASubtractLeavesEveryTaskInExactlyOneFile) {
   struct Case {
     const char* name;
@@ -202,6 +203,7 @@ TEST(PowerCut, ASubtractLeavesEveryTaskInExactlyOneFile) {
   const Case cases[] = {
       {"marks typed in", false, false, {"1\r", "2\r", "3\r", "\r", "Y\r"}},
       {"marks stored before", true, true, {"\r", "Y\r"}},
+      {"marks written before but never forced", false, true, {"\r", "Y\r"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
