@@ -143,7 +143,8 @@ void blank_tasks_that_arrived(const Transfer& transfer) {
     const ListedTask& listed = transfer.tasks[k];
     console::read_record(done_file_number, done);
     console::read_record(task_file_number, listed.record);
-    if (still_holds_listed_task(listed) && done_record_holds_task()) write_blank_task(listed.record);
+    if (still_holds_listed_task(listed) && done_record_holds_task())
+      write_blank_task(listed.record);
   }
   console::flush_to_disk(task_file_number);
 }
