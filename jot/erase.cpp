@@ -47,6 +47,7 @@ void mark_for_deletion(std::int64_t record) {
   console::write_record(task_file_number, record);
 }
 
+// The blank records are forced onto the disk together before the restart.
 Next confirm_and_delete() {
   if (confirm_marked_tasks(delete_mark, deletion_question) != "Y") return Next::restart;
   const std::int64_t count = task_count();
@@ -54,6 +55,7 @@ Next confirm_and_delete() {
     console::read_record(task_file_number, record);
     if (is_marked(delete_mark)) write_blank_task(record);
   }
+  console::flush_to_disk(task_file_number);
   return Next::restart;
 }
 
@@ -65,14 +67,17 @@ std::function<bool(const std::string&)> accepts_enter_minus_one_or_record(std::i
 }
 
 // Marks the record of the answer, then goes on reading numbers behind a slash on the same row.
+// The marks are forced onto the disk together when the numbers end, before the confirmation
+// shows them or the restart keeps them.
 Next mark_records(std::string answer, std::int64_t count) {
-  for (;;) {
+  do {
     mark_for_deletion(record_number_of(answer));
     console::print_text("/");
     answer = read_answer(accepts_enter_minus_one_or_record(count));
-    if (answer == "-1") return Next::restart;
-    if (answer.empty()) return confirm_and_delete();
-  }
+  } while (answer != "-1" && !answer.empty());
+  console::flush_to_disk(task_file_number);
+  if (answer == "-1") return Next::restart;
+  return confirm_and_delete();
 }
 
 }  // namespace

@@ -67,14 +67,17 @@ std::function<bool(const std::string&)> accepts_numbers_up_to(std::int64_t count
 }
 
 // Marks the record of the answer, then goes on reading numbers behind a slash on the same row.
+// The marks are forced onto the disk together when the numbers end, before the confirmation
+// shows them or the restart keeps them.
 Next mark_records(std::string answer, std::int64_t count, const std::string& done_year) {
-  for (;;) {
+  do {
     mark_as_completed(record_number_of(answer));
     console::print_text("/");
     answer = read_answer(accepts_numbers_up_to(count));
-    if (answer.empty()) return confirm_and_transfer(done_year);
-    if (console::number_of_text(answer) <= 0) return Next::restart;
-  }
+  } while (console::number_of_text(answer) > 0);
+  console::flush_to_disk(task_file_number);
+  if (answer.empty()) return confirm_and_transfer(done_year);
+  return Next::restart;
 }
 
 void blank_list_rows() {

@@ -6,7 +6,6 @@
 
 #include "console/console.h"
 #include "console/fault_injection.h"
-#include "console/testing/power_cut.h"
 #include "jot/jot_testing.h"
 
 namespace jot {
@@ -273,35 +272,82 @@ TEST(Subtract, AFailureDuringTheTransferIsFinishedAtTheNextStart) {
   }
 }
 
-// The disk stopped at every step of a SUBTRACT in turn, the program ending there as after a crash
-// or the disk then holding only what was forced onto it, as after a power loss: the next start
-// leaves every task in exactly one file.
-TEST(Subtract, ThePowerGoingAtAnyStepLosesNoTaskAndDuplicatesNone) {
-  int moved_counts[4] = {};
-  bool finished = false;
-  for (int cut_at = 1; !finished; ++cut_at) {
-    for (const bool power_loss : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
-                                        << (power_loss ? ", power lost" : ", crashed"));
-      Session s;
-      s.put_file("ZEM-TODO.FIL", three_completed_tasks());
-      s.put_file("ZEMDON91.FIL", earlier_done);
-      console::testing::PowerCut power(s.dir(), cut_at);
-      {
-        const console::ScopedFaultHook stopped(power.hook());
-        run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
-      }
-      finished = !power.cut();
-      if (power_loss) power.restore_disk();
-      EXPECT_EQ(run_jot(s, {}).error_line, "");
-      const auto moved = (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / done_record_length;
-      ASSERT_LE(moved, 3u);
-      expect_each_task_in_one_file(s, static_cast<int>(moved));
-      if (power_loss) ++moved_counts[moved];
-    }
+// What the previous version wrote before moving records 1-3 behind the one done record there was.
+constexpr std::string_view intent_of_the_previous_version =
+    "SUBTRACT\nYEAR 91\nFIRST 2\nTASKS 1 2 3\nEND\n";
+
+// Its marks may never have reached the disk: the next start blanks the task whose done record
+// arrived all the same, and only that one.
+TEST(Subtract, AnIntentFileOfThePreviousVersionIsFinishedWhetherTheMarksArrivedOrNot) {
+  struct Case {
+    const char* name;
+    std::string tasks;
+  };
+  for (const auto& [name, tasks] : {Case{"marks on the disk", three_completed_tasks()},
+                                    Case{"marks lost", numbered_tasks(3)}}) {
+    SCOPED_TRACE(name);
+    Session s;
+    const std::string done = earlier_done + done_record("JS", "TASK 1", "03-05-1991");
+    s.put_file("ZEM-TODO.FIL", tasks);
+    s.put_file("ZEMDON91.FIL", done);
+    s.put_file("ZEM-TODO.JNL", std::string(intent_of_the_previous_version));
+    EXPECT_EQ(run_jot(s, {}).error_line, "");
+    EXPECT_BYTES(s.file("ZEM-TODO.FIL"), TaskFixture{}.bytes() + tasks.substr(task_record_length));
+    EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
+    EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
   }
-  EXPECT_GT(moved_counts[1] + moved_counts[2], 0) << "no cut fell inside the transfer";
-  EXPECT_GT(moved_counts[3], 0);
+}
+
+// An intent file that does not read as one of a transfer is removed; nothing else changes.
+TEST(Subtract, AnIntentFileThatDoesNotReadIsRemovedAndChangesNothing) {
+  const std::string transfer = "SUBTRACT\nYEAR 91\nFIRST 2\n";
+  const struct {
+    const char* name;
+    std::string intent;
+  } cases[] = {
+      {"another change", "ADD 7\nEND\n"},
+      {"a year of three digits", "SUBTRACT\nYEAR 991\nFIRST 2\nTASKS 1\nEND\n"},
+      {"a record past the end", transfer + "TASKS 1 4\nEND\n"},
+      {"an odd number of digits", transfer + "TASK 1 " + std::string(171, '2') + "\nEND\n"},
+      {"a letter that is no digit", transfer + "TASK 1 " + std::string(172, 'G') + "\nEND\n"},
+      {"fields cut short", transfer + "TASK 1 4A53\nEND\n"},
+      {"a task without its fields", transfer + "TASK 1\nEND\n"},
+  };
+  const std::string done = earlier_done + done_record("JS", "TASK 1", "03-05-1991");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.put_file("ZEM-TODO.FIL", three_completed_tasks());
+    s.put_file("ZEMDON91.FIL", done);
+    s.put_file("ZEM-TODO.JNL", c.intent);
+    EXPECT_EQ(run_jot(s, {}).error_line, "");
+    EXPECT_BYTES(s.file("ZEM-TODO.FIL"), three_completed_tasks());
+    EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
+    EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
+  }
+}
+
+// The intent file records each task as it stood when the transfer began: a task that no longer
+// holds it (here its date) is not the task its done record was made from, and stays.
+TEST(Subtract, TheNextStartBlanksOnlyTheTaskTheIntentFileRecorded) {
+  Session s;
+  s.put_file("ZEM-TODO.FIL", three_completed_tasks());
+  s.put_file("ZEMDON91.FIL", earlier_done);
+  {
+    const console::ScopedFaultHook full(
+        console::fail_calls(console::SystemCall::write, ENOSPC, 0, "ZEMDON91.FIL"));
+    run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
+  }
+  ASSERT_TRUE(s.has_file("ZEM-TODO.JNL"));
+  const std::string tasks = completed(a_task("JS", "TASK 1", "041591", " 10415")).bytes() +
+                            three_completed_tasks().substr(task_record_length);
+  const std::string done = earlier_done + done_record("JS", "TASK 1", "03-05-1991");
+  s.put_file("ZEM-TODO.FIL", tasks);
+  s.put_file("ZEMDON91.FIL", done);
+  EXPECT_EQ(run_jot(s, {}).error_line, "");
+  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), tasks);
+  EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
+  EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
 }
 
 }  // namespace

@@ -132,6 +132,7 @@ std::string due_number_text(const std::string& date_answer) {
   return console::text_of_number(due_number_of(date_answer));
 }
 
+// The record is forced onto the disk before the menu comes back, which shows the task as stored.
 void write_task(std::int64_t record, const TaskAnswers& answers) {
   console::set_field(task_file_number, initials, answers.initials);
   console::set_field(task_file_number, task, answers.task);
@@ -143,6 +144,7 @@ void write_task(std::int64_t record, const TaskAnswers& answers) {
     console::set_field(task_file_number, spare, "");
   }
   console::write_record(task_file_number, record);
+  console::flush_to_disk(task_file_number);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// The address book's changes of several records with the disk stopped at every step in turn: the
-// program ending there as after a crash, or the disk then holding only what was forced onto it, as
-// after a power loss. Whatever the step, the next start of the address book finds every person
-// indexed exactly once, in name order, and no change left to repair; a person the index names is
-// always on the disk.
+// The changes of the address book and the scratch pad with the disk stopped at every step in turn:
+// the program ending there as after a crash, or the disk then holding only what was forced onto
+// it, as after a power loss. Whatever the step, the next start of the address book finds every
+// person indexed exactly once, in name order, and no change left to repair, a person the index
+// names always on the disk; the next start of the scratch pad finds every task in exactly one of
+// the task file and the done-file, and every change the screen showed as done.
 #include "console/testing/power_cut.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,14 @@
 #include <vector>
 
 #include "adrs/adrs_testing.h"
-#include "console/fault_injection.h"
 #include "console/keys.h"
 #include "conv/conv_testing.h"
+#include "jot/jot_testing.h"
 
 namespace adrs {
 namespace {
 
 using console::testing::Keys;
-using console::testing::PowerCut;
 using console::testing::Session;
 using testing::PersonFixture;
 
@@ -77,28 +77,13 @@ void expect_every_person_indexed_once(const Session& s) {
 int stop_the_disk_at_each_step(const std::function<void(Session&)>& put_files,
                                const std::function<void(Session&)>& change,
                                const std::function<void(const Session&)>& check_after = {}) {
-  for (int cut_at = 1;; ++cut_at) {
-    bool finished = false;
-    for (const bool power_loss : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
-                                        << (power_loss ? ", power lost" : ", crashed"));
-      Session s;
-      put_files(s);
-      PowerCut power(s.dir(), cut_at);
-      {
-        const console::ScopedFaultHook stopped(power.hook());
-        change(s);
-      }
-      finished = !power.cut();
-      if (power_loss) power.restore_disk();
-      const auto restart = testing::run_adrs(s, {"\r"});
-      EXPECT_EQ(restart.error_line, "");
-      expect_every_person_indexed_once(s);
-      if (check_after) check_after(s);
-      if (::testing::Test::HasFailure()) return cut_at;
-    }
-    if (finished) return cut_at;
-  }
+  return console::testing::stop_the_disk_at_each_step(
+      put_files, change, [&](Session& s, const console::testing::DiskStop&) {
+        const auto restart = testing::run_adrs(s, {"\r"});
+        EXPECT_EQ(restart.error_line, "");
+        expect_every_person_indexed_once(s);
+        if (check_after) check_after(s);
+      });
 }
 
 Keys add_ann_adams() {
@@ -152,3 +137,150 @@ TEST(PowerCut, AnImportIndexesEveryoneItStored) {
 
 }  // namespace
 }  // namespace adrs
+
+namespace jot {
+namespace {
+
+using console::testing::DiskStop;
+using console::testing::Keys;
+using console::testing::Session;
+using testing::a_task;
+using testing::run_jot;
+using testing::TaskFixture;
+
+TaskFixture numbered_task(int n) {
+  return a_task("JS", "TASK " + std::to_string(n), "031591", " 10315");
+}
+
+TaskFixture marked(TaskFixture fixture, int mark_field) {
+  (mark_field == delete_mark ? fixture.delete_mark : fixture.subtract_mark) = "Y ";
+  return fixture;
+}
+
+std::string three_tasks(bool marked_as_completed) {
+  std::string bytes;
+  for (int n = 1; n <= 3; ++n) {
+    const TaskFixture fixture = numbered_task(n);
+    bytes += (marked_as_completed ? marked(fixture, subtract_mark) : fixture).bytes();
+  }
+  return bytes;
+}
+
+const std::string earlier_done = testing::done_record("AB", "EARLIER", "01-01-1991");
+
+// The first `moved` tasks follow the earlier record in the done-file, in order, and are blank in
+// the task file; every other task is still in the task file, marked as completed or not. No
+// transfer is left to finish.
+void expect_each_task_in_one_file(const Session& s, std::size_t moved) {
+  std::string done = earlier_done;
+  for (std::size_t n = 1; n <= moved; ++n)
+    done += testing::done_record("JS", "TASK " + std::to_string(n), "03-05-1991");
+  EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
+  const std::string tasks = s.file("ZEM-TODO.FIL");
+  ASSERT_EQ(tasks.size(), 3u * task_record_length);
+  for (int n = 1; n <= 3; ++n) {
+    const std::string record = tasks.substr((n - 1) * task_record_length, task_record_length);
+    if (static_cast<std::size_t>(n) <= moved) {
+      EXPECT_BYTES(record, testing::blank_task());
+    } else {
+      EXPECT_TRUE(record == numbered_task(n).bytes() ||
+                  record == marked(numbered_task(n), subtract_mark).bytes())
+          << "task " << n << " changed";
+    }
+  }
+  EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
+}
+
+// The three tasks moved into the done-file, their marks typed in this SUBTRACT, stored before it,
+// or written before it but never forced (the folder holds them, the disk does not).
+TEST(PowerCut, ASubtractLeavesEveryTaskInExactlyOneFile) {
+  struct Case {
+    const char* name;
+    bool marked_on_the_disk;
+    bool marked_in_the_folder;
+    Keys answers;
+  };
+  const Case cases[] = {
+      {"marks typed in", false, false, {"1\r", "2\r", "3\r", "\r", "Y\r"}},
+      {"marks stored before", true, true, {"\r", "Y\r"}},
+      {"marks written before but never forced", false, true, {"\r", "Y\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto put_files = [&](Session& s) {
+      s.put_file("ZEM-TODO.FIL", three_tasks(c.marked_on_the_disk));
+      s.put_file("ZEMDON91.FIL", earlier_done);
+    };
+    const auto subtract = [&](Session& s) {
+      s.put_file("ZEM-TODO.FIL", three_tasks(c.marked_in_the_folder));
+      Keys keys{"S", "\r"};
+      keys.insert(keys.end(), c.answers.begin(), c.answers.end());
+      run_jot(s, keys);
+    };
+    int cuts_inside_the_transfer = 0;
+    console::testing::stop_the_disk_at_each_step(
+        put_files, subtract, [&](Session& s, const DiskStop& stop) {
+          EXPECT_EQ(run_jot(s, {}).error_line, "");
+          const std::size_t moved =
+              (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / done_record_length;
+          expect_each_task_in_one_file(s, moved);
+          if (stop.change_finished) {
+            EXPECT_EQ(moved, 3u);
+          }
+          if (stop.power_lost && moved > 0 && moved < 3) ++cuts_inside_the_transfer;
+        });
+    EXPECT_GT(cuts_inside_the_transfer, 0) << "no power loss fell inside the transfer";
+  }
+}
+
+// A change of the task file through the screens: the states the file passes through, the last one
+// the change itself, which the screen shows as done once the program is back at the menu.
+TEST(PowerCut, AChangeTheScreenShowedAsDoneIsOnTheDisk) {
+  const TaskFixture one = numbered_task(1), three = numbered_task(3);
+  const std::string blank = testing::blank_task();
+  const std::string before = one.bytes() + blank + three.bytes();
+  const std::string one_marked_for_deletion =
+      marked(one, delete_mark).bytes() + blank + three.bytes();
+  struct Case {
+    const char* name;
+    Keys keys;
+    std::vector<std::string> states;
+  };
+  const Case cases[] = {
+      {"ADD into the free record",
+       {"A", "JB\r", "NEW TASK\r", "040191\r"},
+       {before,
+        one.bytes() + a_task("JB", "NEW TASK", "040191", " 10401").bytes() + three.bytes()}},
+      {"an edit of the task",
+       {"D", "\r", "3\r", "\r", "TASK 3 CHANGED\r", "\r", "\r", "\r"},
+       {before, one.bytes() + blank + a_task("JS", "TASK 3 CHANGED", "031591", " 10315").bytes()}},
+      {"ERASE, the deletion declined",
+       {"E", "\r", "1\r", "\r", "N\r"},
+       {before, one_marked_for_deletion}},
+      {"ERASE",
+       {"E", "\r", "1\r", "\r", "Y\r"},
+       {before, one_marked_for_deletion, blank + blank + three.bytes()}},
+      {"SUBTRACT, the transfer declined",
+       {"S", "\r", "3\r", "\r", "N\r"},
+       {before, one.bytes() + blank + marked(three, subtract_mark).bytes()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::testing::stop_the_disk_at_each_step(
+        [&](Session& s) { s.put_file("ZEM-TODO.FIL", before); },
+        [&](Session& s) { run_jot(s, c.keys); },
+        [&](Session& s, const DiskStop& stop) {
+          EXPECT_EQ(run_jot(s, {}).error_line, "");
+          const std::string tasks = s.file("ZEM-TODO.FIL");
+          if (stop.change_finished) {
+            EXPECT_BYTES(tasks, c.states.back());
+          } else {
+            EXPECT_NE(std::find(c.states.begin(), c.states.end(), tasks), c.states.end())
+                << "the task file is in none of the states of the change";
+          }
+        });
+  }
+}
+
+}  // namespace
+}  // namespace jot

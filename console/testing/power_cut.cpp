@@ -1,7 +1,9 @@
 // The power-cut model: forced bytes per file and forced names per folder, taken when the layer
-// asks the fault hook right before it forces them.
+// asks the fault hook right before it forces them; and the loop that stops the disk at each step
+// of a change in turn.
 #include "console/testing/power_cut.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -29,6 +31,11 @@ std::map<std::string, ino_t> names_in(const std::filesystem::path& dir) {
     if (item.is_regular_file()) names[item.path().filename().string()] = inode_of(item.path());
   }
   return names;
+}
+
+// The failures the running test has had so far.
+int failures_so_far() {
+  return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
 }
 
 }  // namespace
@@ -62,6 +69,31 @@ void PowerCut::restore_disk() const {
     const auto forced = state_->forced_bytes.find(inode);
     std::ofstream out(state_->dir / name, std::ios::binary);
     if (forced != state_->forced_bytes.end()) out << forced->second;
+  }
+}
+
+int stop_the_disk_at_each_step(const std::function<void(Session&)>& put_files,
+                               const std::function<void(Session&)>& change,
+                               const std::function<void(Session&, const DiskStop&)>& check) {
+  for (int cut_at = 1;; ++cut_at) {
+    bool finished = false;
+    for (const bool power_loss : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
+                                        << (power_loss ? ", power lost" : ", crashed"));
+      Session s;
+      put_files(s);
+      PowerCut power(s.dir(), cut_at);
+      {
+        const ScopedFaultHook stopped(power.hook());
+        change(s);
+      }
+      finished = !power.cut();
+      if (power_loss) power.restore_disk();
+      const int failures_before = failures_so_far();
+      check(s, {cut_at, power_loss, finished});
+      if (failures_so_far() > failures_before) return cut_at;
+    }
+    if (finished) return cut_at;
   }
 }
 

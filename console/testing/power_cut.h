@@ -11,11 +11,13 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "console/fault_injection.h"
+#include "console/testing/session.h"
 
 namespace console::testing {
 
@@ -42,5 +44,23 @@ class PowerCut {
   };
   std::shared_ptr<State> state_;
 };
+
+// One run of a change with the disk stopped: the step it stopped at, whether the power went then
+// (the folder put back to what was forced) or the program only ended there, as after a crash, and
+// whether the change ran to its end before that step, so that all it showed as done was done.
+struct DiskStop {
+  int step = 0;
+  bool power_lost = false;
+  bool change_finished = false;
+};
+
+// Puts the files into a fresh session, runs the change with the disk stopped at step 1, 2, ... in
+// turn, each step both ways, and then calls `check` on the session, until the change runs to its
+// end before the stop or a check fails (one before it, in an earlier row of a table, does not
+// count). Returns the last step tried: when every check passed, the one the change never reached,
+// one more than its steps.
+int stop_the_disk_at_each_step(const std::function<void(Session&)>& put_files,
+                               const std::function<void(Session&)>& change,
+                               const std::function<void(Session&, const DiskStop&)>& check);
 
 }  // namespace console::testing
