@@ -188,12 +188,12 @@ std::optional<Date> date_of_answer(const std::string& answer) {
   return date;
 }
 
-// Asks on the today row for a date until a real one is typed; Enter alone keeps the cursor.
+// Asks on the today row for a date until a real one is typed; Enter alone or Esc keeps the cursor.
 void go_to_date(Zem& zem) {
   for (;;) {
-    const std::string answer = read_line_at(today_row, 25, "GO TO DATE [MMDDYYYY]: ", true);
-    if (answer.empty()) return;
-    if (const auto date = date_of_answer(answer)) return move_cursor(zem, *date);
+    const Answer answer = read_line_at(today_row, 25, "GO TO DATE [MMDDYYYY]: ", true);
+    if (!answer || answer->empty()) return;
+    if (const auto date = date_of_answer(*answer)) return move_cursor(zem, *date);
     console::beep();
   }
 }

@@ -154,6 +154,9 @@ TEST(MonthScreen, GAsksForADateUntilItIsReal) {
   const RunResult asked = run_calendar(s, {"g", "1301"});
   EXPECT_EQ(asked.row(22).substr(24, 27), "GO TO DATE [MMDDYYYY]: 1301");
   EXPECT_EQ(cursor_day(run_calendar(s, {"G", "\r"})), "TUESDAY 03-05-1991") << "Enter keeps";
+  const RunResult cancelled = run_calendar(s, {right, "G", "1225", esc});
+  EXPECT_EQ(cursor_day(cancelled), "WEDNESDAY 03-06-19") << "Esc keeps";
+  EXPECT_EQ(cancelled.row(22).substr(30, 19), "TODAY IS 03-05-1991") << "back on the month";
 }
 
 TEST(MonthScreen, TheAgendaEndsWithTheNumberOfEntriesThatDoNotFit) {

@@ -49,51 +49,59 @@ void draw_day_page(const Zem& zem, const DayEntries& entries) {
   print_centred(keys_row, "[N] ADD   [NUMBER] EDIT   [D] DELETE   [ESC] BACK TO THE MONTH");
 }
 
-// Reads an answer on the answer row until `accepted` takes it; each refusal sounds the bell. Only
-// a text keeps the blanks around it.
+void show_question_keys() {
+  blank_row(keys_row);
+  print_centred(keys_row, "[ENTER] ANSWER   [ESC] CANCEL");
+}
+
+// Reads an answer without the blanks around it on the answer row until `accepted` takes it; each
+// refusal sounds the bell and asks again. Esc cancels: no answer.
 template <typename Accepted>
-std::string read_on_answer_row(std::string_view prompt, bool text, Accepted accepted) {
+Answer read_on_answer_row(std::string_view prompt, Accepted accepted) {
+  show_question_keys();
   for (;;) {
-    const std::string answer = read_line_at(answer_row, 3, prompt, !text);
-    if (accepted(answer)) return answer;
+    const Answer answer = read_line_at(answer_row, 3, prompt, true);
+    if (!answer || accepted(*answer)) return answer;
     console::beep();
   }
 }
 
-std::string read_time(std::string_view prompt) {
-  return read_on_answer_row(prompt, false, [](const std::string& answer) {
-    return answer.empty() || is_real_time(answer);
-  });
+Answer read_time(std::string_view prompt) {
+  return read_on_answer_row(
+      prompt, [](const std::string& answer) { return answer.empty() || is_real_time(answer); });
 }
 
-// A text of at most 27 characters, its blanks kept; one of blanks alone counts as Enter.
-std::string read_text(std::string_view prompt) {
-  const std::string text = read_on_answer_row(prompt, true, [](const std::string& answer) {
-    return answer.size() <= static_cast<std::size_t>(event_text_length);
+// A text of at most 27 characters, its blanks kept; a longer one stays on the line with the bell,
+// for correction. One of blanks alone counts as Enter.
+Answer read_text(std::string_view prompt) {
+  show_question_keys();
+  Answer text = read_line_at(answer_row, 3, prompt, false, [](std::string_view line) {
+    return line.size() <= static_cast<std::size_t>(event_text_length);
   });
-  return text.find_first_not_of(' ') == std::string::npos ? std::string() : text;
+  if (text && text->find_first_not_of(' ') == std::string::npos) text->clear();
+  return text;
 }
 
 void add_appointment_of_day(Zem& zem) {
-  const std::string time = read_time("TIME [HHMM], ENTER FOR A DAY NOTE: ");
-  const std::string text = read_text("TEXT: ");
-  if (text.empty()) return;  // nothing to note: Enter at the text abandons the addition
-  add_to_held_year(zem, {zem.cursor.month, zem.cursor.day, time, text});
+  const Answer time = read_time("TIME [HHMM], ENTER FOR A DAY NOTE: ");
+  if (!time) return;
+  const Answer text = read_text("TEXT: ");
+  if (!text || text->empty()) return;  // nothing to note: Enter at the text abandons the addition
+  add_to_held_year(zem, {zem.cursor.month, zem.cursor.day, *time, *text});
 }
 
-// The appointment an entry number names: empty for Enter alone; the bell and the question again
-// for a number that is not one of the day's appointments.
+// The appointment an entry number names: none for Enter alone or Esc; the bell and the question
+// again for a number that is not one of the day's appointments.
 const StoredAppointment* read_appointment_number(const DayEntries& entries,
                                                  std::string_view prompt) {
-  const std::string answer =
-      read_on_answer_row(prompt, false, [&entries](const std::string& typed) {
-        if (typed.empty()) return true;
-        const double number = console::number_of_text(typed);
-        return number >= 1 && number <= static_cast<double>(entries.appointments.size()) &&
-               number == static_cast<double>(static_cast<std::size_t>(number));
-      });
-  if (answer.empty()) return nullptr;
-  return &entries.appointments[static_cast<std::size_t>(console::number_of_text(answer)) - 1];
+  const Answer answer = read_on_answer_row(prompt, [&entries](const std::string& typed) {
+    if (typed.empty()) return true;
+    const double number = console::number_of_text(typed);
+    return number >= 1 && number <= static_cast<double>(entries.appointments.size()) &&
+           number == static_cast<double>(static_cast<std::size_t>(number));
+  });
+  if (!answer || answer->empty()) return nullptr;
+  return &entries.appointments[static_cast<std::size_t>(console::number_of_text(*answer)) - 1];
 }
 
 void show_appointment(const StoredAppointment& stored) {
@@ -101,15 +109,18 @@ void show_appointment(const StoredAppointment& stored) {
   print_at(shown_row, 3, "NOW: " + appointment_text(stored.appointment));
 }
 
+// Esc at either question leaves the appointment as it was.
 void edit_appointment_of_day(Zem& zem, const DayEntries& entries) {
   const StoredAppointment* chosen = read_appointment_number(entries, "NUMBER TO EDIT: ");
   if (chosen == nullptr) return;
   show_appointment(*chosen);
   Appointment edited = chosen->appointment;
-  const std::string time = read_time("TIME [HHMM], ENTER KEEPS IT: ");
-  if (!time.empty()) edited.time = time;
-  const std::string text = read_text("TEXT, ENTER KEEPS IT: ");
-  if (!text.empty()) edited.text = text;
+  const Answer time = read_time("TIME [HHMM], ENTER KEEPS IT: ");
+  if (!time) return;
+  if (!time->empty()) edited.time = *time;
+  const Answer text = read_text("TEXT, ENTER KEEPS IT: ");
+  if (!text) return;
+  if (!text->empty()) edited.text = *text;
   replace_in_held_year(zem, chosen->record, edited);
 }
 

@@ -98,8 +98,8 @@ TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
        {"12,30\r", "1,2\r", " 1230 \r", "X, Y\r"},
        2,
        event("03051230X, Y")},
-      {"28 characters",
-       {"\r", std::string(28, 'T') + "\r", std::string(27, 'T') + "\r"},
+      {"28 characters, one taken back",
+       {"\r", std::string(28, 'T') + "\r", "\b\r"},
        1,
        event("0305    " + std::string(27, 'T'))},
   };
@@ -112,6 +112,54 @@ TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
     EXPECT_BYTES(s.file("ZEMEVT91.FIL"), c.stored) << c.name;
     EXPECT_TRUE(r.row(25).starts_with("\xC8\xCD\xCD")) << c.name << ": the frame never scrolls";
   }
+}
+
+TEST(DayPage, ATextTooLongStaysOnTheLineWithTheBell) {
+  const std::string long_text = "DENTIST, DR. KEMP, 2ND FLOOR";  // 28 characters
+  for (const Keys& keys :
+       {Keys{"N", "\r", long_text + "\r"}, Keys{"1\r", "\r", long_text + "\r"}}) {
+    Session s;
+    s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH"));
+    Keys all = {"\r"};
+    all.insert(all.end(), keys.begin(), keys.end());
+    const RunResult r = run_calendar(s, all);
+    EXPECT_TRUE(r.script_ended);
+    EXPECT_EQ(r.beeps, 1);
+    EXPECT_NE(r.row(22).find(": " + long_text + " "), std::string::npos) << r.row(22);
+    EXPECT_EQ(r.screen.cursor_row(), 22);
+    EXPECT_BYTES(s.file("ZEMEVT91.FIL"), event("03051230LUNCH WITH KH"));
+  }
+}
+
+TEST(DayPage, EscAtAnyQuestionCancelsItsStepAndChangesNothing) {
+  struct Case {
+    const char* name;
+    Keys keys;
+  } const cases[] = {
+      {"the time of an addition", {"N", "09", esc}},
+      {"the text of an addition", {"N", "0900\r", "DENTIST", esc}},
+      {"the number to edit", {"2", esc}},
+      {"the time of an edit", {"2\r", "13", esc}},
+      {"the text of an edit after a new time", {"2\r", "1300\r", "LUNCH", esc}},
+      {"the number to delete", {"D", "2", esc}},
+      {"the Y of a deletion", {"D", "2\r", "Y", esc}},
+  };
+  const std::string events = event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY");
+  for (const Case& c : cases) {
+    Session s;
+    s.put_file("ZEMEVT91.FIL", events);
+    Keys keys = {"\r"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    keys.push_back(esc);  // from the day page back to the month
+    const RunResult r = run_calendar(s, keys);
+    EXPECT_BYTES(s.file("ZEMEVT91.FIL"), events) << c.name;
+    EXPECT_EQ(r.beeps, 0) << c.name;
+    EXPECT_NE(r.row(22).find("TODAY IS 03-05-1991"), std::string::npos) << c.name;
+    EXPECT_EQ(r.row(8).substr(45, 19), "12:30 LUNCH WITH KH") << c.name;
+  }
+  Session s;
+  const RunResult asked = run_calendar(s, {"\r", "N"});
+  EXPECT_NE(asked.row(24).find("[ESC] CANCEL"), std::string::npos) << asked.row(24);
 }
 
 TEST(DayPage, EditingKeepsWhatEnterLeavesAndChangesWhatIsTyped) {

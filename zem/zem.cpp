@@ -54,13 +54,15 @@ void delete_from_held_year(Zem& zem, std::int64_t record) {
                 [record](const StoredAppointment& stored) { return stored.record == record; });
 }
 
-std::string read_line_at(int row, int column, std::string_view prompt, bool trim) {
+Answer read_line_at(int row, int column, std::string_view prompt, bool trim,
+                    const std::function<bool(std::string_view)>& fits) {
   print_at(row, 2, std::string(78, ' '));
   console::locate(row, column);
-  std::string answer = console::input_line(prompt);
-  if (!trim) return answer;
-  answer.erase(answer.find_last_not_of(' ') + 1);
-  return answer.erase(0, std::min(answer.find_first_not_of(' '), answer.size()));
+  Answer answer = console::input_line(prompt, {.esc_cancels = true, .accepts = fits});
+  if (!answer || !trim) return answer;
+  answer->erase(answer->find_last_not_of(' ') + 1);
+  answer->erase(0, std::min(answer->find_first_not_of(' '), answer->size()));
+  return answer;
 }
 
 bool is_letter_key(std::string_view key, char upper) {
