@@ -1,7 +1,11 @@
 // The day page: every entry of the cursor's day, numbered, with the additions, edits and deletions
 // of its appointments; tasks and birthdays are shown but changed only in their own programs.
+#include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/keys.h"
@@ -16,8 +20,10 @@ constexpr int first_entry_row = 5;
 constexpr int last_entry_row = 20;
 constexpr int shown_row = 21;  // the appointment an edit or a deletion is about
 constexpr int answer_row = 22;
+constexpr int scroll_row = 23;  // which entries are shown, when they do not all fit
 constexpr int keys_row = 24;
 constexpr int entry_width = 72;
+constexpr std::size_t page_size = last_entry_row - first_entry_row + 1;
 
 void blank_row(int row) {
   print_at(row, 2, std::string(78, ' '));
@@ -28,25 +34,51 @@ std::string number_column(std::size_t number) {
   return std::string(text.size() < 3 ? 3 - text.size() : 0, ' ') + text + "  ";
 }
 
-void draw_day_page(const Zem& zem, const DayEntries& entries) {
+// The index of the first entry shown when the page stands at the end of the list.
+std::size_t last_top(std::size_t count) {
+  return count > page_size ? count - page_size : 0;
+}
+
+// The entries from index `top` on, as many as fit, numbered from 1 for the day's first entry.
+void draw_day_page(const Zem& zem, const std::vector<AgendaLine>& lines, std::size_t top) {
   draw_frame();
   print_centred(date_row, long_date(zem.cursor));
-  const std::vector<AgendaLine> lines = agenda_lines(zem, entries);
-  const int room = last_entry_row - first_entry_row + 1;
-  const bool all_fit = static_cast<int>(lines.size()) <= room;
-  const int shown = all_fit ? static_cast<int>(lines.size()) : room - 1;
-  for (int i = 0; i < shown; ++i) {
+  const std::size_t end = std::min(lines.size(), top + page_size);
+  for (std::size_t i = top; i < end; ++i) {
     console::set_colour(colour_of(lines[i].kind), 1);
-    print_at(first_entry_row + i, 3,
-             number_column(static_cast<std::size_t>(i) + 1) + lines[i].text.substr(0, entry_width));
+    print_at(first_entry_row + static_cast<int>(i - top), 3,
+             number_column(i + 1) + lines[i].text.substr(0, entry_width));
   }
   console::set_colour(15, 1);
-  if (!all_fit) {
-    print_at(last_entry_row, 3,
-             "+" + std::to_string(lines.size() - static_cast<std::size_t>(shown)) + " MORE");
+  if (lines.size() > page_size) {
+    print_centred(scroll_row, "ENTRIES " + std::to_string(top + 1) + "-" + std::to_string(end) +
+                                  " OF " + std::to_string(lines.size()) +
+                                  "   [UP] [DOWN] [PGUP] [PGDN] SCROLL");
   }
   if (lines.empty()) print_at(first_entry_row, 3, "NOTHING ON THIS DAY");
   print_centred(keys_row, "[N] ADD   [NUMBER] EDIT   [D] DELETE   [ESC] BACK TO THE MONTH");
+}
+
+// How far a key scrolls the entries: one with Up and Down, a page with PgUp and PgDn; none for
+// any other key.
+std::optional<std::ptrdiff_t> scroll_step(std::string_view key) {
+  namespace key_name = console::key;
+  const auto page = static_cast<std::ptrdiff_t>(page_size);
+  if (key == key_name::up) return -1;
+  if (key == key_name::down) return 1;
+  if (key == key_name::page_up) return -page;
+  if (key == key_name::page_down) return page;
+  return std::nullopt;
+}
+
+// The first entry shown after the step, never past either end of the list; the bell when the
+// page cannot move.
+std::size_t scrolled(std::size_t top, std::ptrdiff_t step, std::size_t count) {
+  const auto last = static_cast<std::ptrdiff_t>(last_top(count));
+  const std::ptrdiff_t moved =
+      std::clamp(static_cast<std::ptrdiff_t>(top) + step, std::ptrdiff_t{0}, last);
+  if (moved == static_cast<std::ptrdiff_t>(top)) console::beep();
+  return static_cast<std::size_t>(moved);
 }
 
 void show_question_keys() {
@@ -136,11 +168,15 @@ void delete_appointment_of_day(Zem& zem, const DayEntries& entries) {
 }  // namespace
 
 void run_day_page(Zem& zem) {
+  std::size_t top = 0;  // the index of the first entry shown
   for (;;) {
     const DayEntries entries = entries_of(zem, zem.cursor);
-    draw_day_page(zem, entries);
+    const std::vector<AgendaLine> lines = agenda_lines(zem, entries);
+    top = std::min(top, last_top(lines.size()));
+    draw_day_page(zem, lines, top);
     const std::string key = console::wait_key();
     if (key == std::string(1, console::key::esc)) return;
+    if (const auto step = scroll_step(key)) top = scrolled(top, *step, lines.size());
     if (is_letter_key(key, 'N') || key == console::key::ins) add_appointment_of_day(zem);
     if (is_letter_key(key, 'D')) delete_appointment_of_day(zem, entries);
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
