@@ -10,9 +10,11 @@
 #include <filesystem>
 
 #include "adrs/adrs_testing.h"
+#include "console/dates.h"
 #include "console/keys.h"
 #include "console/testing/session.h"
 #include "jot/jot_testing.h"
+#include "zem/zem.h"
 #include "zem/zem_testing.h"
 
 namespace zem {
@@ -157,6 +159,53 @@ TEST(MonthScreen, GAsksForADateUntilItIsReal) {
   const RunResult cancelled = run_calendar(s, {right, "G", "1225", esc});
   EXPECT_EQ(cursor_day(cancelled), "WEDNESDAY 03-06-19") << "Esc keeps";
   EXPECT_EQ(cancelled.row(22).substr(30, 19), "TODAY IS 03-05-1991") << "back on the month";
+}
+
+TEST(MonthScreen, TheCalendarsYearsAreTheHundredThatTwoDigitsName) {
+  for (const int clock_year : {1991, 2026}) {
+    const Date today{clock_year, 3, 5};
+    int years = 0;
+    for (int year = clock_year - 200; year <= clock_year + 200; ++year) {
+      years += is_calendar_year(today, year) ? 1 : 0;
+    }
+    EXPECT_EQ(years, 100) << clock_year;
+    for (int digits = 0; digits < 100; ++digits) {
+      EXPECT_TRUE(is_calendar_year(today, console::full_year(digits, clock_year)))
+          << clock_year << " " << digits;
+    }
+  }
+}
+
+TEST(MonthScreen, OnlyTheHundredYearsOfTheTwoDigitRuleAreShown) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    const char* expected;
+    int beeps;
+  } const cases[] = {
+      {"G to the first year", {"G", "01011976\r"}, "THURSDAY 01-01-1976", 0},
+      {"G to the last year", {"G", "12312075\r"}, "TUESDAY 12-31-2075 ", 0},
+      {"G to 1950, whose file is 2050's", {"G", "01011950\r", esc}, "THURSDAY 03-05-2026", 1},
+      {"G before the first asks again", {"G", "12311975\r", esc}, "THURSDAY 03-05-2026", 1},
+      {"G after the last asks again", {"G", "01012076\r", "01011980\r"}, "TUESDAY 01-01-1980 ", 1},
+      {"no moving before the first",
+       {"G", "01011976\r", left, up, page_up},
+       "THURSDAY 01-01-1976",
+       3},
+      {"no moving after the last",
+       {"G", "12312075\r", right, down, page_down},
+       "TUESDAY 12-31-2075 ",
+       3},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.set_date(2026, 3, 5);
+    s.put_file("ZEMEVT50.FIL", event("01011000IN 2050"));
+    const RunResult r = run_calendar(s, c.keys);
+    EXPECT_EQ(r.row(5).substr(45, 19), c.expected) << c.name;
+    EXPECT_EQ(r.beeps, c.beeps) << c.name;
+    EXPECT_EQ(r.row(7).find("IN 2050"), std::string::npos) << c.name;
+  }
 }
 
 TEST(MonthScreen, TheAgendaEndsWithTheNumberOfEntriesThatDoNotFit) {

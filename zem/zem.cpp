@@ -24,6 +24,10 @@ Zem start_calendar() {
   return zem;
 }
 
+bool is_calendar_year(const Date& today, int year) {
+  return year >= std::max(1, today.year - 50) && year <= std::min(9999, today.year + 49);
+}
+
 void hold_year(Zem& zem, int year) {
   if (zem.events_file_open) close_events_file();
   zem.events_year = year;

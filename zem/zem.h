@@ -54,6 +54,11 @@ struct Zem {
 // The calendar's start: today from the clock, the tasks and people read, today's year held.
 Zem start_calendar();
 
+// The hundred years the calendar shows and changes: those that the two-digit year rule names
+// from today's year (in 2026, 1976-2075), within the years 1-9999. An events file is named by the
+// last two digits of its year, so outside them a year would show another year's file.
+bool is_calendar_year(const Date& today, int year);
+
 // Reads the due tasks and the birthdays, each file for reading alone under a shared lock and closed
 // again at once. A missing file holds nothing and is not created.
 void read_desk_dates(Zem& zem);
