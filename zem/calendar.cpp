@@ -195,6 +195,12 @@ void go_to_date(Zem& zem) {
   }
 }
 
+// The program takes the calendar's place; the calendar it starts again comes back on this day.
+[[noreturn]] void start_beside(const Zem& zem, std::string_view program) {
+  hand_over_day(zem.cursor);
+  console::start_program_beside(program);
+}
+
 }  // namespace
 
 void run_month(Zem& zem) {
@@ -203,8 +209,8 @@ void run_month(Zem& zem) {
     draw_month_screen(zem);
     const std::string k = console::wait_key();
     if (k == std::string(1, key::esc)) return;
-    if (is_letter_key(k, 'J')) console::start_program_beside("zemjot");
-    if (is_letter_key(k, 'A')) console::start_program_beside("zemadrs");
+    if (is_letter_key(k, 'J')) start_beside(zem, "zemjot");
+    if (is_letter_key(k, 'A')) start_beside(zem, "zemadrs");
     if (k == key::left) move_cursor(zem, days_later(zem.cursor, -1));
     if (k == key::right) move_cursor(zem, days_later(zem.cursor, 1));
     if (k == key::up) move_cursor(zem, days_later(zem.cursor, -7));

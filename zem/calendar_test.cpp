@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "adrs/adrs_testing.h"
@@ -318,7 +319,7 @@ TEST(MonthScreen, FilesHeldByAWriterArePermissionDeniedAndReadersShare) {
   }
 }
 
-TEST(MonthScreen, LettersStartTheProgramsBesideIt) {
+TEST(MonthScreen, LettersStartTheProgramsBesideItWithTheDayShown) {
   struct Case {
     const char* key;
     const char* program;
@@ -326,10 +327,39 @@ TEST(MonthScreen, LettersStartTheProgramsBesideIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     Session s;
-    const RunResult result = run_calendar(s, {c.key});
+    const testing::CalendarRun result = run_calendar(s, {"G", "12251991\r", c.key});
     EXPECT_TRUE(result.handed_over);
     EXPECT_EQ(std::filesystem::path(result.handed_to).filename(), c.program);
     EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.day_handed_over, "1991-12-25");
+  }
+}
+
+TEST(MonthScreen, TheCalendarComesBackOnTheDayHandedOverWhenItIsOneOfItsYears) {
+  struct Case {
+    const char* setting;
+    const char* shown;
+  } const cases[] = {
+      {"2026-12-25", "FRIDAY 12-25-2026  "}, {"1976-02-29", "SUNDAY 02-29-1976  "},
+      {"2075-12-31", "TUESDAY 12-31-2075 "}, {"1975-12-31", "THURSDAY 03-05-2026"},
+      {"2076-01-01", "THURSDAY 03-05-2026"}, {"2026-02-29", "THURSDAY 03-05-2026"},
+      {"2026-13-01", "THURSDAY 03-05-2026"}, {"2026-12-25 ", "THURSDAY 03-05-2026"},
+      {"26-12-25", "THURSDAY 03-05-2026"},   {"2026/12/25", "THURSDAY 03-05-2026"},
+      {"+026-12-25", "THURSDAY 03-05-2026"}, {"", "THURSDAY 03-05-2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Session s;
+    s.set_date(2026, 3, 5);
+    s.put_file("ZEMEVT26.FIL", event("12251000CHRISTMAS CALL"));
+    ::setenv("ZEM_DAY", c.setting, 1);
+    const testing::CalendarRun r = run_calendar(s, {});
+    EXPECT_EQ(r.row(5).substr(45, 19), c.shown);
+    EXPECT_EQ(r.row(22).substr(30, 19), "TODAY IS 03-05-2026");
+    EXPECT_EQ(r.day_handed_over, "") << "taken out of the environment";
+    if (std::string_view(c.setting) == "2026-12-25") {
+      EXPECT_EQ(r.row(7).substr(45, 20), "10:00 CHRISTMAS CALL") << "its year's file is held";
+    }
   }
 }
 

@@ -18,9 +18,9 @@ Zem start_calendar() {
   Zem zem;
   console::set_printer_width("LPT1:", 100);
   zem.today = console::clock_day();
-  zem.cursor = zem.today;
+  zem.cursor = take_handed_over_day(zem.today).value_or(zem.today);
   read_desk_dates(zem);
-  hold_year(zem, zem.today.year);
+  hold_year(zem, zem.cursor.year);
   return zem;
 }
 

@@ -59,6 +59,13 @@ Zem start_calendar();
 // last two digits of its year, so outside them a year would show another year's file.
 bool is_calendar_year(const Date& today, int year);
 
+// The day under the cursor goes with the hand-off to the scratch pad or the address book, which
+// pass their environment on to the calendar they start again: ZEM_DAY=YYYY-MM-DD.
+void hand_over_day(const Date& day);
+// The day handed over, which the environment then holds no more: none when it is missing, not a
+// real date written YYYY-MM-DD, or not of the calendar's years (the calendar starts on today).
+std::optional<Date> take_handed_over_day(const Date& today);
+
 // Reads the due tasks and the birthdays, each file for reading alone under a shared lock and closed
 // again at once. A missing file holds nothing and is not created.
 void read_desk_dates(Zem& zem);

@@ -60,18 +60,24 @@ void expect_calendar_shown(const TmuxRun& run) {
   ASSERT_TRUE(run.wait_for_text("TODAY IS 03-05-1991")) << run.screen();
 }
 
-TEST_F(Desk, TheProgramsHandBackToTheCalendar) {
+TEST_F(Desk, TheProgramsHandBackToTheCalendarOnTheDayItShowed) {
   TmuxRun run(built("zem"));
   run.start();
   expect_calendar_shown(run);
+  run.send_keys({"Right"});
+  ASSERT_TRUE(run.wait_for_text("WEDNESDAY 03-06-1991")) << run.screen();
   run.send_keys({"J"});
   expect_program_shown(run, "zemjot");
   run.send_keys({"Escape"});  // leaves the scratch pad from its menu
   expect_calendar_shown(run);
+  EXPECT_TRUE(run.wait_for_text("WEDNESDAY 03-06-1991")) << run.screen();
+  run.send_keys({"PageDown"});
+  ASSERT_TRUE(run.wait_for_text("SATURDAY 04-06-1991")) << run.screen();
   run.send_keys({"a"});
   expect_program_shown(run, "zemadrs");
   run.send_keys({"Enter"});  // leaves the address book from its main menu
   expect_calendar_shown(run);
+  EXPECT_TRUE(run.wait_for_text("SATURDAY 04-06-1991")) << run.screen();
   run.send_keys({"Escape"});
   EXPECT_EQ(run.wait_for_exit(), 0);
   EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
