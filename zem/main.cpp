@@ -8,5 +8,9 @@ int main(int argc, char** argv) {
   const console::ProgramSummary program{"zem", "the desk calendar of the ZEM desk suite"};
   if (const auto status = console::answer_help_or_version(program, argc, argv, std::cout))
     return *status;
+  if (const auto failure = zem::change_to_desk(argc, argv)) {
+    std::cerr << "ZEM cannot start: " << *failure << ".\n";
+    return 1;
+  }
   return console::run_on_terminal("ZEM", zem::run);
 }
