@@ -15,9 +15,9 @@ std::optional<int> answer_help_or_version(const ProgramSummary& program, int arg
     return std::find(argv + std::min(argc, 1), argv + argc, option) != argv + argc;
   };
   if (given("--help")) {
-    out << "Usage: " << program.name << "\n"
+    out << "Usage: " << program.name << program.arguments << "\n"
         << "Starts " << program.purpose << " on the 80x25 screen of this terminal.\n"
-        << "It takes no arguments and keeps its files in the current directory.\n"
+        << program.files << "\n"
         << "\n"
         << "  --help     show this text and exit\n"
         << "  --version  show the version and exit\n"

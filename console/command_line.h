@@ -1,6 +1,6 @@
 // The only arguments the full-screen programs answer: --help and --version print a short text on
 // standard output and end the program before it touches the terminal or any file. Every other
-// argument is ignored, as the programs take none.
+// argument is left to the program (the calendar takes the desk's folder; the others ignore any).
 #pragma once
 
 #include <optional>
@@ -13,6 +13,9 @@ namespace console {
 struct ProgramSummary {
   std::string_view name;     // as typed: "zemjot"
   std::string_view purpose;  // one line: "the scratch pad of the ZEM desk suite"
+  // What follows the name on the usage line, and the sentence on the arguments and the files.
+  std::string_view arguments = "";
+  std::string_view files = "It takes no arguments and keeps its files in the current directory.";
 };
 
 // "zemjot (ZEM desk suite) 1.0.0".

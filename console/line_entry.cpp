@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <tuple>
 
 #include "console/console.h"
@@ -29,16 +30,22 @@ class LineEditor {
     start_offset_ = screen_.cursor_column() - 1;  // 80 while a wrap is pending
   }
 
-  // Reads keys until Enter and leaves the cursor right behind the line.
-  std::string edit() {
+  // Reads keys until Enter on a line the rules accept, or until Esc when it cancels (none), and
+  // leaves the cursor right behind the line.
+  std::optional<std::string> edit(const LineRules& rules) {
     for (;;) {
       show_cursor();
       const std::string key = wait_key();
-      if (key.size() == 1 && key[0] == key::enter) break;
-      handle(key);
+      const bool enter = key.size() == 1 && key[0] == key::enter;
+      if (enter && (!rules.accepts || rules.accepts(line_))) return finish(line_);
+      if (enter) {
+        beep();
+      } else if (key.size() == 1 && key[0] == key::esc && rules.esc_cancels) {
+        return finish(std::nullopt);
+      } else {
+        handle(key);
+      }
     }
-    place_cursor(line_.size());
-    return line_;
   }
 
  private:
@@ -246,6 +253,11 @@ class LineEditor {
 
   void show_cursor() { place_cursor(pos_); }
 
+  std::optional<std::string> finish(std::optional<std::string> answer) {
+    place_cursor(line_.size());
+    return answer;
+  }
+
   Screen& screen_;
   int start_row_;
   std::size_t start_offset_;
@@ -254,9 +266,9 @@ class LineEditor {
   bool insert_ = false;
 };
 
-std::string read_line(std::string_view prompt) {
+std::optional<std::string> read_line(std::string_view prompt, const LineRules& rules) {
   print_text(prompt, stay);
-  return LineEditor().edit();
+  return LineEditor().edit(rules);
 }
 
 bool is_blank(char ch) {
@@ -290,7 +302,7 @@ bool parse_field(std::string_view line, std::string& item) {
 
 std::string input_field(std::string_view prompt, Ending after_enter) {
   for (;;) {
-    const std::string line = read_line(prompt);
+    const std::string line = *read_line(prompt, {});
     std::string item;
     if (parse_field(line, item)) {
       if (after_enter == Ending::newline) mutable_screen().newline();
@@ -303,7 +315,11 @@ std::string input_field(std::string_view prompt, Ending after_enter) {
 }
 
 std::string input_line(std::string_view prompt) {
-  std::string line = read_line(prompt);
+  return *input_line(prompt, {});
+}
+
+std::optional<std::string> input_line(std::string_view prompt, const LineRules& rules) {
+  std::optional<std::string> line = read_line(prompt, rules);
   mutable_screen().newline();
   return line;
 }

@@ -176,6 +176,30 @@ TEST_F(LineEntry, SoftKeyStringIsTyped) {
   EXPECT_EQ(input_line(""), "HELLO WORLD, TH");
 }
 
+TEST_F(LineEntry, RulesLetEscCancelAndKeepARefusedLineForCorrection) {
+  const LineRules at_most_five{true, [](std::string_view line) { return line.size() <= 5; }};
+  struct Case {
+    const char* name;
+    Keys keys;
+    std::optional<std::string> result;
+    int beeps;
+  } const cases[] = {
+      {"Esc cancels", {"abc\x1b"}, std::nullopt, 0},
+      {"Ctrl+U still erases", {"abc", ctrl('U'), "d\r"}, "d", 0},
+      {"a refused line stays for correction", {"abcdefg\r", "\b\b\r"}, "abcde", 1},
+      {"Esc after a refusal", {"abcdefg\r\r", "\x1b"}, std::nullopt, 2},
+  };
+  for (const Case& c : cases) {
+    locate(3, 1);
+    type(c.keys);
+    const int beeps_before = terminal().beeps();
+    EXPECT_EQ(input_line("? ", at_most_five), c.result) << c.name;
+    EXPECT_EQ(terminal().beeps() - beeps_before, c.beeps) << c.name;
+    EXPECT_EQ(cursor_row(), 4) << c.name << ": a newline follows either way";
+  }
+  EXPECT_EQ(screen().row_text(3).substr(0, 10), "? abcdefg ") << "the refused line as typed";
+}
+
 TEST_F(LineEntry, CtrlCEndsWithBreak) {
   locate(1, 1);
   type({"abc", ctrl('C'), "more\r"});

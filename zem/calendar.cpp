@@ -18,9 +18,6 @@
 namespace zem {
 namespace {
 
-constexpr int first_year = 1;
-constexpr int last_year = 9999;
-
 constexpr int title_row = 3;
 constexpr int month_row = 5;
 constexpr int header_row = 7;
@@ -70,16 +67,14 @@ Date days_later(Date day, int days) {
 Date months_later(const Date& day, int months) {
   const int index = day.year * 12 + day.month - 1 + months;
   Date moved{index / 12, index % 12 + 1, day.day};
-  if (moved.year >= first_year && moved.year <= last_year) {
-    moved.day = std::min(day.day, console::days_in_month(moved.year, moved.month));
-  }
+  moved.day = std::min(day.day, console::days_in_month(moved.year, moved.month));
   return moved;
 }
 
-// Puts the cursor on the day, holding its year's appointments; outside the four-digit years it
-// stays and the bell sounds.
+// Puts the cursor on the day, holding its year's appointments; outside the calendar's hundred
+// years it stays and the bell sounds.
 void move_cursor(Zem& zem, const Date& day) {
-  if (day.year < first_year || day.year > last_year) return console::beep();
+  if (!is_calendar_year(zem.today, day.year)) return console::beep();
   if (day.year != zem.events_year) hold_year(zem, day.year);
   zem.cursor = day;
 }
@@ -188,14 +183,22 @@ std::optional<Date> date_of_answer(const std::string& answer) {
   return date;
 }
 
-// Asks on the today row for a date until a real one is typed; Enter alone keeps the cursor.
+// Asks on the today row for a date until a real one of the calendar's years is typed; Enter alone
+// or Esc keeps the cursor.
 void go_to_date(Zem& zem) {
   for (;;) {
-    const std::string answer = read_line_at(today_row, 25, "GO TO DATE [MMDDYYYY]: ", true);
-    if (answer.empty()) return;
-    if (const auto date = date_of_answer(answer)) return move_cursor(zem, *date);
+    const Answer answer = read_line_at(today_row, 25, "GO TO DATE [MMDDYYYY]: ", true);
+    if (!answer || answer->empty()) return;
+    const auto date = date_of_answer(*answer);
+    if (date && is_calendar_year(zem.today, date->year)) return move_cursor(zem, *date);
     console::beep();
   }
+}
+
+// The program takes the calendar's place; the calendar it starts again comes back on this day.
+[[noreturn]] void start_beside(const Zem& zem, std::string_view program) {
+  hand_over_day(zem.cursor);
+  console::start_program_beside(program);
 }
 
 }  // namespace
@@ -206,8 +209,8 @@ void run_month(Zem& zem) {
     draw_month_screen(zem);
     const std::string k = console::wait_key();
     if (k == std::string(1, key::esc)) return;
-    if (is_letter_key(k, 'J')) console::start_program_beside("zemjot");
-    if (is_letter_key(k, 'A')) console::start_program_beside("zemadrs");
+    if (is_letter_key(k, 'J')) start_beside(zem, "zemjot");
+    if (is_letter_key(k, 'A')) start_beside(zem, "zemadrs");
     if (k == key::left) move_cursor(zem, days_later(zem.cursor, -1));
     if (k == key::right) move_cursor(zem, days_later(zem.cursor, 1));
     if (k == key::up) move_cursor(zem, days_later(zem.cursor, -7));

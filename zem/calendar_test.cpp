@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "adrs/adrs_testing.h"
+#include "console/dates.h"
 #include "console/keys.h"
 #include "console/testing/session.h"
 #include "jot/jot_testing.h"
+#include "zem/zem.h"
 #include "zem/zem_testing.h"
 
 namespace zem {
@@ -154,6 +157,56 @@ TEST(MonthScreen, GAsksForADateUntilItIsReal) {
   const RunResult asked = run_calendar(s, {"g", "1301"});
   EXPECT_EQ(asked.row(22).substr(24, 27), "GO TO DATE [MMDDYYYY]: 1301");
   EXPECT_EQ(cursor_day(run_calendar(s, {"G", "\r"})), "TUESDAY 03-05-1991") << "Enter keeps";
+  const RunResult cancelled = run_calendar(s, {right, "G", "1225", esc});
+  EXPECT_EQ(cursor_day(cancelled), "WEDNESDAY 03-06-19") << "Esc keeps";
+  EXPECT_EQ(cancelled.row(22).substr(30, 19), "TODAY IS 03-05-1991") << "back on the month";
+}
+
+TEST(MonthScreen, TheCalendarsYearsAreTheHundredThatTwoDigitsName) {
+  for (const int clock_year : {1991, 2026}) {
+    const Date today{clock_year, 3, 5};
+    int years = 0;
+    for (int year = clock_year - 200; year <= clock_year + 200; ++year) {
+      years += is_calendar_year(today, year) ? 1 : 0;
+    }
+    EXPECT_EQ(years, 100) << clock_year;
+    for (int digits = 0; digits < 100; ++digits) {
+      EXPECT_TRUE(is_calendar_year(today, console::full_year(digits, clock_year)))
+          << clock_year << " " << digits;
+    }
+  }
+}
+
+TEST(MonthScreen, OnlyTheHundredYearsOfTheTwoDigitRuleAreShown) {
+  struct Case {
+    const char* name;
+    Keys keys;
+    const char* expected;
+    int beeps;
+  } const cases[] = {
+      {"G to the first year", {"G", "01011976\r"}, "THURSDAY 01-01-1976", 0},
+      {"G to the last year", {"G", "12312075\r"}, "TUESDAY 12-31-2075 ", 0},
+      {"G to 1950, whose file is 2050's", {"G", "01011950\r", esc}, "THURSDAY 03-05-2026", 1},
+      {"G before the first asks again", {"G", "12311975\r", esc}, "THURSDAY 03-05-2026", 1},
+      {"G after the last asks again", {"G", "01012076\r", "01011980\r"}, "TUESDAY 01-01-1980 ", 1},
+      {"no moving before the first",
+       {"G", "01011976\r", left, up, page_up},
+       "THURSDAY 01-01-1976",
+       3},
+      {"no moving after the last",
+       {"G", "12312075\r", right, down, page_down},
+       "TUESDAY 12-31-2075 ",
+       3},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.set_date(2026, 3, 5);
+    s.put_file("ZEMEVT50.FIL", event("01011000IN 2050"));
+    const RunResult r = run_calendar(s, c.keys);
+    EXPECT_EQ(r.row(5).substr(45, 19), c.expected) << c.name;
+    EXPECT_EQ(r.beeps, c.beeps) << c.name;
+    EXPECT_EQ(r.row(7).find("IN 2050"), std::string::npos) << c.name;
+  }
 }
 
 TEST(MonthScreen, TheAgendaEndsWithTheNumberOfEntriesThatDoNotFit) {
@@ -266,7 +319,7 @@ TEST(MonthScreen, FilesHeldByAWriterArePermissionDeniedAndReadersShare) {
   }
 }
 
-TEST(MonthScreen, LettersStartTheProgramsBesideIt) {
+TEST(MonthScreen, LettersStartTheProgramsBesideItWithTheDayShown) {
   struct Case {
     const char* key;
     const char* program;
@@ -274,10 +327,39 @@ TEST(MonthScreen, LettersStartTheProgramsBesideIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     Session s;
-    const RunResult result = run_calendar(s, {c.key});
+    const testing::CalendarRun result = run_calendar(s, {"G", "12251991\r", c.key});
     EXPECT_TRUE(result.handed_over);
     EXPECT_EQ(std::filesystem::path(result.handed_to).filename(), c.program);
     EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.day_handed_over, "1991-12-25");
+  }
+}
+
+TEST(MonthScreen, TheCalendarComesBackOnTheDayHandedOverWhenItIsOneOfItsYears) {
+  struct Case {
+    const char* setting;
+    const char* shown;
+  } const cases[] = {
+      {"2026-12-25", "FRIDAY 12-25-2026  "}, {"1976-02-29", "SUNDAY 02-29-1976  "},
+      {"2075-12-31", "TUESDAY 12-31-2075 "}, {"1975-12-31", "THURSDAY 03-05-2026"},
+      {"2076-01-01", "THURSDAY 03-05-2026"}, {"2026-02-29", "THURSDAY 03-05-2026"},
+      {"2026-13-01", "THURSDAY 03-05-2026"}, {"2026-12-25 ", "THURSDAY 03-05-2026"},
+      {"26-12-25", "THURSDAY 03-05-2026"},   {"2026/12/25", "THURSDAY 03-05-2026"},
+      {"+026-12-25", "THURSDAY 03-05-2026"}, {"", "THURSDAY 03-05-2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    Session s;
+    s.set_date(2026, 3, 5);
+    s.put_file("ZEMEVT26.FIL", event("12251000CHRISTMAS CALL"));
+    ::setenv("ZEM_DAY", c.setting, 1);
+    const testing::CalendarRun r = run_calendar(s, {});
+    EXPECT_EQ(r.row(5).substr(45, 19), c.shown);
+    EXPECT_EQ(r.row(22).substr(30, 19), "TODAY IS 03-05-2026");
+    EXPECT_EQ(r.day_handed_over, "") << "taken out of the environment";
+    if (std::string_view(c.setting) == "2026-12-25") {
+      EXPECT_EQ(r.row(7).substr(45, 20), "10:00 CHRISTMAS CALL") << "its year's file is held";
+    }
   }
 }
 

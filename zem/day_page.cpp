@@ -1,7 +1,11 @@
 // The day page: every entry of the cursor's day, numbered, with the additions, edits and deletions
 // of its appointments; tasks and birthdays are shown but changed only in their own programs.
+#include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/keys.h"
@@ -16,8 +20,10 @@ constexpr int first_entry_row = 5;
 constexpr int last_entry_row = 20;
 constexpr int shown_row = 21;  // the appointment an edit or a deletion is about
 constexpr int answer_row = 22;
+constexpr int scroll_row = 23;  // which entries are shown, when they do not all fit
 constexpr int keys_row = 24;
 constexpr int entry_width = 72;
+constexpr std::size_t page_size = last_entry_row - first_entry_row + 1;
 
 void blank_row(int row) {
   print_at(row, 2, std::string(78, ' '));
@@ -28,72 +34,106 @@ std::string number_column(std::size_t number) {
   return std::string(text.size() < 3 ? 3 - text.size() : 0, ' ') + text + "  ";
 }
 
-void draw_day_page(const Zem& zem, const DayEntries& entries) {
+// The index of the first entry shown when the page stands at the end of the list.
+std::size_t last_top(std::size_t count) {
+  return count > page_size ? count - page_size : 0;
+}
+
+// The entries from index `top` on, as many as fit, numbered from 1 for the day's first entry.
+void draw_day_page(const Zem& zem, const std::vector<AgendaLine>& lines, std::size_t top) {
   draw_frame();
   print_centred(date_row, long_date(zem.cursor));
-  const std::vector<AgendaLine> lines = agenda_lines(zem, entries);
-  const int room = last_entry_row - first_entry_row + 1;
-  const bool all_fit = static_cast<int>(lines.size()) <= room;
-  const int shown = all_fit ? static_cast<int>(lines.size()) : room - 1;
-  for (int i = 0; i < shown; ++i) {
+  const std::size_t end = std::min(lines.size(), top + page_size);
+  for (std::size_t i = top; i < end; ++i) {
     console::set_colour(colour_of(lines[i].kind), 1);
-    print_at(first_entry_row + i, 3,
-             number_column(static_cast<std::size_t>(i) + 1) + lines[i].text.substr(0, entry_width));
+    print_at(first_entry_row + static_cast<int>(i - top), 3,
+             number_column(i + 1) + lines[i].text.substr(0, entry_width));
   }
   console::set_colour(15, 1);
-  if (!all_fit) {
-    print_at(last_entry_row, 3,
-             "+" + std::to_string(lines.size() - static_cast<std::size_t>(shown)) + " MORE");
+  if (lines.size() > page_size) {
+    print_centred(scroll_row, "ENTRIES " + std::to_string(top + 1) + "-" + std::to_string(end) +
+                                  " OF " + std::to_string(lines.size()) +
+                                  "   [UP] [DOWN] [PGUP] [PGDN] SCROLL");
   }
   if (lines.empty()) print_at(first_entry_row, 3, "NOTHING ON THIS DAY");
   print_centred(keys_row, "[N] ADD   [NUMBER] EDIT   [D] DELETE   [ESC] BACK TO THE MONTH");
 }
 
-// Reads an answer on the answer row until `accepted` takes it; each refusal sounds the bell. Only
-// a text keeps the blanks around it.
+// How far a key scrolls the entries: one with Up and Down, a page with PgUp and PgDn; none for
+// any other key.
+std::optional<std::ptrdiff_t> scroll_step(std::string_view key) {
+  namespace key_name = console::key;
+  const auto page = static_cast<std::ptrdiff_t>(page_size);
+  if (key == key_name::up) return -1;
+  if (key == key_name::down) return 1;
+  if (key == key_name::page_up) return -page;
+  if (key == key_name::page_down) return page;
+  return std::nullopt;
+}
+
+// The first entry shown after the step, never past either end of the list; the bell when the
+// page cannot move.
+std::size_t scrolled(std::size_t top, std::ptrdiff_t step, std::size_t count) {
+  const auto last = static_cast<std::ptrdiff_t>(last_top(count));
+  const std::ptrdiff_t moved =
+      std::clamp(static_cast<std::ptrdiff_t>(top) + step, std::ptrdiff_t{0}, last);
+  if (moved == static_cast<std::ptrdiff_t>(top)) console::beep();
+  return static_cast<std::size_t>(moved);
+}
+
+void show_question_keys() {
+  blank_row(keys_row);
+  print_centred(keys_row, "[ENTER] ANSWER   [ESC] CANCEL");
+}
+
+// Reads an answer without the blanks around it on the answer row until `accepted` takes it; each
+// refusal sounds the bell and asks again. Esc cancels: no answer.
 template <typename Accepted>
-std::string read_on_answer_row(std::string_view prompt, bool text, Accepted accepted) {
+Answer read_on_answer_row(std::string_view prompt, Accepted accepted) {
+  show_question_keys();
   for (;;) {
-    const std::string answer = read_line_at(answer_row, 3, prompt, !text);
-    if (accepted(answer)) return answer;
+    const Answer answer = read_line_at(answer_row, 3, prompt, true);
+    if (!answer || accepted(*answer)) return answer;
     console::beep();
   }
 }
 
-std::string read_time(std::string_view prompt) {
-  return read_on_answer_row(prompt, false, [](const std::string& answer) {
-    return answer.empty() || is_real_time(answer);
-  });
+Answer read_time(std::string_view prompt) {
+  return read_on_answer_row(
+      prompt, [](const std::string& answer) { return answer.empty() || is_real_time(answer); });
 }
 
-// A text of at most 27 characters, its blanks kept; one of blanks alone counts as Enter.
-std::string read_text(std::string_view prompt) {
-  const std::string text = read_on_answer_row(prompt, true, [](const std::string& answer) {
-    return answer.size() <= static_cast<std::size_t>(event_text_length);
+// A text of at most 27 characters, its blanks kept; a longer one stays on the line with the bell,
+// for correction. One of blanks alone counts as Enter.
+Answer read_text(std::string_view prompt) {
+  show_question_keys();
+  Answer text = read_line_at(answer_row, 3, prompt, false, [](std::string_view line) {
+    return line.size() <= static_cast<std::size_t>(event_text_length);
   });
-  return text.find_first_not_of(' ') == std::string::npos ? std::string() : text;
+  if (text && text->find_first_not_of(' ') == std::string::npos) text->clear();
+  return text;
 }
 
 void add_appointment_of_day(Zem& zem) {
-  const std::string time = read_time("TIME [HHMM], ENTER FOR A DAY NOTE: ");
-  const std::string text = read_text("TEXT: ");
-  if (text.empty()) return;  // nothing to note: Enter at the text abandons the addition
-  add_to_held_year(zem, {zem.cursor.month, zem.cursor.day, time, text});
+  const Answer time = read_time("TIME [HHMM], ENTER FOR A DAY NOTE: ");
+  if (!time) return;
+  const Answer text = read_text("TEXT: ");
+  if (!text || text->empty()) return;  // nothing to note: Enter at the text abandons the addition
+  add_to_held_year(zem, {zem.cursor.month, zem.cursor.day, *time, *text});
 }
 
-// The appointment an entry number names: empty for Enter alone; the bell and the question again
-// for a number that is not one of the day's appointments.
+// The appointment an entry number names: none for Enter alone or Esc; the bell and the question
+// again for a number that is not one of the day's appointments.
 const StoredAppointment* read_appointment_number(const DayEntries& entries,
                                                  std::string_view prompt) {
-  const std::string answer =
-      read_on_answer_row(prompt, false, [&entries](const std::string& typed) {
-        if (typed.empty()) return true;
-        const double number = console::number_of_text(typed);
-        return number >= 1 && number <= static_cast<double>(entries.appointments.size()) &&
-               number == static_cast<double>(static_cast<std::size_t>(number));
-      });
-  if (answer.empty()) return nullptr;
-  return &entries.appointments[static_cast<std::size_t>(console::number_of_text(answer)) - 1];
+  const Answer answer = read_on_answer_row(prompt, [&entries](const std::string& typed) {
+    if (typed.empty()) return true;
+    const double number = console::number_of_text(typed);
+    return number >= 1 && number <= static_cast<double>(entries.appointments.size()) &&
+           number == static_cast<double>(static_cast<std::size_t>(number));
+  });
+  if (!answer || answer->empty()) return nullptr;
+  return &entries.appointments[static_cast<std::size_t>(console::number_of_text(*answer)) - 1];
 }
 
 void show_appointment(const StoredAppointment& stored) {
@@ -101,15 +141,18 @@ void show_appointment(const StoredAppointment& stored) {
   print_at(shown_row, 3, "NOW: " + appointment_text(stored.appointment));
 }
 
+// Esc at either question leaves the appointment as it was.
 void edit_appointment_of_day(Zem& zem, const DayEntries& entries) {
   const StoredAppointment* chosen = read_appointment_number(entries, "NUMBER TO EDIT: ");
   if (chosen == nullptr) return;
   show_appointment(*chosen);
   Appointment edited = chosen->appointment;
-  const std::string time = read_time("TIME [HHMM], ENTER KEEPS IT: ");
-  if (!time.empty()) edited.time = time;
-  const std::string text = read_text("TEXT, ENTER KEEPS IT: ");
-  if (!text.empty()) edited.text = text;
+  const Answer time = read_time("TIME [HHMM], ENTER KEEPS IT: ");
+  if (!time) return;
+  if (!time->empty()) edited.time = *time;
+  const Answer text = read_text("TEXT, ENTER KEEPS IT: ");
+  if (!text) return;
+  if (!text->empty()) edited.text = *text;
   replace_in_held_year(zem, chosen->record, edited);
 }
 
@@ -125,11 +168,15 @@ void delete_appointment_of_day(Zem& zem, const DayEntries& entries) {
 }  // namespace
 
 void run_day_page(Zem& zem) {
+  std::size_t top = 0;  // the index of the first entry shown
   for (;;) {
     const DayEntries entries = entries_of(zem, zem.cursor);
-    draw_day_page(zem, entries);
+    const std::vector<AgendaLine> lines = agenda_lines(zem, entries);
+    top = std::min(top, last_top(lines.size()));
+    draw_day_page(zem, lines, top);
     const std::string key = console::wait_key();
     if (key == std::string(1, console::key::esc)) return;
+    if (const auto step = scroll_step(key)) top = scrolled(top, *step, lines.size());
     if (is_letter_key(key, 'N') || key == console::key::ins) add_appointment_of_day(zem);
     if (is_letter_key(key, 'D')) delete_appointment_of_day(zem, entries);
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {

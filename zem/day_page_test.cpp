@@ -2,6 +2,10 @@
 // with the bytes they leave in the events file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
 #include "console/keys.h"
 #include "jot/jot_testing.h"
 #include "zem/zem_testing.h"
@@ -47,16 +51,97 @@ TEST(DayPage, NumbersEveryEntryOfTheDay) {
   EXPECT_EQ(back.row(5).substr(45, 20), "WEDNESDAY 03-06-1991") << "the cursor stays on its day";
 }
 
-TEST(DayPage, AFullPageEndsWithTheCountOfTheRestWhichNumbersStillReach) {
-  Session s;
-  std::string events;
-  for (int i = 0; i < 18; ++i) events += event("0305" + std::to_string(1000 + i) + "MEETING");
+// A full day on 03-05-1991: 30 appointments, 10 tasks due (late, as due today) and 6 birthdays.
+// Returns the 46 entry texts in the order the day page numbers them.
+std::vector<std::string> put_full_day(const Session& s) {
+  std::vector<std::string> texts;
+  std::string events, tasks, people;
+  char text[40];
+  for (int i = 0; i < 30; ++i) {
+    std::snprintf(text, sizeof text, "08%02dMEETING %02d", i, i + 1);
+    events += event(std::string("0305") + text);
+    std::snprintf(text, sizeof text, "08:%02d MEETING %02d", i, i + 1);
+    texts.push_back(text);
+  }
+  for (int i = 1; i <= 10; ++i) {
+    tasks += jot::testing::a_task("T" + std::to_string(i), "TASK " + std::to_string(i), "030591")
+                 .bytes();
+    texts.push_back("! T" + std::to_string(i) + ": TASK " + std::to_string(i));
+  }
+  for (int i = 1; i <= 6; ++i) {
+    people += person("PERSON", std::to_string(i), "030560");
+    texts.push_back("\x03 PERSON " + std::to_string(i) + ", 31");
+  }
   s.put_file("ZEMEVT91.FIL", events);
-  const RunResult r = run_calendar(s, {"\r", "D", "18\r", "Y\r", "D", "17\r"});
-  EXPECT_EQ(r.row(19).substr(2, 19), " 15  10:14 MEETING ");
-  EXPECT_EQ(r.row(20).substr(2, 8), "+2 MORE ") << "17 appointments left, 15 shown";
-  EXPECT_EQ(r.row(21).substr(2, 18), "NOW: 10:16 MEETING");
-  EXPECT_BYTES(s.file("ZEMEVT91.FIL").substr(17 * 35), blank);
+  s.put_file("ZEM-TODO.FIL", tasks);
+  s.put_file("ZEMADRS.FIL", people);
+  return texts;
+}
+
+// The entries the day page shows on rows 5-20: number and text by number.
+std::map<int, std::string> shown_entries(const RunResult& r) {
+  std::map<int, std::string> shown;
+  for (int row = 5; row <= 20; ++row) {
+    const std::string line = r.row(row).substr(2, 77);
+    const int number = std::atoi(line.substr(0, 3).c_str());
+    if (number == 0) continue;
+    std::string text = line.substr(5);
+    shown[number] = text.erase(text.find_last_not_of(' ') + 1);
+  }
+  return shown;
+}
+
+TEST(DayPage, AFullDayScrollsThroughEveryEntryNumbered) {
+  const std::string down(console::key::down), up(console::key::up),
+      page_down(console::key::page_down), page_up(console::key::page_up);
+  struct Case {
+    const char* name;
+    Keys keys;
+    int first_shown;
+    int beeps;
+  } const cases[] = {
+      {"the first page", {}, 1, 0},
+      {"a page down", {page_down}, 17, 0},
+      {"the last page ends with the last entry", {page_down, page_down}, 31, 0},
+      {"no page past the end", {page_down, page_down, page_down, down}, 31, 2},
+      {"a line up from the end", {page_down, page_down, up}, 30, 0},
+      {"a page up", {page_down, page_down, page_up}, 15, 0},
+      {"no page before the start", {page_down, page_up, page_up, up}, 1, 2},
+      {"a line down", {down, down}, 3, 0},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    const std::vector<std::string> texts = put_full_day(s);
+    Keys keys = {"\r"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    const RunResult r = run_calendar(s, keys);
+    std::map<int, std::string> expected;
+    for (int number = c.first_shown; number < c.first_shown + 16; ++number) {
+      expected[number] = texts[static_cast<std::size_t>(number) - 1];
+    }
+    EXPECT_EQ(shown_entries(r), expected) << c.name;
+    EXPECT_EQ(r.beeps, c.beeps) << c.name;
+    EXPECT_EQ(r.row(23).find("MORE"), std::string::npos) << c.name;
+    EXPECT_NE(r.row(23).find("ENTRIES " + std::to_string(c.first_shown) + "-" +
+                             std::to_string(c.first_shown + 15) + " OF 46"),
+              std::string::npos)
+        << c.name << ": " << r.row(23);
+  }
+}
+
+TEST(DayPage, ANumberReachesItsEntryWhereverThePageStands) {
+  Session s;
+  put_full_day(s);
+  const std::string page_down(console::key::page_down);
+  const RunResult r = run_calendar(
+      s, {"\r", page_down, page_down, "31\r", "30\r", "\r", "CHANGED\r", "D", "1\r", "Y\r"});
+  EXPECT_EQ(r.beeps, 1) << "31 is a task";
+  const std::string file = s.file("ZEMEVT91.FIL");
+  EXPECT_BYTES(file.substr(29 * 35, 35), event("03050829CHANGED"));
+  EXPECT_BYTES(file.substr(0, 35), blank);
+  const std::map<int, std::string> shown = shown_entries(r);
+  EXPECT_EQ(shown.begin()->first, 30) << "45 entries left, the page stays at their end";
+  EXPECT_EQ(shown.at(30), "! T1: TASK 1");
 }
 
 TEST(DayPage, AddingTakesTheFirstFreeRecordAndForcesItToTheDisk) {
@@ -98,8 +183,8 @@ TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
        {"12,30\r", "1,2\r", " 1230 \r", "X, Y\r"},
        2,
        event("03051230X, Y")},
-      {"28 characters",
-       {"\r", std::string(28, 'T') + "\r", std::string(27, 'T') + "\r"},
+      {"28 characters, one taken back",
+       {"\r", std::string(28, 'T') + "\r", "\b\r"},
        1,
        event("0305    " + std::string(27, 'T'))},
   };
@@ -112,6 +197,54 @@ TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
     EXPECT_BYTES(s.file("ZEMEVT91.FIL"), c.stored) << c.name;
     EXPECT_TRUE(r.row(25).starts_with("\xC8\xCD\xCD")) << c.name << ": the frame never scrolls";
   }
+}
+
+TEST(DayPage, ATextTooLongStaysOnTheLineWithTheBell) {
+  const std::string long_text = "DENTIST, DR. KEMP, 2ND FLOOR";  // 28 characters
+  for (const Keys& keys :
+       {Keys{"N", "\r", long_text + "\r"}, Keys{"1\r", "\r", long_text + "\r"}}) {
+    Session s;
+    s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH"));
+    Keys all = {"\r"};
+    all.insert(all.end(), keys.begin(), keys.end());
+    const RunResult r = run_calendar(s, all);
+    EXPECT_TRUE(r.script_ended);
+    EXPECT_EQ(r.beeps, 1);
+    EXPECT_NE(r.row(22).find(": " + long_text + " "), std::string::npos) << r.row(22);
+    EXPECT_EQ(r.screen.cursor_row(), 22);
+    EXPECT_BYTES(s.file("ZEMEVT91.FIL"), event("03051230LUNCH WITH KH"));
+  }
+}
+
+TEST(DayPage, EscAtAnyQuestionCancelsItsStepAndChangesNothing) {
+  struct Case {
+    const char* name;
+    Keys keys;
+  } const cases[] = {
+      {"the time of an addition", {"N", "09", esc}},
+      {"the text of an addition", {"N", "0900\r", "DENTIST", esc}},
+      {"the number to edit", {"2", esc}},
+      {"the time of an edit", {"2\r", "13", esc}},
+      {"the text of an edit after a new time", {"2\r", "1300\r", "LUNCH", esc}},
+      {"the number to delete", {"D", "2", esc}},
+      {"the Y of a deletion", {"D", "2\r", "Y", esc}},
+  };
+  const std::string events = event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY");
+  for (const Case& c : cases) {
+    Session s;
+    s.put_file("ZEMEVT91.FIL", events);
+    Keys keys = {"\r"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    keys.push_back(esc);  // from the day page back to the month
+    const RunResult r = run_calendar(s, keys);
+    EXPECT_BYTES(s.file("ZEMEVT91.FIL"), events) << c.name;
+    EXPECT_EQ(r.beeps, 0) << c.name;
+    EXPECT_NE(r.row(22).find("TODAY IS 03-05-1991"), std::string::npos) << c.name;
+    EXPECT_EQ(r.row(8).substr(45, 19), "12:30 LUNCH WITH KH") << c.name;
+  }
+  Session s;
+  const RunResult asked = run_calendar(s, {"\r", "N"});
+  EXPECT_NE(asked.row(24).find("[ESC] CANCEL"), std::string::npos) << asked.row(24);
 }
 
 TEST(DayPage, EditingKeepsWhatEnterLeavesAndChangesWhatIsTyped) {

@@ -21,7 +21,8 @@ void show_help() {
       "  [N] [INS]        ADD: TIME HHMM (ENTER FOR A DAY NOTE), THEN THE TEXT",
       "  A NUMBER         EDIT THAT APPOINTMENT (ENTER KEEPS A VALUE)",
       "  [D]              DELETE AN APPOINTMENT, AFTER A Y",
-      "  [ESC]            BACK TO THE MONTH",
+      "  [PGUP] [PGDN]    SCROLL A FULL DAY BY A PAGE ([UP] [DOWN]: BY ONE)",
+      "  [ESC]            BACK TO THE MONTH; AT A QUESTION, CANCELS IT",
   };
   draw_frame();
   print_centred(3, "ZEM DESK CALENDAR  -  HELP");

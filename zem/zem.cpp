@@ -18,10 +18,14 @@ Zem start_calendar() {
   Zem zem;
   console::set_printer_width("LPT1:", 100);
   zem.today = console::clock_day();
-  zem.cursor = zem.today;
+  zem.cursor = take_handed_over_day(zem.today).value_or(zem.today);
   read_desk_dates(zem);
-  hold_year(zem, zem.today.year);
+  hold_year(zem, zem.cursor.year);
   return zem;
+}
+
+bool is_calendar_year(const Date& today, int year) {
+  return year >= std::max(1, today.year - 50) && year <= std::min(9999, today.year + 49);
 }
 
 void hold_year(Zem& zem, int year) {
@@ -54,13 +58,15 @@ void delete_from_held_year(Zem& zem, std::int64_t record) {
                 [record](const StoredAppointment& stored) { return stored.record == record; });
 }
 
-std::string read_line_at(int row, int column, std::string_view prompt, bool trim) {
+Answer read_line_at(int row, int column, std::string_view prompt, bool trim,
+                    const std::function<bool(std::string_view)>& fits) {
   print_at(row, 2, std::string(78, ' '));
   console::locate(row, column);
-  std::string answer = console::input_line(prompt);
-  if (!trim) return answer;
-  answer.erase(answer.find_last_not_of(' ') + 1);
-  return answer.erase(0, std::min(answer.find_first_not_of(' '), answer.size()));
+  Answer answer = console::input_line(prompt, {.esc_cancels = true, .accepts = fits});
+  if (!answer || !trim) return answer;
+  answer->erase(answer->find_last_not_of(' ') + 1);
+  answer->erase(0, std::min(answer->find_first_not_of(' '), answer->size()));
+  return answer;
 }
 
 bool is_letter_key(std::string_view key, char upper) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,18 @@ struct Zem {
 
 // The calendar's start: today from the clock, the tasks and people read, today's year held.
 Zem start_calendar();
+
+// The hundred years the calendar shows and changes: those that the two-digit year rule names
+// from today's year (in 2026, 1976-2075), within the years 1-9999. An events file is named by the
+// last two digits of its year, so outside them a year would show another year's file.
+bool is_calendar_year(const Date& today, int year);
+
+// The day under the cursor goes with the hand-off to the scratch pad or the address book, which
+// pass their environment on to the calendar they start again: ZEM_DAY=YYYY-MM-DD.
+void hand_over_day(const Date& day);
+// The day handed over, which the environment then holds no more: none when it is missing, not a
+// real date written YYYY-MM-DD, or not of the calendar's years (the calendar starts on today).
+std::optional<Date> take_handed_over_day(const Date& today);
 
 // Reads the due tasks and the birthdays, each file for reading alone under a shared lock and closed
 // again at once. A missing file holds nothing and is not created.
@@ -113,8 +126,11 @@ std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries);
 
 // Blanks columns 2-79 of the row and reads a whole line typed after the prompt at the column. A
 // comma is part of the answer: no answer is ever refused with "Redo from start", whose extra rows
-// would scroll the frame. `trim` drops the blanks around the answer.
-std::string read_line_at(int row, int column, std::string_view prompt, bool trim);
+// would scroll the frame. `trim` drops the blanks around the answer. Esc cancels the question: no
+// answer. A line that `fits` refuses stays on the row with the bell, for correction.
+using Answer = std::optional<std::string>;
+Answer read_line_at(int row, int column, std::string_view prompt, bool trim,
+                    const std::function<bool(std::string_view)>& fits = {});
 
 // The key is the letter (given in upper case) in either case.
 bool is_letter_key(std::string_view key, char upper);

@@ -2,6 +2,7 @@
 // and a run of the program in a test session.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -42,9 +43,17 @@ inline const console::testing::Legend calendar_colours = {
     {'k', console::testing::colour(0, 7)},  {'c', console::testing::colour(4, 7)},
 };
 
-inline console::testing::RunResult run_calendar(console::testing::Session& session,
-                                                const console::testing::Keys& keys) {
-  return session.run("ZEM", zem::run, keys);
+// A run of the calendar with the day it handed over with J or A ("" when none), which is taken
+// out of the environment again so that it reaches no later run.
+struct CalendarRun : console::testing::RunResult {
+  std::string day_handed_over;
+};
+inline CalendarRun run_calendar(console::testing::Session& session,
+                                const console::testing::Keys& keys) {
+  CalendarRun run{session.run("ZEM", zem::run, keys), ""};
+  if (const char* day = std::getenv("ZEM_DAY")) run.day_handed_over = day;
+  ::unsetenv("ZEM_DAY");
+  return run;
 }
 
 }  // namespace zem::testing

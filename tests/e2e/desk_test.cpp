@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/e2e/tmux.h"
+#include "tests/process/desk_files.h"
 
 namespace zem::e2e {
 namespace {
@@ -60,18 +61,24 @@ void expect_calendar_shown(const TmuxRun& run) {
   ASSERT_TRUE(run.wait_for_text("TODAY IS 03-05-1991")) << run.screen();
 }
 
-TEST_F(Desk, TheProgramsHandBackToTheCalendar) {
+TEST_F(Desk, TheProgramsHandBackToTheCalendarOnTheDayItShowed) {
   TmuxRun run(built("zem"));
   run.start();
   expect_calendar_shown(run);
+  run.send_keys({"Right"});
+  ASSERT_TRUE(run.wait_for_text("WEDNESDAY 03-06-1991")) << run.screen();
   run.send_keys({"J"});
   expect_program_shown(run, "zemjot");
   run.send_keys({"Escape"});  // leaves the scratch pad from its menu
   expect_calendar_shown(run);
+  EXPECT_TRUE(run.wait_for_text("WEDNESDAY 03-06-1991")) << run.screen();
+  run.send_keys({"PageDown"});
+  ASSERT_TRUE(run.wait_for_text("SATURDAY 04-06-1991")) << run.screen();
   run.send_keys({"a"});
   expect_program_shown(run, "zemadrs");
   run.send_keys({"Enter"});  // leaves the address book from its main menu
   expect_calendar_shown(run);
+  EXPECT_TRUE(run.wait_for_text("SATURDAY 04-06-1991")) << run.screen();
   run.send_keys({"Escape"});
   EXPECT_EQ(run.wait_for_exit(), 0);
   EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
@@ -98,6 +105,33 @@ TEST_F(Desk, AnAppointmentAddedOnTheDayPageIsOnDiskAndOnTheMonth) {
   EXPECT_NE(run.rows()[10].find("  5♦"), std::string::npos) << run.screen();
   run.send_keys({"Escape"});
   EXPECT_EQ(run.wait_for_exit(), 0);
+}
+
+TEST_F(Desk, TheCalendarStartedElsewhereKeepsToTheDesksFolderAndHandsItOn) {
+  TempFolder outside;
+  const std::filesystem::path desk = outside / "desk";
+  std::filesystem::create_directory(desk);
+  std::string record = "03050900DENTIST, DR. KEMP";
+  record.resize(35, ' ');
+  std::ofstream(desk / "ZEMEVT91.FIL", std::ios::binary) << record;
+  const std::filesystem::path launcher = outside / "start-desk";
+  std::ofstream(launcher) << "#!/bin/sh\nexec '" << built("zem").string() << "' '" << desk.string()
+                          << "'\n";
+  ::chmod(launcher.c_str(), 0755);
+  TmuxRun run(launcher);
+  run.start();
+  expect_calendar_shown(run);
+  EXPECT_TRUE(run.wait_for_text("09:00 DENTIST, DR. KEMP")) << run.screen();
+  run.send_keys({"J"});
+  expect_program_shown(run, "zemjot");
+  EXPECT_TRUE(std::filesystem::exists(desk / "ZEM-TODO.FIL"))
+      << "the scratch pad works in the desk";
+  run.send_keys({"Escape"});
+  expect_calendar_shown(run);
+  EXPECT_TRUE(run.wait_for_text("09:00 DENTIST, DR. KEMP")) << run.screen();
+  run.send_keys({"Escape"});
+  EXPECT_EQ(run.wait_for_exit(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(run.work_dir())) << "nothing made where it was started";
 }
 
 TEST_F(Desk, ACalendarInTheCurrentDirectoryIsStartedInstead) {
