@@ -6,14 +6,11 @@
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -103,27 +100,6 @@ std::string write_error_line(const Error& error) {
   return line;
 }
 
-// The date of a ZEM_TEST_TODAY setting "YYYY-MM-DD" (a real day of the years 1-9999), with which
-// the end-to-end tests run the real programs on a fixed day; none for any other value.
-std::optional<Date> test_today() {
-  const char* setting = std::getenv("ZEM_TEST_TODAY");
-  const std::string_view text = setting != nullptr ? setting : "";
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const auto number = [text](std::size_t from, std::size_t length) {
-    int value = -1;
-    const char* first = text.data() + from;
-    const auto [end, failure] = std::from_chars(first, first + length, value);
-    return failure == std::errc{} && end == first + length ? value : -1;
-  };
-  const Date date{number(0, 4), number(5, 2), number(8, 2)};
-  if (date.year < 1 || date.month < 1 || date.day < 1) return std::nullopt;
-  const std::chrono::year_month_day day{std::chrono::year(date.year),
-                                        std::chrono::month(static_cast<unsigned>(date.month)),
-                                        std::chrono::day(static_cast<unsigned>(date.day))};
-  if (!day.ok()) return std::nullopt;
-  return date;
-}
-
 Date local_today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -158,8 +134,7 @@ int finish_error_ending() {
 
 Host system_host() {
   Host host;
-  const std::optional<Date> fixed = test_today();
-  host.today = [fixed] { return fixed ? *fixed : local_today(); };
+  host.today = local_today;
   std::error_code ignored;
   host.program_dir = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
   host.exec = [](const std::string& path) {

@@ -32,8 +32,7 @@ struct Host {
   std::function<void(const std::string& line)> report;
 };
 // The local date of the system clock, the folder of the running program, a real exec and
-// standard error. ZEM_TEST_TODAY=YYYY-MM-DD in the environment fixes the date instead (for tests of
-// the real programs); a value that is not a real date is ignored.
+// standard error.
 Host system_host();
 
 // Attaches the console to the terminal and the lifecycle to the host (run_program does this).

@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <regex>
-#include <tuple>
 
 #include "console/console.h"
 #include "console/error.h"
@@ -215,31 +213,6 @@ TEST(Lifecycle, ClockDateIsMonthDayYear) {
     session.set_date(date.year, date.month, date.day);
     run(session, [&] { text = clock_date(); });
     EXPECT_EQ(text, expected);
-  }
-}
-
-TEST(Lifecycle, ZemTestTodayFixesTheSystemDateWhenItIsARealDay) {
-  const auto today_with = [](const char* setting) {
-    ::setenv("ZEM_TEST_TODAY", setting, 1);
-    const Date date = system_host().today();
-    ::unsetenv("ZEM_TEST_TODAY");
-    return date;
-  };
-  const Date clock = system_host().today();
-  struct Case {
-    const char* setting;
-    Date expected;
-  } cases[] = {
-      {"1991-03-05", {1991, 3, 5}},   {"2000-02-29", {2000, 2, 29}}, {"0001-01-01", {1, 1, 1}},
-      {"9999-12-31", {9999, 12, 31}}, {"1991-02-29", clock},         {"1991-13-01", clock},
-      {"1991-00-10", clock},          {"0000-01-01", clock},         {"1991-3-5", clock},
-      {"-991-03-05", clock},          {"1991-03-05x", clock},        {"", clock},
-  };
-  for (const Case& c : cases) {
-    const Date date = today_with(c.setting);
-    EXPECT_EQ(std::tuple(date.year, date.month, date.day),
-              std::tuple(c.expected.year, c.expected.month, c.expected.day))
-        << c.setting;
   }
 }
 
