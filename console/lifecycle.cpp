@@ -2,6 +2,7 @@
 // another program, termination signals and the error ending.
 #include "console/lifecycle.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -11,11 +12,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "console/console.h"
 #include "console/error.h"
+#include "console/link_rule.h"
 #include "console/printer.h"
 #include "console/record_file.h"
 
@@ -40,14 +43,40 @@ bool is_executable_file(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, ignored) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Where a program name leads: the name itself or with ".EXE" in the current directory, else the
-// suite's own program of that name in lower case beside the running one.
+// The user the program runs as, and root: the owners whose files it runs.
+bool trusted_owner(uid_t owner) {
+  return owner == ::geteuid() || owner == 0;
+}
+
+// Nobody but a trusted owner can have made or changed the file or folder.
+bool trusted(const struct stat& status) {
+  return trusted_owner(status.st_uid) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The program that the name in the current directory leads to, when it is safe to run as the
+// user: each link on the way allowed by the link rule and belonging to a trusted owner, and at the
+// end an executable file that, like its folder, is trusted. None otherwise.
+std::optional<std::filesystem::path> trusted_program(const std::string& name) {
+  const std::string target = followed_by_link_rule(name, trusted_owner);
+  if (target.empty()) return std::nullopt;
+  const std::filesystem::path path = std::filesystem::absolute(target);
+  struct stat file {};
+  struct stat folder {};
+  if (::stat(path.c_str(), &file) != 0 || ::stat(path.parent_path().c_str(), &folder) != 0 ||
+      !trusted(file) || !trusted(folder) || !is_executable_file(path)) {
+    return std::nullopt;
+  }
+  return path;
+}
+
+// Where a program name leads: the name itself or with ".EXE" in the current directory when it is
+// safe to run, else the suite's own program of that name in lower case beside the running one.
 std::filesystem::path find_program(std::string_view name) {
   std::string file(name);
-  std::vector<std::filesystem::path> candidates{file};
+  std::vector<std::string> candidates{file};
   if (file.find('.') == std::string::npos) candidates.emplace_back(file + ".EXE");
   for (const auto& candidate : candidates) {
-    if (is_executable_file(candidate)) return std::filesystem::absolute(candidate);
+    if (const auto program = trusted_program(candidate)) return *program;
   }
   std::string lower;
   for (char ch : file)

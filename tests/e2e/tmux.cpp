@@ -188,6 +188,8 @@ TmuxRun::TmuxRun(const std::filesystem::path& program, const RunOptions& options
   root_ = pattern;
   work_ = root_ / "work";
   std::filesystem::create_directory(work_);
+  // Whatever the umask, so that a calendar put here by a test is one the programs will start.
+  std::filesystem::permissions(work_, std::filesystem::perms(0755));
   live_runs().push_back(this);
 }
 

@@ -56,8 +56,8 @@ struct RunOptions {
 
 class TmuxRun {
  public:
-  // Starts the program in the directory work/ of a fresh temporary directory, on the fixed date
-  // unless the options say otherwise.
+  // Starts the program in the directory work/ (mode 755) of a fresh temporary directory, on the
+  // fixed date unless the options say otherwise.
   // When it ends, its exit status and the terminal settings it left behind are recorded, and the
   // pane stays.
   explicit TmuxRun(const std::filesystem::path& program, const RunOptions& options = {});
