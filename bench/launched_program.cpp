@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
+
+#include "tests/process/test_clock.h"
 
 namespace zem::bench {
 
@@ -59,13 +62,15 @@ LaunchedProgram::LaunchedProgram(const std::vector<std::string>& argv, const std
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  char term[] = "TERM=xterm-256color";
-  char lang[] = "LANG=C.UTF-8";
-  std::string date_setting = "ZEM_TEST_TODAY=" + today;
-  char* environment[] = {term, lang, today.empty() ? nullptr : date_setting.data(), nullptr};
+  std::vector<std::string> settings{"TERM=xterm-256color", "LANG=C.UTF-8"};
+  if (!today.empty())
+    std::ranges::copy(test_clock::environment(ZEM_BUILD_DIR, today), std::back_inserter(settings));
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
   started_ = Clock::now();
   const int failure =
-      ::posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environment);
+      ::posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   ::close(slave);

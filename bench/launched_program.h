@@ -18,8 +18,8 @@ std::string drain(int master, std::chrono::milliseconds quiet = std::chrono::mil
 class LaunchedProgram {
  public:
   // Spawns the program (argv[0] is its path) without copying this process, in `directory` when
-  // one is given, with TERM=xterm-256color, and on the day `today` ("YYYY-MM-DD", as
-  // ZEM_TEST_TODAY) when one is given.
+  // one is given, with TERM=xterm-256color, and on the day `today` ("YYYY-MM-DD") of the test
+  // clock when one is given.
   explicit LaunchedProgram(const std::vector<std::string>& argv, const std::string& directory = {},
                            const std::string& today = {});
   // Ends the program with SIGTERM and waits for it.

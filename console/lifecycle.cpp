@@ -2,15 +2,13 @@
 // another program, termination signals and the error ending.
 #include "console/lifecycle.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -19,6 +17,7 @@
 
 #include "console/console.h"
 #include "console/error.h"
+#include "console/link_rule.h"
 #include "console/printer.h"
 #include "console/record_file.h"
 
@@ -43,14 +42,40 @@ bool is_executable_file(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, ignored) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// Where a program name leads: the name itself or with ".EXE" in the current directory, else the
-// suite's own program of that name in lower case beside the running one.
+// The user the program runs as, and root: the owners whose files it runs.
+bool trusted_owner(uid_t owner) {
+  return owner == ::geteuid() || owner == 0;
+}
+
+// Nobody but a trusted owner can have made or changed the file or folder.
+bool trusted(const struct stat& status) {
+  return trusted_owner(status.st_uid) && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The program that the name in the current directory leads to, when it is safe to run as the
+// user: each link on the way allowed by the link rule and belonging to a trusted owner, and at the
+// end an executable file that, like its folder, is trusted. None otherwise.
+std::optional<std::filesystem::path> trusted_program(const std::string& name) {
+  const std::string target = followed_by_link_rule(name, trusted_owner);
+  if (target.empty()) return std::nullopt;
+  const std::filesystem::path path = std::filesystem::absolute(target);
+  struct stat file {};
+  struct stat folder {};
+  if (::stat(path.c_str(), &file) != 0 || ::stat(path.parent_path().c_str(), &folder) != 0 ||
+      !trusted(file) || !trusted(folder) || !is_executable_file(path)) {
+    return std::nullopt;
+  }
+  return path;
+}
+
+// Where a program name leads: the name itself or with ".EXE" in the current directory when it is
+// safe to run, else the suite's own program of that name in lower case beside the running one.
 std::filesystem::path find_program(std::string_view name) {
   std::string file(name);
-  std::vector<std::filesystem::path> candidates{file};
+  std::vector<std::string> candidates{file};
   if (file.find('.') == std::string::npos) candidates.emplace_back(file + ".EXE");
   for (const auto& candidate : candidates) {
-    if (is_executable_file(candidate)) return std::filesystem::absolute(candidate);
+    if (const auto program = trusted_program(candidate)) return *program;
   }
   std::string lower;
   for (char ch : file)
@@ -103,27 +128,6 @@ std::string write_error_line(const Error& error) {
   return line;
 }
 
-// The date of a ZEM_TEST_TODAY setting "YYYY-MM-DD" (a real day of the years 1-9999), with which
-// the end-to-end tests run the real programs on a fixed day; none for any other value.
-std::optional<Date> test_today() {
-  const char* setting = std::getenv("ZEM_TEST_TODAY");
-  const std::string_view text = setting != nullptr ? setting : "";
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  const auto number = [text](std::size_t from, std::size_t length) {
-    int value = -1;
-    const char* first = text.data() + from;
-    const auto [end, failure] = std::from_chars(first, first + length, value);
-    return failure == std::errc{} && end == first + length ? value : -1;
-  };
-  const Date date{number(0, 4), number(5, 2), number(8, 2)};
-  if (date.year < 1 || date.month < 1 || date.day < 1) return std::nullopt;
-  const std::chrono::year_month_day day{std::chrono::year(date.year),
-                                        std::chrono::month(static_cast<unsigned>(date.month)),
-                                        std::chrono::day(static_cast<unsigned>(date.day))};
-  if (!day.ok()) return std::nullopt;
-  return date;
-}
-
 Date local_today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -158,8 +162,7 @@ int finish_error_ending() {
 
 Host system_host() {
   Host host;
-  const std::optional<Date> fixed = test_today();
-  host.today = [fixed] { return fixed ? *fixed : local_today(); };
+  host.today = local_today;
   std::error_code ignored;
   host.program_dir = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
   host.exec = [](const std::string& path) {

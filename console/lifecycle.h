@@ -32,8 +32,7 @@ struct Host {
   std::function<void(const std::string& line)> report;
 };
 // The local date of the system clock, the folder of the running program, a real exec and
-// standard error. ZEM_TEST_TODAY=YYYY-MM-DD in the environment fixes the date instead (for tests of
-// the real programs); a value that is not a real date is ignored.
+// standard error.
 Host system_host();
 
 // Attaches the console to the terminal and the lifecycle to the host (run_program does this).
@@ -65,7 +64,10 @@ void set_printer_width(std::string_view device, int width);
 // and the printer width stay. The programs reset their own state alongside.
 void clear_all_state();
 // Ends this program and runs the named program in its place: "ZEM" is an executable ZEM or ZEM.EXE
-// in the current directory, else zem beside the running program. None: "File not found".
+// in the current directory that nobody but the user and root can have made or changed (each link
+// to it followed by the link rule of link_rule.h and belonging to the user or root; the file and
+// its folder belonging to the user or root and writable by that owner alone), else zem beside the
+// running program. None: "File not found".
 [[noreturn]] void start_program(std::string_view name);
 // Ends this program and runs the program of that file name in the directory of the running program
 // (the calendar starts the scratch pad and the address book this way). Missing: "File not found".

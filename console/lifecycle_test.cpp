@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
+#include <fstream>
 #include <regex>
-#include <tuple>
 
 #include "console/console.h"
 #include "console/error.h"
@@ -157,28 +158,136 @@ TEST(ErrorEnding, ASignalDuringTheEndingGivesItsExitStatus) {
   }
 }
 
-TEST(HandOff, FindsTheCalendarInTheCurrentDirectoryFirst) {
+// The files and folders of a hand-off case: the current folder ("here"), another folder, and the
+// owners and modes each case gives them.
+class HandOffFolders {
+ public:
+  explicit HandOffFolders(const Session& session)
+      : here_(session.dir()), elsewhere_(session.dir().parent_path() / "elsewhere") {
+    std::filesystem::create_directory(elsewhere_);
+    folder(".", 0755);
+    folder("../elsewhere", 0755);
+  }
+  // A folder relative to here: its mode and owner.
+  void folder(const std::string& name, mode_t mode, uid_t owner = ::geteuid()) {
+    give(here_ / name, mode, owner);
+  }
+  // A small script relative to here: its mode and owner.
+  void program(const std::string& name, mode_t mode = 0755, uid_t owner = ::geteuid()) {
+    std::ofstream(here_ / name) << "#!/bin/sh\n";
+    give(here_ / name, mode, owner);
+  }
+  // A symbolic link here to the target, belonging to the owner.
+  void link(const std::string& name, const std::string& target, uid_t owner = ::geteuid()) {
+    std::filesystem::create_symlink(target, here_ / name);
+    if (::lchown((here_ / name).c_str(), owner, static_cast<gid_t>(-1)) != 0) owners_kept_ = false;
+  }
+  // False when a file could not be given to another user (only root can).
+  bool owners_kept() const { return owners_kept_; }
+
+ private:
+  void give(const std::filesystem::path& path, mode_t mode, uid_t owner) {
+    if (::chown(path.c_str(), owner, static_cast<gid_t>(-1)) != 0) owners_kept_ = false;
+    ::chmod(path.c_str(), mode);
+  }
+
+  std::filesystem::path here_;
+  std::filesystem::path elsewhere_;
+  bool owners_kept_ = true;
+};
+
+// A calendar of the current folder is run only when nobody but the user and root can have put it
+// there or changed it, links included; otherwise the one beside the program.
+TEST(HandOff, TakesTheCurrentFoldersCalendarOnlyWhenNobodyElseCanHaveChangedIt) {
+  constexpr uid_t other = 65534;
   struct Case {
-    const char* file;
-    bool executable;
+    const char* name;
+    std::function<void(HandOffFolders&)> arrange;
     std::string expected;  // the end of the path handed to
   };
   const std::vector<Case> cases = {
-      {"ZEM", true, "/work/ZEM"},
-      {"ZEM.EXE", true, "/work/ZEM.EXE"},
-      {"ZEM", false, "/bin/zem"},
-      {nullptr, false, "/bin/zem"},
+      {"own executable ZEM", [](HandOffFolders& f) { f.program("ZEM"); }, "/work/ZEM"},
+      {"own executable ZEM.EXE", [](HandOffFolders& f) { f.program("ZEM.EXE"); }, "/work/ZEM.EXE"},
+      {"ZEM not executable", [](HandOffFolders& f) { f.program("ZEM", 0644); }, "/bin/zem"},
+      {"none here", [](HandOffFolders&) {}, "/bin/zem"},
+      {"ZEM of another user", [](HandOffFolders& f) { f.program("ZEM", 0755, other); }, "/bin/zem"},
+      {"ZEM of another user, own ZEM.EXE",
+       [](HandOffFolders& f) {
+         f.program("ZEM", 0755, other);
+         f.program("ZEM.EXE");
+       },
+       "/work/ZEM.EXE"},
+      {"group-writable ZEM", [](HandOffFolders& f) { f.program("ZEM", 0775); }, "/bin/zem"},
+      {"ZEM writable by all", [](HandOffFolders& f) { f.program("ZEM", 0757); }, "/bin/zem"},
+      {"group-writable folder",
+       [](HandOffFolders& f) {
+         f.folder(".", 0775);
+         f.program("ZEM");
+       },
+       "/bin/zem"},
+      {"shared sticky folder, own ZEM",
+       [](HandOffFolders& f) {
+         f.folder(".", 01777);
+         f.program("ZEM");
+       },
+       "/bin/zem"},
+      {"shared sticky folder, ZEM of another user",
+       [](HandOffFolders& f) {
+         f.folder(".", 01777);
+         f.program("ZEM", 0755, other);
+       },
+       "/bin/zem"},
+      {"folder of another user",
+       [](HandOffFolders& f) {
+         f.folder(".", 0755, other);
+         f.program("ZEM");
+       },
+       "/bin/zem"},
+      {"own link to an own program",
+       [](HandOffFolders& f) {
+         f.program("../elsewhere/ZEM");
+         f.link("ZEM", "../elsewhere/ZEM");
+       },
+       "/elsewhere/ZEM"},
+      {"link of another user",
+       [](HandOffFolders& f) {
+         f.program("../elsewhere/ZEM");
+         f.link("ZEM", "../elsewhere/ZEM", other);
+       },
+       "/bin/zem"},
+      {"link in a sticky folder of another user",
+       [](HandOffFolders& f) {
+         f.folder(".", 01777, other);
+         f.program("../elsewhere/ZEM");
+         f.link("ZEM", "../elsewhere/ZEM");
+       },
+       "/bin/zem"},
+      {"own link to a program of another user",
+       [](HandOffFolders& f) {
+         f.program("../elsewhere/ZEM", 0755, other);
+         f.link("ZEM", "../elsewhere/ZEM");
+       },
+       "/bin/zem"},
+      {"own link into a folder writable by all",
+       [](HandOffFolders& f) {
+         f.folder("../elsewhere", 0777);
+         f.program("../elsewhere/ZEM");
+         f.link("ZEM", "../elsewhere/ZEM");
+       },
+       "/bin/zem"},
   };
   for (const Case& c : cases) {
     Session session;
-    if (c.file != nullptr) {
-      session.put_file(c.file, "#!/bin/sh\n");
-      ::chmod((session.dir() / c.file).c_str(), c.executable ? 0755 : 0644);
+    HandOffFolders folders(session);
+    c.arrange(folders);
+    if (!folders.owners_kept()) {
+      std::printf("note: \"%s\" not tried: only root can give a file to another user\n", c.name);
+      continue;
     }
     const RunResult result = run(session, [] { start_program("ZEM"); });
-    EXPECT_TRUE(result.handed_over) << (c.file ? c.file : "none");
-    EXPECT_TRUE(result.handed_to.ends_with(c.expected)) << result.handed_to;
-    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.handed_over) << c.name;
+    EXPECT_TRUE(result.handed_to.ends_with(c.expected)) << c.name << ": " << result.handed_to;
+    EXPECT_EQ(result.status, 0) << c.name;
   }
 }
 
@@ -215,31 +324,6 @@ TEST(Lifecycle, ClockDateIsMonthDayYear) {
     session.set_date(date.year, date.month, date.day);
     run(session, [&] { text = clock_date(); });
     EXPECT_EQ(text, expected);
-  }
-}
-
-TEST(Lifecycle, ZemTestTodayFixesTheSystemDateWhenItIsARealDay) {
-  const auto today_with = [](const char* setting) {
-    ::setenv("ZEM_TEST_TODAY", setting, 1);
-    const Date date = system_host().today();
-    ::unsetenv("ZEM_TEST_TODAY");
-    return date;
-  };
-  const Date clock = system_host().today();
-  struct Case {
-    const char* setting;
-    Date expected;
-  } cases[] = {
-      {"1991-03-05", {1991, 3, 5}},   {"2000-02-29", {2000, 2, 29}}, {"0001-01-01", {1, 1, 1}},
-      {"9999-12-31", {9999, 12, 31}}, {"1991-02-29", clock},         {"1991-13-01", clock},
-      {"1991-00-10", clock},          {"0000-01-01", clock},         {"1991-3-5", clock},
-      {"-991-03-05", clock},          {"1991-03-05x", clock},        {"", clock},
-  };
-  for (const Case& c : cases) {
-    const Date date = today_with(c.setting);
-    EXPECT_EQ(std::tuple(date.year, date.month, date.day),
-              std::tuple(c.expected.year, c.expected.month, c.expected.day))
-        << c.setting;
   }
 }
 

@@ -53,6 +53,7 @@ bool may_follow(const struct stat& folder, const struct stat& link) {
 struct Step {
   enum Kind { not_a_link, link, system_link, failed } kind = failed;
   std::string next;  // where a link leads
+  uid_t owner = 0;   // the link's
 };
 
 Step failure(int error) {
@@ -89,7 +90,7 @@ Step examine(const std::string& path) {
   const ssize_t length = ::readlinkat(at.fd(), "", target.data(), target.size());
   if (length < 0) return failure(errno);
   target.resize(static_cast<std::size_t>(length));
-  return {Step::link, joined(folder, target)};
+  return {Step::link, joined(folder, target), link_status.st_uid};
 }
 
 }  // namespace
@@ -119,11 +120,19 @@ int open_by_link_rule(const std::string& name, int flags, mode_t mode) {
 }
 
 std::string followed_by_link_rule(const std::string& name) {
+  return followed_by_link_rule(name, [](uid_t) { return true; });
+}
+
+std::string followed_by_link_rule(const std::string& name, bool (*owner_allowed)(uid_t owner)) {
   std::string path = name;
   for (int links = 0; links <= max_links; ++links) {
     Step step = examine(path);
     if (step.kind == Step::failed) return {};
     if (step.kind != Step::link) return path;
+    if (!owner_allowed(step.owner)) {
+      errno = ELOOP;
+      return {};
+    }
     path = std::move(step.next);
   }
   errno = ELOOP;

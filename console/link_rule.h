@@ -23,4 +23,7 @@ int open_by_link_rule(const std::string& name, int flags, mode_t mode);
 // link is refused, with errno of the failure when a folder or link cannot be examined.
 std::string followed_by_link_rule(const std::string& name);
 
+// The same, with each link on the way also refused (ELOOP) unless its owner passes the check.
+std::string followed_by_link_rule(const std::string& name, bool (*owner_allowed)(uid_t owner));
+
 }  // namespace console

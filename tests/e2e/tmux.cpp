@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "tests/e2e/shell.h"
+#include "tests/process/test_clock.h"
 
 extern char** environ;
 
@@ -157,6 +159,16 @@ std::filesystem::path built(const std::string& name) {
   return std::filesystem::path(ZEM_BUILD_DIR) / name;
 }
 
+std::vector<std::string> fixed_date_environment() {
+  return test_clock::environment(ZEM_BUILD_DIR, fixed_date);
+}
+
+std::string shell_words(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) line += e2e::quoted(word) + " ";
+  return line;
+}
+
 std::string repeated(std::string_view text, int count) {
   std::string result;
   for (int i = 0; i < count; ++i) result += text;
@@ -176,6 +188,8 @@ TmuxRun::TmuxRun(const std::filesystem::path& program, const RunOptions& options
   root_ = pattern;
   work_ = root_ / "work";
   std::filesystem::create_directory(work_);
+  // Whatever the umask, so that a calendar put here by a test is one the programs will start.
+  std::filesystem::permissions(work_, std::filesystem::perms(0755));
   live_runs().push_back(this);
 }
 
@@ -187,11 +201,15 @@ TmuxRun::~TmuxRun() {
 }
 
 void TmuxRun::start() {
+  std::vector<std::string> environment{"TERM=" + options_.term, "LANG=C.UTF-8"};
+  if (options_.on_fixed_date)
+    std::ranges::copy(fixed_date_environment(), std::back_inserter(environment));
+  std::ranges::copy(options_.environment, std::back_inserter(environment));
   std::ofstream script(root_ / "run.sh");
   script << "cd " << quoted(work_) << " || exit 1\n"
          << "sh -c 'echo $$ > " << (root_ / "pid").string() << "; exec \"$@\"' launcher"
-         << " env TERM=" << options_.term << " LANG=C.UTF-8 ZEM_TEST_TODAY=" << fixed_date << " "
-         << quoted(program_) << " 2>" << quoted(root_ / "stderr") << "\n"
+         << " env " << shell_words(environment) << quoted(program_) << " 2>"
+         << quoted(root_ / "stderr") << "\n"
          << "status=$?\n"
          << "stty -a > " << quoted(root_ / "stty") << "\n"
          << "echo $status > " << quoted(root_ / "status.new") << "\n"

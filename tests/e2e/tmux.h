@@ -21,8 +21,16 @@ std::string repeated(std::string_view text, int count);
 // Empty when tmux is installed, else what is missing and how to get it.
 std::string missing_tools();
 
-// The date every run starts the program with (ZEM_TEST_TODAY), shown as 03-05-1991.
+// The date every run starts the program with (through the test clock), shown as 03-05-1991.
 inline constexpr const char* fixed_date = "1991-03-05";
+
+// The environment entries that run a program of the build, and those it hands over to, on the
+// fixed date.
+std::vector<std::string> fixed_date_environment();
+
+// The words in single quotes, each followed by a space, to stand in a command line (such as the
+// settings of `env`).
+std::string shell_words(const std::vector<std::string>& words);
 
 // From now on, a failed assertion of a test also shows the standard error and the screen of each
 // run the test has open at the time (once per run and test).
@@ -41,11 +49,15 @@ using StyledRow = std::vector<StyledCell>;
 
 struct RunOptions {
   std::string term = "tmux-256color";
+  bool on_fixed_date = true;
+  // Further entries "NAME=value" for the program's environment.
+  std::vector<std::string> environment = {};
 };
 
 class TmuxRun {
  public:
-  // Starts the program in the directory work/ of a fresh temporary directory, on the fixed date.
+  // Starts the program in the directory work/ (mode 755) of a fresh temporary directory, on the
+  // fixed date unless the options say otherwise.
   // When it ends, its exit status and the terminal settings it left behind are recorded, and the
   // pane stays.
   explicit TmuxRun(const std::filesystem::path& program, const RunOptions& options = {});
