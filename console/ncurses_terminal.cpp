@@ -13,13 +13,17 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "console/cp437.h"
 #include "console/error.h"
+#include "console/key_sequence.h"
+#include "console/keys.h"
 #include "console/lifecycle.h"
+#include "console/window_view.h"
 
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
@@ -28,7 +32,9 @@
 namespace console {
 namespace {
 
-constexpr int escape_delay_ms = 25;
+// How long the rest of an escape sequence may take after its Esc: a terminal sends a key's
+// sequence at once, a person typing Esc and then another key takes far longer.
+constexpr long escape_delay_ms = 50;
 
 // How the terminal can show the sixteen PC colours.
 enum class Palette {
@@ -45,35 +51,6 @@ constexpr short terminal_colour(int pc_colour) {
 
 constexpr short pair_of(int foreground, int background) {
   return static_cast<short>(1 + foreground * 8 + background);
-}
-
-std::string extended_key(int scan_code) {
-  return {'\0', static_cast<char>(scan_code)};
-}
-
-// The PC scan code of Alt with a letter (the rows Q-P, A-L and Z-M of the keyboard) or a digit
-// (Alt+1 to Alt+9 are 120-128, Alt+0 is 129), or 0.
-int alt_scan_code(wint_t ch) {
-  constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  constexpr int first_code[] = {16, 30, 44};
-  if (ch >= '1' && ch <= '9') return 120 + static_cast<int>(ch - '1');
-  if (ch == '0') return 129;
-  if (ch >= 128) return 0;
-  char lower = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  for (int r = 0; r < 3; ++r) {
-    if (auto at = rows[r].find(lower); at != std::string_view::npos && lower != '\0') {
-      return first_code[r] + static_cast<int>(at);
-    }
-  }
-  return 0;
-}
-
-// The curses key code bound to a terminfo key name such as "kLFT5", or 0 when there is none.
-int key_code_of(const char* terminfo_name) {
-  const char* sequence = tigetstr(terminfo_name);
-  if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return 0;
-  int code = key_defined(sequence);
-  return code > 0 ? code : 0;
 }
 
 // Whether the terminal can move the cursor to any row and column, which every screen needs (a
@@ -183,18 +160,21 @@ class CursesDisplay {
   bool interactive() const { return is_terminal(input_) && is_terminal(output_); }
 
  private:
-  static bool fits() { return LINES >= screen_rows && COLS >= screen_columns; }
   void choose_palette();
   void paint();
-  void paint_cell(int row, int column, Cell cell);
+  void paint_cell(int line, int column, Cell cell);
+  void mark_hidden_row(const WindowView& view);
   void show_size_request();
   void redraw_after_resize();
   void redraw_after_continue();
   std::optional<std::string> take_key();
-  void wait_for_input();
-  std::optional<std::string> translate(int status, wint_t ch);
-  std::optional<std::string> special_key(int code);
-  std::string escape_or_alt();
+  std::optional<wint_t> take_char();
+  std::optional<wint_t> take_char_within(long milliseconds);
+  bool wait_for_input(const timespec* timeout);
+  std::optional<std::string> escape_key();
+  std::optional<std::string> translate(wint_t ch);
+  void answer_while_too_small(const std::string& key);
+  void suspend();
   [[noreturn]] void lose_terminal();
 
   std::FILE* output_;
@@ -203,11 +183,10 @@ class CursesDisplay {
   Palette palette_ = Palette::none;
   bool released_ = false;
   bool too_small_ = false;
+  int first_row_ = 1;           // the screen row on the window's top line
   std::optional<Frame> model_;  // the frame the program asked for
   std::optional<Frame> drawn_;  // the frame on the display; none after the display was cleared
-  int ctrl_left_ = 0;
-  int ctrl_right_ = 0;
-  int ctrl_end_ = 0;
+  std::deque<wint_t> unread_;   // characters read after an escape key, taken before new input
 };
 
 CursesDisplay::CursesDisplay(const TerminalLine& line) : output_(line.output), input_(line.input) {
@@ -229,13 +208,11 @@ CursesDisplay::CursesDisplay(const TerminalLine& line) : output_(line.output), i
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  set_escdelay(escape_delay_ms);
+  // The keypad stays off: curses would know only the sequences of the terminal type named, while
+  // terminals inside one another send those of another type; key_sequence decodes them all.
+  keypad(stdscr, FALSE);
   curs_set(1);
   choose_palette();
-  ctrl_left_ = key_code_of("kLFT5");
-  ctrl_right_ = key_code_of("kRIT5");
-  ctrl_end_ = key_code_of("kEND5");
 }
 
 CursesDisplay::~CursesDisplay() {
@@ -274,24 +251,28 @@ void CursesDisplay::show(const Frame& frame) {
 
 void CursesDisplay::paint() {
   if (released_) resume();
-  if (!fits()) return show_size_request();
-  if (too_small_) {
+  const WindowView view = window_view(LINES, COLS, model_->cursor_row);
+  if (!view.usable) return show_size_request();
+  if (too_small_ || view.first_row != first_row_) {
     too_small_ = false;
+    first_row_ = view.first_row;
     werase(stdscr);
     drawn_.reset();
   }
-  for (int row = 1; row <= screen_rows; ++row) {
+  for (int row = view.first_row; row < view.first_row + view.rows; ++row) {
     for (int column = 1; column <= screen_columns; ++column) {
       const Cell& cell = model_->at(row, column);
-      if (!drawn_ || drawn_->at(row, column) != cell) paint_cell(row, column, cell);
+      if (!drawn_ || drawn_->at(row, column) != cell)
+        paint_cell(row - view.first_row, column - 1, cell);
     }
   }
-  wmove(stdscr, model_->cursor_row - 1, model_->cursor_column - 1);
+  if (view.hidden_row != 0) mark_hidden_row(view);
+  wmove(stdscr, model_->cursor_row - view.first_row, model_->cursor_column - 1);
   wrefresh(stdscr);
   drawn_ = model_;
 }
 
-void CursesDisplay::paint_cell(int row, int column, Cell cell) {
+void CursesDisplay::paint_cell(int line, int column, Cell cell) {
   int foreground = cell.attr & 15;
   int background = (cell.attr >> 4) & 7;
   char32_t glyph = cp437_to_unicode(cell.ch);
@@ -318,9 +299,19 @@ void CursesDisplay::paint_cell(int row, int column, Cell cell) {
   cchar_t shown;
   setcchar(&shown, text, attributes, pair, nullptr);
   // Placed without moving the cursor, so the bottom-right cell causes no wrap.
-  mvwadd_wchnstr(stdscr, row - 1, column - 1, &shown, 1);
+  mvwadd_wchnstr(stdscr, line, column, &shown, 1);
 }
 
+// A window one line short shows a reversed arrow at the edge beyond which the hidden row lies:
+// down for row 25 below, up for row 1 above.
+void CursesDisplay::mark_hidden_row(const WindowView& view) {
+  const wchar_t arrow[2] = {view.hidden_row == 1 ? L'\u25B2' : L'\u25BC', L'\0'};
+  cchar_t mark;
+  setcchar(&mark, arrow, A_REVERSE, 0, nullptr);
+  mvwadd_wchnstr(stdscr, view.mark_line, view.mark_column, &mark, 1);
+}
+
+// Says what size the window needs and how to leave; the keys then answer_while_too_small.
 void CursesDisplay::show_size_request() {
   too_small_ = true;
   drawn_.reset();
@@ -329,11 +320,13 @@ void CursesDisplay::show_size_request() {
   const std::string lines[] = {
       "This program needs a terminal",
       "of at least " + std::to_string(screen_columns) + " columns and " +
-          std::to_string(screen_rows) + " rows;",
+          std::to_string(screen_rows - 1) + " rows;",
       "this one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows.",
-      "Please make it larger.",
+      "Please make it larger,",
+      "or press Esc or q to leave.",
   };
-  for (int row = 0; row < 4; ++row) mvwaddstr(stdscr, row, 0, lines[row].c_str());
+  for (int line = 0; line < static_cast<int>(std::size(lines)); ++line)
+    mvwaddstr(stdscr, line, 0, lines[line].c_str());
   wrefresh(stdscr);
 }
 
@@ -348,12 +341,12 @@ void CursesDisplay::redraw_after_continue() {
 }
 
 void CursesDisplay::redraw_after_resize() {
-  if (!fits()) return show_size_request();
-  too_small_ = false;
   drawn_.reset();
   werase(stdscr);
   clearok(curscr, TRUE);
-  if (model_) paint();
+  if (model_) return paint();
+  too_small_ = !window_view(LINES, COLS, 1).usable;
+  if (too_small_) show_size_request();
 }
 
 std::string CursesDisplay::read_key(bool wait) {
@@ -361,13 +354,30 @@ std::string CursesDisplay::read_key(bool wait) {
   for (;;) {
     if (std::optional<std::string> key = take_key()) return *key;
     if (!wait) return {};
-    wait_for_input();
+    wait_for_input(nullptr);
   }
 }
 
-// The next key that curses has or can read without waiting (bar the short wait for the rest of
-// an escape sequence).
+// The next key that can be read without waiting, bar the short wait for the rest of an escape
+// sequence. Keys the programs ignore are passed over.
 std::optional<std::string> CursesDisplay::take_key() {
+  while (const std::optional<wint_t> ch = take_char()) {
+    const std::optional<std::string> key = *ch == key::esc ? escape_key() : translate(*ch);
+    if (!key) continue;
+    if (!too_small_) return key;
+    answer_while_too_small(*key);
+  }
+  return std::nullopt;
+}
+
+// The next character typed, if there is one now. A change of the window's size, which curses
+// reports among the characters, is dealt with on the way.
+std::optional<wint_t> CursesDisplay::take_char() {
+  if (!unread_.empty()) {
+    const wint_t ch = unread_.front();
+    unread_.pop_front();
+    return ch;
+  }
   for (;;) {
     wtimeout(stdscr, 0);
     wint_t ch = 0;
@@ -376,33 +386,64 @@ std::optional<std::string> CursesDisplay::take_key() {
     if (status == ERR) {
       if (errno != EINTR) return std::nullopt;
       check_for_termination();
-      continue;
+    } else if (status == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE) redraw_after_resize();
+    } else {
+      return ch;
     }
-    std::optional<std::string> key = translate(status, ch);
-    if (key && !too_small_) return key;
   }
 }
 
-// Sleeps until the keyboard has input or a signal arrives. The termination signals and SIGCONT
-// are blocked from the check of their flags until the sleep begins, so one that comes in between
-// still ends the sleep.
-void CursesDisplay::wait_for_input() {
+// The next character, waiting for it at most the given time.
+std::optional<wint_t> CursesDisplay::take_char_within(long milliseconds) {
+  if (std::optional<wint_t> ch = take_char()) return ch;
+  const timespec timeout{.tv_sec = 0, .tv_nsec = milliseconds * 1'000'000};
+  if (!wait_for_input(&timeout)) return std::nullopt;
+  return take_char();
+}
+
+// Sleeps until the keyboard has input, a signal arrives or the timeout (none: no limit) passes;
+// true when there is input. The termination signals and SIGCONT are blocked from the check of
+// their flags until the sleep begins, so one that comes in between still ends the sleep.
+bool CursesDisplay::wait_for_input(const timespec* timeout) {
   pollfd keyboard{.fd = fileno(input_), .events = POLLIN, .revents = 0};
   int ready = 0;
   {
     const TerminationBlocked blocked;
     check_for_termination();
-    if (continued == 0) ready = ::ppoll(&keyboard, 1, nullptr, &blocked.previous());
+    if (continued == 0) ready = ::ppoll(&keyboard, 1, timeout, &blocked.previous());
   }
   check_for_termination();
   if (continued != 0) redraw_after_continue();
   if (ready > 0 && (keyboard.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) lose_terminal();
+  return ready > 0;
 }
 
-std::optional<std::string> CursesDisplay::translate(int status, wint_t ch) {
-  if (status == KEY_CODE_YES) return special_key(static_cast<int>(ch));
+// Esc and what follows it within the escape delay, read as one key; none for a key the programs
+// ignore. What follows the key is read again as keys of its own.
+std::optional<std::string> CursesDisplay::escape_key() {
+  std::string sequence(1, key::esc);
+  KeySequence decoded;
+  for (;;) {
+    const std::optional<wint_t> next = take_char_within(escape_delay_ms);
+    // A character beyond ASCII belongs to no sequence: the input so far is all there is.
+    if (!next || *next >= 128) {
+      if (next) unread_.push_front(*next);
+      decoded = decode_key_sequence(sequence, false);
+      break;
+    }
+    sequence.push_back(static_cast<char>(*next));
+    decoded = decode_key_sequence(sequence, true);
+    if (decoded.length != 0) break;
+  }
+  unread_.insert(unread_.begin(), sequence.begin() + static_cast<long>(decoded.length),
+                 sequence.end());
+  if (decoded.key.empty()) return std::nullopt;
+  return decoded.key;
+}
+
+std::optional<std::string> CursesDisplay::translate(wint_t ch) {
   if (ch == 127 || ch == 8) return std::string(1, '\b');
-  if (ch == 27) return escape_or_alt();
   if (ch == 0) return std::nullopt;
   if (ch < 128) return std::string(1, static_cast<char>(ch));
   int byte = unicode_to_cp437(static_cast<char32_t>(ch));
@@ -413,46 +454,23 @@ std::optional<std::string> CursesDisplay::translate(int status, wint_t ch) {
   return std::string(1, static_cast<char>(byte));
 }
 
-std::optional<std::string> CursesDisplay::special_key(int code) {
-  struct Extended {
-    int curses_code;
-    int scan_code;
-  };
-  static constexpr Extended keys[] = {
-      {KEY_HOME, 71},    {KEY_A1, 71},      {KEY_UP, 72},  {KEY_PPAGE, 73}, {KEY_A3, 73},
-      {KEY_LEFT, 75},    {KEY_RIGHT, 77},   {KEY_END, 79}, {KEY_C1, 79},    {KEY_DOWN, 80},
-      {KEY_NPAGE, 81},   {KEY_C3, 81},      {KEY_IC, 82},  {KEY_DC, 83},    {KEY_BTAB, 15},
-      {KEY_F(11), 0x85}, {KEY_F(12), 0x86},
-  };
-  if (code == KEY_RESIZE) {
-    redraw_after_resize();
-    return std::nullopt;
+// While the window is too small for the screen the keys are not for the program: Esc, q, Ctrl+C
+// and Ctrl+D end it at once (exit status 1, no file written), Ctrl+Z suspends it as the shell's
+// suspend key would, and every other key is dropped.
+void CursesDisplay::answer_while_too_small(const std::string& key) {
+  constexpr std::string_view leaving_keys[] = {"\x1b", "q", "Q", "\x03", "\x04"};
+  for (const std::string_view leaving : leaving_keys) {
+    if (key == leaving) throw ProgramEnd{1};
   }
-  if (code == KEY_BACKSPACE) return std::string(1, '\b');
-  if (code == KEY_ENTER) return std::string(1, '\r');
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return extended_key(59 + code - KEY_F(1));
-  for (const Extended& key : keys) {
-    if (key.curses_code == code) return extended_key(key.scan_code);
-  }
-  if (code == ctrl_left_) return extended_key(115);
-  if (code == ctrl_right_) return extended_key(116);
-  if (code == ctrl_end_) return extended_key(117);
-  return std::nullopt;
+  if (key == "\x1a") suspend();
 }
 
-// Terminals send Alt+letter as Esc and the letter at once; an Esc with nothing right behind it is
-// the Esc key.
-std::string CursesDisplay::escape_or_alt() {
-  wtimeout(stdscr, 0);
-  wint_t next = 0;
-  int status = wget_wch(stdscr, &next);
-  if (status == OK) {
-    if (int scan = alt_scan_code(next); scan != 0) return extended_key(scan);
-    unget_wch(static_cast<wchar_t>(next));
-  } else if (status == KEY_CODE_YES) {
-    ungetch(static_cast<int>(next));
-  }
-  return std::string(1, '\x1b');
+// Gives the terminal back and stops the program until the shell continues it, then takes the
+// terminal again.
+void CursesDisplay::suspend() {
+  release();
+  ::raise(SIGTSTP);
+  resume();
 }
 
 // The keyboard is gone (end of input or a read error): the program ends as on a hang-up rather

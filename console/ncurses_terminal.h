@@ -1,5 +1,6 @@
 // The real terminal of the programs: the 80x25 screen model shown through curses at the top-left
-// of the terminal, and its keys delivered as the PC key texts of keys.h.
+// of the terminal, and its keys delivered as the PC key texts of keys.h, whatever escape sequences
+// the terminal sends for them (key_sequence.h).
 #pragma once
 
 #include <cstdio>
@@ -28,19 +29,22 @@ struct TerminalLine {
 
 class NcursesTerminal : public Terminal {
  public:
-  // Takes the terminal: raw keys (Ctrl+C is a key), no echo, colours, keypad codes. Throws
-  // TerminalUnavailable when it cannot. Only one may exist at a time.
+  // Takes the terminal: raw keys (Ctrl+C is a key), no echo, colours. Throws TerminalUnavailable
+  // when it cannot. Only one may exist at a time.
   explicit NcursesTerminal(const TerminalLine& line = {});
   ~NcursesTerminal() override;
   NcursesTerminal(const NcursesTerminal&) = delete;
   NcursesTerminal& operator=(const NcursesTerminal&) = delete;
 
   // Sends the cells that differ from the frame shown last and puts the cursor at the frame's
-  // cursor. A terminal smaller than 80x25 shows a request to enlarge it instead, until resized.
+  // cursor. A window of 24 rows shows the 24 rows that hold the cursor with a mark for the hidden
+  // one (window_view.h); a smaller one shows, until resized, what size is needed and how to leave.
   void show(const Frame& frame) override;
-  // Blocks until a key arrives. Keys pressed while the terminal is too small are dropped; a
-  // character without a code page 437 byte sounds the bell and is dropped. A termination signal
-  // ends the wait through check_for_termination.
+  // Blocks until a key arrives. An Esc waits a moment (50 ms) for the rest of an escape sequence;
+  // a sequence of no key the programs know is passed over. A character without a code page 437
+  // byte sounds the bell and is dropped. While the window is too small, Esc, q, Ctrl+C and Ctrl+D
+  // end the program (ProgramEnd with status 1), Ctrl+Z suspends it and other keys are dropped. A
+  // termination signal ends the wait through check_for_termination.
   std::string wait_key() override;
   std::string poll_key() override;
   void beep() override;

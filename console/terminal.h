@@ -36,7 +36,8 @@ class Terminal {
   // Waits, without using the processor, until a key arrives. Returns one byte for an ordinary key
   // and two bytes (0 and the scan code) for an extended key.
   virtual std::string wait_key() = 0;
-  // The next key if one is waiting, else the empty text. Never waits.
+  // The next key if one is waiting, else the empty text. Never waits, bar the short wait for the
+  // rest of a key's escape sequence after an Esc.
   virtual std::string poll_key() = 0;
   virtual void beep() = 0;
   // Gives the terminal back to the shell (before a hand-off or the error ending's last line) and

@@ -1,12 +1,14 @@
 // The curses terminal as a real terminal sees it, through the probe program in tmux: glyphs and
-// colours on the screen, the codes of the keys, Ctrl+C in a line entry, resizing, termination
-// signals and a failed start, each leaving the terminal as it was.
+// colours on the screen, the codes of the keys and each terminal's escape sequences, Ctrl+C in a
+// line entry, resizing and a window one row short, termination signals and a failed start, each
+// leaving the terminal as it was.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
 
+#include "tests/e2e/terminal_keys.h"
 #include "tests/e2e/tmux.h"
 
 namespace zem::e2e {
@@ -127,7 +129,8 @@ TEST_F(Terminal, ASmallTerminalShowsAMessageUntilItIsLargeEnoughAgain) {
   run.start();
   ASSERT_TRUE(run.wait_for_text("MARCH 1991")) << run.screen();
   run.resize(60, 20);
-  ASSERT_TRUE(run.wait_for_text("of at least 80 columns and 25 rows;")) << run.screen();
+  ASSERT_TRUE(run.wait_for_text("of at least 80 columns and 24 rows;")) << run.screen();
+  EXPECT_NE(run.screen().find("or press Esc or q to leave."), std::string::npos) << run.screen();
   EXPECT_EQ(run.screen().find("MARCH 1991"), std::string::npos);
   run.send_keys({"J"});  // not for a screen the user cannot see
   run.resize(80, 25);
@@ -135,6 +138,79 @@ TEST_F(Terminal, ASmallTerminalShowsAMessageUntilItIsLargeEnoughAgain) {
   EXPECT_EQ(run.rows().at(0), "╔" + repeated("═", 78) + "╗");
   run.send_keys({"PPage"});
   EXPECT_TRUE(run.wait_for_text("FEBRUARY 1991")) << run.screen();
+}
+
+// Every key sequence of each terminal arrives whole: the keys the programs know as their PC codes,
+// all the others (the modifiers without a PC key) not at all, so that the x after them is the
+// next key shown.
+TEST_F(Terminal, EachTerminalsKeySequencesArriveAsOneKeyOrNone) {
+  for (const TerminalKeys& terminal : known_terminals()) {
+    SCOPED_TRACE(terminal.name + " as " + terminal.term);
+    TmuxRun run(built("zem_e2e_probe"), {.term = terminal.term});
+    start_probe(run);
+    int count = 0;
+    for (const SentKey& key : terminal.keys) {
+      if (key.codes.empty()) continue;
+      run.send_bytes(key.bytes);
+      const std::string echo = "KEY " + std::to_string(++count) + ": [" + key.codes + "]";
+      ASSERT_TRUE(run.wait_for_text(echo)) << key.bytes.substr(1) << " should give " << echo << "\n"
+                                           << run.screen();
+    }
+    run.send_bytes(ignored_keys(terminal.keys) + "x");
+    EXPECT_TRUE(run.wait_for_text("KEY " + std::to_string(++count) + ": [78]")) << run.screen();
+    run.send_keys({"Q"});
+    EXPECT_EQ(run.wait_for_exit(), 0);
+  }
+}
+
+// "one two three", two words back, X over the t of two, one word on, the rest deleted, Home and Y;
+// the keys the programs ignore, Shift+Right among them, change nothing in between.
+TEST_F(Terminal, EachTerminalsEditingKeysWorkInALineEntry) {
+  for (const TerminalKeys& terminal : known_terminals()) {
+    SCOPED_TRACE(terminal.name + " as " + terminal.term);
+    TmuxRun run(built("zem_e2e_probe"), {.term = terminal.term});
+    start_probe(run);
+    run.send_keys({"L"});
+    ASSERT_TRUE(run.wait_for_text("NAME?")) << run.screen();
+    run.type("one two three");
+    run.send_bytes(terminal.ctrl_left + terminal.ctrl_left + terminal.shift_right);
+    run.type("X");
+    run.send_bytes(terminal.ctrl_right + terminal.ctrl_end + ignored_keys(terminal.keys) +
+                   terminal.home);
+    run.type("Y");
+    run.send_keys({"Enter"});
+    EXPECT_TRUE(run.wait_for_text("GOT [Yne Xwo]")) << run.screen();
+    run.send_keys({"Q"});
+    EXPECT_EQ(run.wait_for_exit(), 0);
+  }
+}
+
+// 24 rows show the screen's rows 1-24 with a mark for row 25 at the bottom right, or rows 2-25
+// with a mark for row 1 at the top right while the cursor is on row 25.
+TEST_F(Terminal, AWindowOfTwentyFourRowsShowsTheRowsAroundTheCursor) {
+  TmuxRun run(built("zem_e2e_probe"), {.rows = 24});
+  start_probe(run);
+  const std::string mark_for_row_25 = std::string(79, ' ') + "▼";
+  std::vector<std::string> rows = run.rows();
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows[0], "╔═╗║╚╝▓│┤╢╣┐┴├─╟╠╧┌▄ éüß☺");
+  EXPECT_EQ(rows[23], mark_for_row_25);
+
+  run.send_keys({"B"});
+  ASSERT_TRUE(run.wait_for_text("BOTTOM ROW")) << run.screen();
+  rows = run.rows();
+  ASSERT_EQ(rows.size(), 24u);
+  EXPECT_EQ(rows[0], repeated("#", 32) + " BLINK" + std::string(41, ' ') + "▲");
+  EXPECT_EQ(rows[2], "PROBE READY");
+  EXPECT_EQ(rows[23], "BOTTOM ROW");
+
+  run.send_keys({"x"});
+  ASSERT_TRUE(run.wait_for_text("KEY 2: [78]")) << run.screen();
+  rows = run.rows();
+  EXPECT_EQ(rows[0], "╔═╗║╚╝▓│┤╢╣┐┴├─╟╠╧┌▄ éüß☺");
+  EXPECT_EQ(rows[23], mark_for_row_25);
+  run.send_keys({"Q"});
+  EXPECT_EQ(run.wait_for_exit(), 0);
 }
 
 TEST_F(Terminal, TerminationSignalsEndTheProgramWithTheTerminalRestored) {

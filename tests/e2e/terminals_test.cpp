@@ -1,6 +1,7 @@
-// The real programs in tmux on the terminals users have: the terminal types they meet, a
-// terminal closed under the program, and termination signals in the middle of a long report. After
-// each the terminal is back in its line mode and the data files are whole.
+// The real programs in tmux on the terminals users have: the terminal types they meet and the key
+// sequences each sends, windows of 24 rows and smaller ones, a terminal closed under the program,
+// and termination signals in the middle of a long report. After each the terminal is back in its
+// line mode and the data files are whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/e2e/terminal_keys.h"
 #include "tests/e2e/tmux.h"
 #include "tests/process/desk_files.h"
 #include "tests/process/printer_pipe.h"
@@ -250,6 +252,163 @@ TEST_F(AltDigits, AreIgnoredAtTheScratchPadsMenuAndOnTheRecordCard) {
     run.send_keys({"M-1", "NPage"});
     EXPECT_TRUE(run.wait_for_text(person_name(2))) << run.screen();
   }
+}
+
+using KeySequences = TmuxTest;
+
+// Keys of the terminal that the menus ignore, each terminal's own and every modifier without a PC
+// key.
+std::string keys_a_menu_ignores(const TerminalKeys& terminal) {
+  return terminal.shift_right + terminal.shift_f5 + ignored_keys(terminal.keys);
+}
+
+// In the line entry that shows prompt: "one two three", two words back, X over the t of two, one
+// word on, the rest deleted, Home and Y, with the keys the programs ignore in between.
+void expect_a_line_edited(const TmuxRun& run, const TerminalKeys& terminal,
+                          const std::string& prompt) {
+  ASSERT_TRUE(run.wait_for_text(prompt)) << run.screen();
+  run.type("one two three");
+  run.send_bytes(terminal.ctrl_left + terminal.ctrl_left + terminal.shift_right);
+  run.type("X");
+  run.send_bytes(terminal.ctrl_right + terminal.ctrl_end + keys_a_menu_ignores(terminal) +
+                 terminal.home);
+  run.type("Y");
+  EXPECT_TRUE(run.wait_until([&](const std::string& shown) {
+    const std::size_t at = shown.find(prompt);
+    return at != std::string::npos && shown.find("Yne Xwo", at) != std::string::npos &&
+           shown.find("three") == std::string::npos;
+  })) << run.screen();
+}
+
+TEST_F(KeySequences, TheCalendarTakesEachTerminalsKeysAtItsMonthAndInGoTo) {
+  for (const TerminalKeys& terminal : known_terminals()) {
+    SCOPED_TRACE(terminal.name + " as " + terminal.term);
+    TmuxRun run(built("zem"), {.term = terminal.term});
+    run.start();
+    ASSERT_TRUE(run.wait_for_text("TUESDAY 03-05-1991")) << run.screen();
+    run.send_bytes(keys_a_menu_ignores(terminal) + terminal.page_up);
+    ASSERT_TRUE(run.wait_for_text("TUESDAY 02-05-1991")) << run.screen();
+    run.send_bytes(terminal.home);
+    ASSERT_TRUE(run.wait_for_text("TUESDAY 03-05-1991")) << run.screen();
+    run.send_keys({"G"});
+    expect_a_line_edited(run, terminal, "GO TO DATE [MMDDYYYY]:");
+    EXPECT_EQ(run.program_name(), "zem");
+  }
+}
+
+TEST_F(KeySequences, TheScratchPadTakesEachTerminalsKeysAtItsMenuBarAndInItsForm) {
+  for (const TerminalKeys& terminal : known_terminals()) {
+    SCOPED_TRACE(terminal.name + " as " + terminal.term);
+    TmuxRun run(built("zemjot"), {.term = terminal.term});
+    run.start();
+    ASSERT_TRUE(run.wait_for_text("[ESC] FOR CALENDAR")) << run.screen();
+    run.send_bytes(keys_a_menu_ignores(terminal) + "A");
+    expect_a_line_edited(run, terminal, "INITIALS:");
+    EXPECT_EQ(run.program_name(), "zemjot");
+  }
+}
+
+TEST_F(KeySequences, TheAddressBookTakesEachTerminalsKeysAtItsMenuAndInItsSearch) {
+  for (const TerminalKeys& terminal : known_terminals()) {
+    SCOPED_TRACE(terminal.name + " as " + terminal.term);
+    TmuxRun run(built("zemadrs"), {.term = terminal.term});
+    put_people(run.work_dir(), 2);
+    run.start();
+    ASSERT_TRUE(run.wait_for_text("[F10] FOR HELP")) << run.screen();
+    run.send_bytes(keys_a_menu_ignores(terminal) + terminal.f1);
+    expect_a_line_edited(run, terminal, "LAST NAME:");
+    EXPECT_EQ(run.program_name(), "zemadrs");
+  }
+}
+
+using SmallWindows = TmuxTest;
+
+// On 80x24 each program shows its screen's rows 1-24, row 25 marked at the bottom right, and
+// works as on 80x25.
+TEST_F(SmallWindows, EachProgramWorksInAWindowOfTwentyFourRows) {
+  struct Case {
+    const char* program;
+    const char* ready;  // on the first screen
+    std::string key;
+    const char* answer;  // shown after the key
+  };
+  const Case cases[] = {
+      {"zem", "TUESDAY 03-05-1991", "NPage", "FRIDAY 04-05-1991"},
+      {"zemjot", "[ESC] FOR CALENDAR", "A", "INITIALS:"},
+      {"zemadrs", "[CR] TO RETURN TO THE CALENDAR", f2, "FIRST NAME:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    TmuxRun run(built(c.program), {.rows = 24});
+    put_two_tasks(run.work_dir());
+    put_people(run.work_dir(), 2);
+    run.start();
+    ASSERT_TRUE(run.wait_for_text(c.ready)) << run.screen();
+    const std::vector<std::string> rows = run.rows();
+    ASSERT_EQ(rows.size(), 24u) << run.screen();
+    EXPECT_TRUE(rows[23].ends_with("▼")) << rows[23];
+    run.send_keys({c.key});
+    EXPECT_TRUE(run.wait_for_text(c.answer)) << run.screen();
+  }
+}
+
+// Below 80x24 the message says how to leave: Esc, q, Ctrl+C and Ctrl+D end the program at once,
+// also in the middle of a form, with exit status 1, the terminal restored and no file changed.
+TEST_F(SmallWindows, TheLeavingKeysEndTheProgramWithItsFilesWhole) {
+  struct Case {
+    const char* program;
+    const char* ready;
+    std::vector<std::string> to_form;  // keys that open a form, or none
+    const char* form;
+    const char* leaving_key;
+  };
+  const Case cases[] = {
+      {"zem", "TUESDAY 03-05-1991", {}, "", "Escape"},
+      {"zemjot", "[ESC] FOR CALENDAR", {"A"}, "INITIALS:", "q"},
+      {"zemjot", "[ESC] FOR CALENDAR", {}, "", "C-d"},
+      {"zemadrs", "[F10] FOR HELP", {f2}, "FIRST NAME:", "C-c"},
+      {"zemadrs", "[F10] FOR HELP", {f2}, "FIRST NAME:", "Escape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.leaving_key);
+    TmuxRun run(built(c.program));
+    put_two_tasks(run.work_dir());
+    put_people(run.work_dir(), 2);
+    run.start();
+    ASSERT_TRUE(run.wait_for_text(c.ready)) << run.screen();
+    if (!c.to_form.empty()) {
+      run.send_keys(c.to_form);
+      ASSERT_TRUE(run.wait_for_text(c.form)) << run.screen();
+      run.type("ANNA");
+      ASSERT_TRUE(run.wait_for_text("ANNA")) << run.screen();
+    }
+    const auto before = folder_contents(run.work_dir());
+    run.resize(79, 30);
+    ASSERT_TRUE(run.wait_for_text("or press Esc or q to leave.")) << run.screen();
+    run.send_keys({"Up", "J", c.leaving_key});
+    EXPECT_EQ(run.wait_for_exit(), 1);
+    EXPECT_EQ(run.error_output(), "");
+    EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
+    EXPECT_TRUE(folder_contents(run.work_dir()) == before) << "a file changed";
+  }
+}
+
+// Ctrl+Z in a window too small suspends the program as the shell's suspend key would; brought
+// back, it shows the message again and still answers.
+TEST_F(SmallWindows, CtrlZSuspendsTheProgram) {
+  TmuxRun run(built("zem"), {.job_control = true});
+  run.start();
+  ASSERT_TRUE(run.wait_for_text("TUESDAY 03-05-1991")) << run.screen();
+  run.resize(60, 20);
+  ASSERT_TRUE(run.wait_for_text("or press Esc or q to leave.")) << run.screen();
+  run.send_keys({"C-z"});
+  ASSERT_TRUE(run.wait_until([&](const std::string&) { return run.stops() == 1; })) << run.screen();
+  ASSERT_TRUE(run.wait_for_text("or press Esc or q to leave.")) << run.screen();
+  run.resize(80, 25);
+  ASSERT_TRUE(run.wait_for_text("TUESDAY 03-05-1991")) << run.screen();
+  run.send_keys({"Escape"});
+  EXPECT_EQ(run.wait_for_exit(), 0);
+  EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
 }
 
 using PrinterCommand = TmuxTest;

@@ -71,6 +71,13 @@ std::string run_command(const std::vector<std::string>& argv) {
   return output;
 }
 
+// The launcher's lines after the program ended or stopped: while it stopped (status 148, SIGTSTP)
+// the stop is counted in the file and the program brought back to the foreground.
+std::string bring_back_while_stopped(const std::filesystem::path& stops) {
+  return "while [ $status -eq 148 ]; do echo stopped >> " + quoted(stops) +
+         "; fg > /dev/null; status=$?; done\n";
+}
+
 // Applies the parameters of one SGR sequence ("\x1b[...m") to the style.
 void apply_sgr(std::string_view parameters, StyledCell& style) {
   std::vector<int> numbers;
@@ -206,18 +213,20 @@ void TmuxRun::start() {
     std::ranges::copy(fixed_date_environment(), std::back_inserter(environment));
   std::ranges::copy(options_.environment, std::back_inserter(environment));
   std::ofstream script(root_ / "run.sh");
+  if (options_.job_control) script << "set -m\n";
   script << "cd " << quoted(work_) << " || exit 1\n"
          << "sh -c 'echo $$ > " << (root_ / "pid").string() << "; exec \"$@\"' launcher"
          << " env " << shell_words(environment) << quoted(program_) << " 2>"
          << quoted(root_ / "stderr") << "\n"
          << "status=$?\n"
-         << "stty -a > " << quoted(root_ / "stty") << "\n"
+         << (options_.job_control ? bring_back_while_stopped(root_ / "stops") : "") << "stty -a > "
+         << quoted(root_ / "stty") << "\n"
          << "echo $status > " << quoted(root_ / "status.new") << "\n"
          << "mv " << quoted(root_ / "status.new") << " " << quoted(root_ / "status") << "\n"
          << "exec sleep 600\n";
   script.close();
   started_ = true;
-  tmux({"new-session", "-d", "-s", session_name, "-x", "80", "-y", "25",
+  tmux({"new-session", "-d", "-s", session_name, "-x", "80", "-y", std::to_string(options_.rows),
         "sh " + quoted(root_ / "run.sh")});
 }
 
@@ -236,6 +245,16 @@ void TmuxRun::send_keys(const std::vector<std::string>& keys) const {
 
 void TmuxRun::type(const std::string& text) const {
   tmux({"send-keys", "-t", session_name, "-l", text});
+}
+
+void TmuxRun::send_bytes(std::string_view bytes) const {
+  std::vector<std::string> arguments{"send-keys", "-t", session_name, "-H"};
+  for (const char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+    arguments.emplace_back(hex);
+  }
+  tmux(arguments);
 }
 
 void TmuxRun::resize(int columns, int rows) const {
@@ -288,6 +307,11 @@ int TmuxRun::wait_for_exit() const {
     std::this_thread::sleep_for(poll_interval);
   }
   return std::stoi(read_file("status"));
+}
+
+int TmuxRun::stops() const {
+  const std::string text = read_file("stops");
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::string TmuxRun::terminal_settings_after() const {

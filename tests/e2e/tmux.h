@@ -52,6 +52,10 @@ struct RunOptions {
   bool on_fixed_date = true;
   // Further entries "NAME=value" for the program's environment.
   std::vector<std::string> environment = {};
+  int rows = 25;  // of the window; it has 80 columns
+  // Starts the program from a shell with job control, which brings it back to the foreground
+  // (fg) each time it stops itself, as an interactive shell would after a suspend and `fg`.
+  bool job_control = false;
 };
 
 class TmuxRun {
@@ -74,6 +78,9 @@ class TmuxRun {
   void send_keys(const std::vector<std::string>& keys) const;
   // Characters typed as they are (UTF-8 included).
   void type(const std::string& text) const;
+  // Bytes written to the program's terminal as they are, as a terminal sends a key's escape
+  // sequence.
+  void send_bytes(std::string_view bytes) const;
   void resize(int columns, int rows) const;
 
   // The pane as text, one line per row; with colours, with the SGR sequences of each row.
@@ -89,6 +96,8 @@ class TmuxRun {
   bool wait_for_text(const std::string& text) const;
   // Waits for the program to end; its exit status, or -1 when it did not end in time.
   int wait_for_exit() const;
+  // How often the program stopped itself and was brought back (with job_control).
+  int stops() const;
   // The `stty -a` output of the terminal after the program ended.
   std::string terminal_settings_after() const;
   // The pane's screen and keypad modes: "alternate A keypad K cursor keys C", each 1 when on.

@@ -1,5 +1,6 @@
 // A small program on the console layer for the end-to-end tests: shows glyphs and colours, writes
-// the codes of every key it receives, reads a line with input_field on L and ends on Q.
+// the codes of every key it receives, reads a line with input_field on L, leaves the cursor on the
+// bottom row on B and ends on Q.
 #include <cstdio>
 #include <string>
 
@@ -56,6 +57,11 @@ void probe() {
     std::string key = console::wait_key();
     if (key == "Q") return;
     if (key == "L") read_a_line();
+    if (key == "B") {
+      console::locate(25, 1);
+      console::print_text("BOTTOM ROW");
+      continue;
+    }
     console::locate(3, 1);
     console::print_text("KEY " + std::to_string(count) + ": [" + hex_codes(key) + "]        ");
   }
