@@ -361,20 +361,6 @@ void sort_by_time(std::vector<StoredAppointment>& appointments) {
                    });
 }
 
-std::vector<StoredAppointment> read_year(int year) {
-  if (!open_events_file(year)) return {};
-  std::vector<StoredAppointment> appointments = read_appointments(year);
-  close_events_file();
-  return appointments;
-}
-
-std::int64_t add_to_year(int year, const Appointment& appointment) {
-  create_events_file(year);
-  const std::int64_t record = add_appointment(appointment);
-  close_events_file();
-  return record;
-}
-
 YearFile read_year_file(int year) {
   finish_interrupted_addition();
   YearFile file;

@@ -100,11 +100,6 @@ void delete_appointment(std::int64_t record);
 // Day notes first, then by start time; equal ones in record order.
 void sort_by_time(std::vector<StoredAppointment>& appointments);
 
-// Every appointment of the year's file, read without keeping it open: empty when it is missing.
-std::vector<StoredAppointment> read_year(int year);
-// Adds one appointment to the year's file (created when missing) and closes it again.
-std::int64_t add_to_year(int year, const Appointment& appointment);
-
 // What a year's file holds, read in one pass without keeping it open; a missing file holds
 // nothing. A file of more than max_event_records records is not read: `refusal` says why, and
 // everything else is empty.
