@@ -25,28 +25,13 @@
 namespace console {
 namespace {
 
+using testing::become_unprivileged;
 using testing::code;
 using testing::error_of;
+using testing::exit_with;
 using testing::no_error;
 
 using RecordFileTest = testing::LayerFixture;
-
-// Ends a death-test child with the result of the checks: 0 when all held.
-[[noreturn]] void exit_with(const std::function<int()>& checks) {
-  int result = 99;
-  try {
-    result = checks();
-  } catch (...) {
-  }
-  std::_Exit(result);
-}
-
-// Gives up the privileges of root in a death-test child, so that file permissions apply.
-void become_unprivileged(const std::filesystem::path& dir) {
-  if (::geteuid() != 0) return;
-  ::chmod(dir.c_str(), 0777);
-  if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(98);
-}
 
 TEST_F(RecordFileTest, NewFileIsEmptyAndReadsAsZeroBytes) {
   open_record_file("NEW.FIL", 1, 128);
