@@ -3,6 +3,7 @@
 #include "console/intent_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include "console/descriptor.h"
 #include "console/error.h"
 #include "console/fault_injection.h"
+#include "console/file_kind.h"
 #include "console/lifecycle.h"
 #include "console/record_file.h"
 
@@ -77,13 +79,15 @@ void write_intent(std::string_view name, std::string_view text) {
   const int fd =
       injected(SystemCall::open_read_write, path)
           ? -1
-          : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+          : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                   0666);
   if (fd < 0) {
     if (errno == EMFILE || errno == ENFILE) raise(ErrorCode::too_many_files);
     raise_write_failure(errno);
   }
   {
     const Descriptor note(fd);
+    require_regular_file(note.fd(), path);
     std::string bytes(text);
     if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
     bytes += closing_line;
@@ -97,14 +101,16 @@ std::optional<std::string> read_intent(std::string_view name) {
   const std::string path(name);
   const int fd = injected(SystemCall::open_read_only, path)
                      ? -1
-                     : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                     : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
+    if (errno == ELOOP) refuse_special_file(path, S_IFLNK);
     raise(ErrorCode::path_file_access_error);
   }
   std::string bytes;
   {
     const Descriptor note(fd);
+    require_regular_file(note.fd(), path);
     bytes = read_all(note.fd(), path);
   }
   if (!bytes.ends_with(closing_line)) {

@@ -1,11 +1,15 @@
 // Intent files: what is written reads back whole, a file cut short while it was written reads as
-// none and goes, a link is never written through, and every failure has its message.
+// none and goes, a link is never written through, a pipe or a folder is never read or waited on,
+// and every failure has its message.
 #include "console/intent_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 
 #include "console/error.h"
 #include "console/fault_injection.h"
@@ -38,6 +42,39 @@ TEST_F(IntentFileTest, AFileCutShortWhileWrittenReadsAsNoneAndIsRemoved) {
     put_file("ZEMX.JNL", torn);
     EXPECT_EQ(read_intent("ZEMX.JNL"), std::nullopt) << torn;
     EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMX.JNL")) << torn;
+  }
+}
+
+// Only a plain file is an intent. A named pipe under either name is never waited on (a child
+// process that waits is ended by its alarm, and the test fails), and neither it nor a folder is
+// read, written or removed: the program ends with "Path/File access error".
+TEST_F(IntentFileTest, APipeOrAFolderUnderEitherNameEndsWithoutWaiting) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool pipe;  // else a folder
+    std::function<void()> call;
+  };
+  const auto read = [] { read_intent("ZEMX.JNL"); };
+  const auto write = [] { write_intent("ZEMX.JNL", "ADD 7"); };
+  const Case cases[] = {
+      {"a pipe, read", "ZEMX.JNL", true, read},
+      {"a folder, read", "ZEMX.JNL", false, read},
+      {"a pipe under the new name, written", "ZEMX.JNL.NEW", true, write},
+      {"a folder under the new name, written", "ZEMX.JNL.NEW", false, write},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir() / c.path;
+    ASSERT_EQ(c.pipe ? ::mkfifo(path.c_str(), 0600) : ::mkdir(path.c_str(), 0700), 0);
+    EXPECT_EXIT(testing::exit_with([&c] {
+                  ::alarm(5);
+                  return error_of(c.call);
+                }),
+                ::testing::ExitedWithCode(code(ErrorCode::path_file_access_error)), "");
+    EXPECT_EQ(std::filesystem::status(path).type(),
+              c.pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    std::filesystem::remove(path);
   }
 }
 

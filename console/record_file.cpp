@@ -22,6 +22,7 @@
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/file_contents.h"
+#include "console/file_kind.h"
 #include "console/lifecycle.h"
 #include "console/link_rule.h"
 #include "console/printer.h"
@@ -144,6 +145,8 @@ bool is_directory(const std::string& path) {
       raise(ErrorCode::bad_file_name);
     case ENOTDIR:
       raise(ErrorCode::path_not_found);
+    case EISDIR:
+      refuse_special_file(name, S_IFDIR);
     case ENOENT:
       raise(is_directory(directory_of(name)) ? missing : ErrorCode::path_not_found);
     default:
@@ -163,10 +166,12 @@ bool injected(SystemCall call, std::string_view target) {
 }
 
 // Links in the name are followed only as the link rule allows; a refused one fails with ELOOP,
-// which ends as "Path/File access error".
+// which ends as "Path/File access error". Nothing waits: a named pipe is opened at once, to be
+// refused (opened_file), rather than when a program opens its other end; on a plain file the flag
+// changes nothing.
 int open_file(const std::string& name, int flags, SystemCall call) {
   if (injected(call, name)) return -1;
-  return open_by_link_rule(name, flags, 0666);
+  return open_by_link_rule(name, flags | O_NONBLOCK, 0666);
 }
 
 struct OpenedHandle {
@@ -190,14 +195,13 @@ OpenedHandle open_with_fallback(const std::string& name) {
   return {};
 }
 
-// An entry for an opened handle, not yet in the table; a directory is refused.
+// An entry for an opened handle, not yet in the table; anything but a plain file is refused.
 OpenFile opened_file(int fd, const std::string& name, Mode mode, std::size_t record_length) {
   OpenFile opened;
   opened.handle = std::make_shared<Descriptor>(fd);
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    raise(ErrorCode::path_file_access_error);
-  }
+  if (::fstat(fd, &status) != 0) raise(ErrorCode::path_file_access_error);
+  if (!S_ISREG(status.st_mode)) refuse_special_file(name, status.st_mode);
   opened.open = true;
   opened.mode = mode;
   opened.name = name;
@@ -249,9 +253,9 @@ void lock_for_records(OpenFile& opened, bool writable) {
   }
 }
 
-// Gives a regular file opened for records what is known of it: shared with another number it is
-// open under, else its length now (taken after the lock, so that no other program changes it any
-// more), its bytes held when the handle can read them and they fit into the budget.
+// Gives a file opened for records what is known of it: shared with another number it is open
+// under, else its length now (taken after the lock, so that no other program changes it any more),
+// its bytes held when the handle can read them and they fit into the budget.
 void attach_contents(OpenFile& opened, bool readable) {
   if (const OpenFile* first = open_for_records_already(opened)) {
     opened.contents = first->contents;
@@ -259,9 +263,7 @@ void attach_contents(OpenFile& opened, bool readable) {
   }
   struct stat status {};
   if (::fstat(opened.fd(), &status) != 0) raise(ErrorCode::path_file_access_error);
-  if (S_ISREG(status.st_mode)) {
-    opened.contents = std::make_shared<FileContents>(status.st_size, readable);
-  }
+  opened.contents = std::make_shared<FileContents>(status.st_size, readable);
 }
 
 OpenFile& free_entry(std::string_view name, int file) {

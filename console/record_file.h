@@ -6,26 +6,28 @@
 // to do) and file_open (false). Every system call of these files first asks the fault hook
 // (fault_injection.h).
 //
-// How records are read. The layer follows the length of each regular file it has open for
-// records from the open on (taken once the lock is held) through its own writes, so file_length
-// makes no system call. A file that, when it is first read, fits into what is left of the 3 MiB
-// set aside for held files together (the address and index files of a full address book do) is
-// held: it is mapped read-only and shared, so that its records, read in whatever order, are the
-// file's own cached pages, copied from memory with no read call and no copy of the file besides;
-// only the part up to the length the layer follows is ever touched. A page the system cannot
-// supply (an error of the medium, the file shortened by another program) makes that read
-// "Path/File access error" rather than a bus error, and the file is read through its window from
-// then on. Any other file (one that does not fit, a file the handle cannot read or the system will
-// not map, one that is not a regular file) is read through a read-ahead window of 64 KiB per file
-// number, which serves a scan forward or backward with one read per window; a read that jumps
-// elsewhere reads just its record. Either way every write goes to the file at once; the mapping
-// shows it by itself (it shares the file's pages), and it is copied into the windows of every
-// number the file is open under, so reads always see the layer's own writes. A held file that
-// grows past its mapping is mapped anew at its next read; one that grows past what the budget has
-// left is held no longer. The mapping is let go when the last number of the file is closed, so a
-// program start reads its files afresh. Other programs are kept off the file by its lock; where
-// the file system keeps no locks, changes made by another program to a file that is open here are
-// not seen, except that a held file's records show its changes.
+// Only a plain file is opened: a folder, a named pipe, a device or a socket under the name is
+// "Path/File access error" at once, and a pipe is never waited on for a program at its other end.
+//
+// How records are read. The layer follows the length of each file it has open for records from
+// the open on (taken once the lock is held) through its own writes, so file_length makes no system
+// call. A file that, when it is first read, fits into what is left of the 3 MiB set aside for held
+// files together (the address and index files of a full address book do) is held: it is mapped
+// read-only and shared, so that its records, read in whatever order, are the file's own cached
+// pages, copied from memory with no read call and no copy of the file besides; only the part up to
+// the length the layer follows is ever touched. A page the system cannot supply (an error of the
+// medium, the file shortened by another program) makes that read "Path/File access error" rather
+// than a bus error, and the file is read through its window from then on. Any other file (one that
+// does not fit, a file the handle cannot read or the system will not map) is read through a
+// read-ahead window of 64 KiB per file number, which serves a scan forward or backward with one
+// read per window; a read that jumps elsewhere reads just its record. Either way every write goes
+// to the file at once; the mapping shows it by itself (it shares the file's pages), and it is
+// copied into the windows of every number the file is open under, so reads always see the layer's
+// own writes. A held file that grows past its mapping is mapped anew at its next read; one that
+// grows past what the budget has left is held no longer. The mapping is let go when the last number
+// of the file is closed, so a program start reads its files afresh. Other programs are kept off the
+// file by its lock; where the file system keeps no locks, changes made by another program to a file
+// that is open here are not seen, except that a held file's records show its changes.
 #pragma once
 
 #include <cstdint>

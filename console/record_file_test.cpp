@@ -1,6 +1,7 @@
 // Record files: fields over the buffer, reads past the end, growth and length, the read-ahead
-// window against the layer's own writes, the access fallbacks, deleting by wildcard, the errors of
-// each call, and the end of a program on a termination signal at a record.
+// window against the layer's own writes, the access fallbacks, anything but a plain file refused,
+// deleting by wildcard, the errors of each call, and the end of a program on a termination signal
+// at a record.
 #include "console/record_file.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,35 @@ TEST_F(RecordFileTest, OpeningKeepsContentsAndRecordCountIgnoresAPartialTail) {
   EXPECT_EQ(record_buffer(1), std::string(4, '\0'));
   close_file(1);
   EXPECT_BYTES(file("OLD.FIL"), "AAAABBBBC");
+}
+
+// Only a plain file holds records. A named pipe or a device under the name ends the program with
+// "Path/File access error" however the name is opened, and a pipe is never waited on for a peer
+// (a child process that waits is ended by its alarm, and the test fails); the name keeps what it
+// holds.
+TEST_F(RecordFileTest, APipeOrADeviceUnderTheNameIsRefusedWithoutWaiting) {
+  using Open = void (*)();
+  const std::pair<const char*, Open> opens[] = {
+      {"for records", [] { open_record_file("ODD.FIL", 1, 4); }},
+      {"an existing one for records", [] { open_existing_record_file("ODD.FIL", 1, 4, false); }},
+      {"an existing one to read", [] { open_existing_record_file("ODD.FIL", 1, 4, true); }},
+      {"to prove it exists", [] { open_for_reading("ODD.FIL", 1); }},
+  };
+  const std::filesystem::path odd = dir() / "ODD.FIL";
+  for (const bool pipe : {true, false}) {
+    ASSERT_EQ(pipe ? ::mkfifo(odd.c_str(), 0600) : ::symlink("/dev/full", odd.c_str()), 0);
+    for (const auto& [name, open] : opens) {
+      SCOPED_TRACE(::testing::Message() << name << (pipe ? ", a pipe" : ", a device"));
+      EXPECT_EXIT(exit_with([open = open] {
+                    ::alarm(5);
+                    return error_of(open);
+                  }),
+                  ::testing::ExitedWithCode(code(ErrorCode::path_file_access_error)), "");
+    }
+    EXPECT_EQ(std::filesystem::status(odd).type(),
+              pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::character);
+    std::filesystem::remove(odd);
+  }
 }
 
 // "R000042" for record 42.
@@ -480,12 +510,6 @@ TEST_F(RecordFileTest, EachErrorOfTheCalls) {
       {"directory", [] { open_record_file("SUBDIR", 3, 10); }, ErrorCode::path_file_access_error},
       {"directory, reading", [] { open_for_reading("SUBDIR", 3); },
        ErrorCode::path_file_access_error},
-      {"full medium",
-       [] {
-         open_record_file("/dev/full", 3, 10);
-         write_record(3, 1);
-       },
-       ErrorCode::disk_full},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(error_of(c.call), code(c.expected)) << c.name;
