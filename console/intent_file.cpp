@@ -69,6 +69,23 @@ std::string new_name_of(std::string_view name) {
   return std::string(name) + ".NEW";
 }
 
+// Removes an intent left under its ".NEW" name by a write cut short (a kill, a full disk, an error
+// ending): it never came into force, since a change begins only once its intent is renamed into
+// place. Anything but a plain file under that name is none of ours and ends the program.
+void remove_half_written(std::string_view name) {
+  const std::string path = new_name_of(name);
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return;
+    raise(ErrorCode::path_file_access_error);
+  }
+  if (!S_ISREG(status.st_mode)) refuse_special_file(path, status.st_mode);
+  if (injected(SystemCall::remove, path) || ::unlink(path.c_str()) != 0) {
+    raise(ErrorCode::path_file_access_error);
+  }
+  sync_directory(".");
+}
+
 }  // namespace
 
 // The intent is written whole under this name beside it first, then renamed over it, so that an
@@ -98,6 +115,7 @@ void write_intent(std::string_view name, std::string_view text) {
 }
 
 std::optional<std::string> read_intent(std::string_view name) {
+  remove_half_written(name);
   const std::string path(name);
   const int fd = injected(SystemCall::open_read_only, path)
                      ? -1

@@ -20,10 +20,12 @@ namespace console {
 // "Disk full"; another failure: "Path/File access error". A termination signal received before
 // ends the program with nothing written.
 void write_intent(std::string_view name, std::string_view text);
-// The text of the intent file, without its closing line; nullopt when there is none. A file that
-// lacks the closing line was cut short while it was written, before any record of its change was
-// touched: it is removed and reads as none. Anything but a plain file under the name (a named pipe,
-// a folder, a link) is never read, removed or waited on, nor is a file that cannot be read:
+// The text of the intent file, without its closing line; nullopt when there is none. An intent
+// left under the ".NEW" name was cut short while it was written and never came into force (the one
+// under the intent's own name, if any, still is): it is removed first. A file that lacks the
+// closing line was cut short while it was written, before any record of its change was touched: it
+// is removed and reads as none. Under either name anything but a plain file (a named pipe, a
+// folder, a link) is never read, removed or waited on, nor is a file that cannot be read:
 // "Path/File access error".
 std::optional<std::string> read_intent(std::string_view name);
 // Removes the intent file, when there is one, and one left under its ".NEW" name by a write cut

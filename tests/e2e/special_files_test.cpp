@@ -88,11 +88,13 @@ TEST(SpecialFiles, EachProgramEndsThroughItsErrorEndingWithoutWaiting) {
       {"zemjot", "ZEMJOT  ", "ZEM-TODO.FIL", ""},
       {"zemjot", "ZEMJOT  ", "ZEMEVT91.FIL", ""},
       {"zemjot", "ZEMJOT  ", "ZEM-TODO.JNL", ""},
+      {"zemjot", "ZEMJOT  ", "ZEM-TODO.JNL.NEW", ""},
       {"zemjot", "ZEMJOT  ", "ZEMDON91.FIL", "P2\r"},  // PRINT, display the done-file
       {"zemadrs", "ZEMADRS ", "ZEMADRS.FIL", ""},
       {"zemadrs", "ZEMADRS ", "ZEMSORT.FIL", ""},
       {"zemadrs", "ZEMADRS ", "ZEMCOMMT.FIL", ""},
       {"zemadrs", "ZEMADRS ", "ZEMADRS.JNL", ""},
+      {"zemadrs", "ZEMADRS ", "ZEMADRS.JNL.NEW", ""},
       {"zem", "ZEM     ", "ZEMEVT91.FIL", ""},
       {"zem", "ZEM     ", "ZEM-TODO.FIL", ""},
       {"zem", "ZEM     ", "ZEMADRS.FIL", ""},
