@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "adrs/adrs_testing.h"
 #include "adrs/files.h"
@@ -341,6 +342,60 @@ TEST(Reindex, AChangeCutShortIsRepairedAtTheNextStart) {
                                     : old_comments);
     const RunResult after = run_adrs(session, c.repaired ? Keys{"\r"} : Keys{});
     EXPECT_EQ(after.row(8).substr(48, 14), " ADDRESS BOOK ");
+  }
+}
+
+// A record write that a change did not finish (a kill inside a write that crossed a page, a full
+// disk) can leave the front of a record at the end of the address or the comment file. The repair
+// at the next start cuts both files to their whole records and keeps every whole record; where
+// there is no change to repair the files are only read, and stay as they are.
+TEST(Reindex, TheRepairCutsTheFrontOfARecordOffTheAddressAndCommentFiles) {
+  const std::string two_people = addresses_of({person("BO", "BAKER"), person("AL", "ADAMS")});
+  const std::string three_people = two_people + person("CY", "COLE").bytes();
+  const std::string two_comments = testing::comment_record("BO") + testing::comment_record("AL");
+  const std::string torn_person = person("DI", "DAVIS").bytes().substr(0, 150);
+  const std::string torn_comments = testing::comment_record("DAVIS'S LINE").substr(0, 100);
+  struct Case {
+    const char* name;
+    const char* intent;  // nullptr: none
+    std::string addresses, comments;
+    std::string addresses_after, comments_after;
+    std::vector<std::int64_t> index_after;
+  };
+  const Case cases[] = {
+      {"an addition torn in its address record",
+       "ADD 3\nCOMMENTS 3\nEND\n",
+       two_people + torn_person,
+       two_comments,
+       two_people,
+       two_comments + testing::comment_record(),
+       {2, 1}},
+      {"an import torn in a comment record",
+       "IMPORT\nEND\n",
+       three_people,
+       two_comments + torn_comments,
+       three_people,
+       two_comments,
+       {2, 1, 3}},
+      {"no change to repair",
+       nullptr,
+       two_people + torn_person,
+       two_comments + torn_comments,
+       two_people + torn_person,
+       two_comments + torn_comments,
+       {2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    session.put_file("ZEMADRS.FIL", c.addresses);
+    session.put_file("ZEMCOMMT.FIL", c.comments);
+    session.put_file("ZEMSORT.FIL", entries_of({2, 1}));
+    if (c.intent != nullptr) session.put_file("ZEMADRS.JNL", c.intent);
+    EXPECT_EQ(run_adrs(session, {"\r"}).error_line, "");
+    EXPECT_BYTES(session.file("ZEMADRS.FIL"), c.addresses_after);
+    EXPECT_BYTES(session.file("ZEMCOMMT.FIL"), c.comments_after);
+    EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of(c.index_after));
   }
 }
 

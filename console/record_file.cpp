@@ -360,6 +360,24 @@ void update_windows(const OpenFile& writer, std::string_view bytes, std::int64_t
   }
 }
 
+// Cuts the file to its whole records when a write cut short left the front of one after them. The
+// read windows need nothing: they serve only the whole records they hold, and what they hold of
+// the part cut off is no whole record.
+void cut_to_whole_records(OpenFile& entry_of_file) {
+  const std::int64_t length = entry_of_file.contents->length();
+  const auto record_length = static_cast<std::int64_t>(entry_of_file.record_length);
+  const std::int64_t whole = length / record_length * record_length;
+  if (whole == length) return;
+  int result;
+  do {
+    result = injected(SystemCall::truncate, entry_of_file.name)
+                 ? -1
+                 : ::ftruncate(entry_of_file.fd(), static_cast<off_t>(whole));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) raise(ErrorCode::path_file_access_error);
+  entry_of_file.contents->note_cut(whole);
+}
+
 // A simple wildcard match: "?" is any one character, "*" any run of characters.
 bool matches(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
@@ -558,6 +576,7 @@ void write_record(int file, std::int64_t record) {
   check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
+  cut_to_whole_records(entry_of_file);
   write_fully(entry_of_file, entry_of_file.buffer, offset);
   update_windows(entry_of_file, entry_of_file.buffer, offset);
 }
@@ -567,8 +586,13 @@ void write_records(int file, std::int64_t first_record, std::string_view records
   OpenFile& entry_of_file = record_entry(file);
   if (records.size() % entry_of_file.record_length != 0) raise(ErrorCode::illegal_function_call);
   const std::int64_t offset = record_offset(entry_of_file, first_record);
+  cut_to_whole_records(entry_of_file);
   write_fully(entry_of_file, records, offset);
   update_windows(entry_of_file, records, offset);
+}
+
+void cut_partial_record(int file) {
+  cut_to_whole_records(record_entry(file));
 }
 
 std::int64_t file_length(int file) {

@@ -88,14 +88,23 @@ void read_record(int file, std::int64_t record);
 // is above 0, as for read_record; a negative count: "Illegal function call". Other errors as for
 // read_record.
 std::string read_records(int file, std::int64_t first_record, std::int64_t count);
-// Writes the buffer as record r at once (nothing is held back); the file grows as needed. r as
-// for read_record. A short write or a full medium: "Disk full"; another failure: "Path/File access
-// error". A termination signal received before ends the program, with nothing written.
+// Writes the buffer as record r at once (nothing is held back); the file grows as needed. A part of
+// a record at the end of the file is cut off first (cut_partial_record), so that the file holds
+// whole records again. r as for read_record. A short write or a full medium: "Disk full"; another
+// failure: "Path/File access error". A termination signal received before ends the program, with
+// nothing written.
 void write_record(int file, std::int64_t record);
 // Writes whole records, given as their bytes one after another, from record r on in one go, as
 // write_record does for one (for building a file at once). A length that is not a whole number of
 // records: "Illegal function call".
 void write_records(int file, std::int64_t first_record, std::string_view records);
+// Cuts off what the file holds past its last whole record: the front of a record whose write was
+// cut short where it crossed a page or found the medium full (a kill, a full disk). It never held a
+// record (record_count and every reader pass it by), and no whole record is touched; a file of
+// whole records is left as it is. Only for a file the program writes (a repair after a change cut
+// short): the record writes do it themselves. A handle that may not write, or another failure:
+// "Path/File access error".
+void cut_partial_record(int file);
 // The file's length in bytes; it counts every record written so far (and every part of a
 // record that reached the file before a write failed).
 std::int64_t file_length(int file);

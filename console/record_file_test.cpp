@@ -1,7 +1,7 @@
-// Record files: fields over the buffer, reads past the end, growth and length, the read-ahead
-// window against the layer's own writes, the access fallbacks, anything but a plain file refused,
-// deleting by wildcard, the errors of each call, and the end of a program on a termination signal
-// at a record.
+// Record files: fields over the buffer, reads past the end, growth and length, the part of a
+// record at the end that the next write cuts off, the read-ahead window against the layer's own
+// writes, the access fallbacks, anything but a plain file refused, deleting by wildcard, the
+// errors of each call, and the end of a program on a termination signal at a record.
 #include "console/record_file.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +104,76 @@ TEST_F(RecordFileTest, OpeningKeepsContentsAndRecordCountIgnoresAPartialTail) {
   EXPECT_EQ(record_buffer(1), std::string(4, '\0'));
   close_file(1);
   EXPECT_BYTES(file("OLD.FIL"), "AAAABBBBC");
+}
+
+// A write cut short at the end of a file (a kill, a full disk) leaves the front of a record after
+// the whole ones. The next write of the file cuts that front off before it writes, so the file
+// holds whole records again, and every read under every number it is open under then sees the
+// file as it is, whether it is held or read through its window. No whole record is cut.
+TEST_F(RecordFileTest, APartOfARecordAtTheEndIsCutByTheNextWrite) {
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    std::string after;
+  };
+  const std::string torn = "AAAABBBBC";
+  const auto write_x = [](std::int64_t record) {
+    set_field(1, 0, "XXXX");
+    write_record(1, record);
+  };
+  const Case cases[] = {
+      {"a record before it rewritten", [&] { write_x(1); }, "XXXXBBBB"},
+      {"the torn record written again", [&] { write_x(3); }, "AAAABBBBXXXX"},
+      {"a record past it written", [&] { write_x(4); }, "AAAABBBB" + std::string(4, '\0') + "XXXX"},
+      {"records written in one go", [] { write_records(1, 2, "YYYYZZZZ"); }, "AAAAYYYYZZZZ"},
+  };
+  for (const bool held : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (held ? ", held" : ", through the window"));
+      put_file("TORN.FIL", torn);
+      const ScopedFaultHook mapping(held ? FaultHook{} : fail_calls(SystemCall::map, ENODEV));
+      open_record_file("TORN.FIL", 1, 4);
+      open_record_file("TORN.FIL", 2, 4);
+      declare_fields(1, {4});
+      for (int file : {1, 2}) {
+        read_record(file, 3);
+        EXPECT_EQ(record_buffer(file), std::string("C\0\0\0", 4)) << file;
+      }
+      c.write();
+      EXPECT_BYTES(file("TORN.FIL"), c.after);
+      EXPECT_EQ(file_length(2), static_cast<std::int64_t>(c.after.size()));
+      for (int file : {1, 2}) {
+        read_record(file, 3);
+        EXPECT_EQ(record_buffer(file), (c.after + std::string(4, '\0')).substr(8, 4)) << file;
+      }
+      close_all();
+    }
+  }
+}
+
+// Opening, reading and closing change nothing, under either kind of access, and cutting the part
+// off on its own (as a repair does) keeps every whole record; a failure to cut is an error of the
+// file, which then keeps every byte.
+TEST_F(RecordFileTest, APartOfARecordAtTheEndStaysUntilTheFileIsWrittenOrCut) {
+  const std::string torn = "AAAABBBBC";
+  for (const bool read_only : {true, false}) {
+    put_file("TORN.FIL", torn);
+    ASSERT_TRUE(open_existing_record_file("TORN.FIL", 1, 4, read_only));
+    read_records(1, 1, 3);
+    close_file(1);
+    EXPECT_BYTES(file("TORN.FIL"), torn);
+  }
+  open_record_file("TORN.FIL", 1, 4);
+  {
+    const ScopedFaultHook refused(fail_calls(SystemCall::truncate, EIO));
+    EXPECT_EQ(error_of([] { cut_partial_record(1); }), code(ErrorCode::path_file_access_error));
+  }
+  EXPECT_BYTES(file("TORN.FIL"), torn);
+  cut_partial_record(1);
+  EXPECT_BYTES(file("TORN.FIL"), "AAAABBBB");
+  EXPECT_EQ(file_length(1), 8);
+  cut_partial_record(1);  // whole records: nothing to do
+  EXPECT_BYTES(file("TORN.FIL"), "AAAABBBB");
 }
 
 // Only a plain file holds records. A named pipe or a device under the name ends the program with

@@ -344,14 +344,17 @@ TEST(KilledInReindex, TheAddressBookAlwaysHasAUsableIndex) {
       people, kills, kills - rebuilt, rebuilt);
 }
 
-// Every person of the address file's whole records has exactly one entry in the index, the entries
-// follow the name order and every other entry is empty; no change is left to repair, nor an intent
-// cut short while it was written.
+// Every person of the address file has exactly one entry in the index, the entries follow the name
+// order and every other entry is empty; no change is left to repair, nor an intent cut short while
+// it was written. A kill can cut a record write short where it crosses a page, leaving the front
+// of a record after the whole ones: the repair at the next start cuts it off, so that the address
+// and comment files hold whole records.
 void expect_every_person_indexed_once(const TempFolder& folder) {
   const std::string addresses = file_bytes(folder / address_file);
   const std::string index = file_bytes(folder / index_file);
-  // A kill can cut a write short where it crosses a page, leaving the front of a record after the
-  // whole ones: the address book counts whole records only and its next addition writes over it.
+  EXPECT_EQ(addresses.size() % person_length, 0u) << "the address file ends in a torn record";
+  EXPECT_EQ(file_bytes(folder / comment_file).size() % comment_length, 0u)
+      << "the comment file ends in a torn record";
   ASSERT_EQ(index.size() % entry_length, 0u) << "the index ends in a torn entry";
   std::vector<std::pair<std::string, std::size_t>> order;
   for (std::size_t record = 1; record <= addresses.size() / person_length; ++record) {
@@ -375,16 +378,23 @@ void expect_every_person_indexed_once(const TempFolder& folder) {
   EXPECT_FALSE(std::filesystem::exists(folder / "ZEMADRS.JNL.NEW"));
 }
 
+bool ends_in_torn_record(const TempFolder& folder, const char* file, std::size_t length) {
+  return file_bytes(folder / file).size() % length != 0;
+}
+
 // What the starts of the address book after the kills found.
 struct NextStarts {
   int repaired = 0;      // a change cut short, to repair
   int half_written = 0;  // an intent cut short while it was written
+  int torn = 0;          // the front of a record at the end of the address or comment file
 
   // Starts the address book after a kill: Enter continues the re-index that repairs a change cut
   // short, or leaves the main menu when there is none; then every person is indexed once.
   void start_after_kill(const TempFolder& folder) {
     repaired += std::filesystem::exists(folder / "ZEMADRS.JNL");
     half_written += std::filesystem::exists(folder / "ZEMADRS.JNL.NEW");
+    torn += ends_in_torn_record(folder, address_file, person_length) ||
+            ends_in_torn_record(folder, comment_file, comment_length);
     start_again(folder, "zemadrs", "\r");
     expect_every_person_indexed_once(folder);
   }
@@ -441,8 +451,9 @@ TEST(KilledInAdd, TheNextStartIndexesEveryPersonOnce) {
   if (HasFailure()) return;
   std::printf(
       "ADD to %d people: %d kills (%d next starts re-indexed, %d found an intent cut short while "
-      "written; %d kept the person), every person indexed once after the next start\n",
-      people, kills, next.repaired, next.half_written, added);
+      "written, %d a torn record; %d kept the person), every person indexed once after the next "
+      "start\n",
+      people, kills, next.repaired, next.half_written, next.torn, added);
 }
 
 TEST(KilledInDelete, TheNextStartListsNobodyTwice) {
@@ -546,8 +557,8 @@ TEST(KilledInImport, TheNextStartOfTheAddressBookIndexesEveryoneImported) {
   if (HasFailure()) return;
   std::printf(
       "Import of %d people: %d kills (%d next starts of the address book re-indexed, %d found an "
-      "intent cut short while written), everyone stored indexed once after it\n",
-      imported_people, kills, next.repaired, next.half_written);
+      "intent cut short while written, %d a torn record), everyone stored indexed once after it\n",
+      imported_people, kills, next.repaired, next.half_written, next.torn);
 }
 
 TEST(SignalledInReindex, EndsWithTheFilesAsTheyWereAndTheNextStartShowsTheMenu) {
