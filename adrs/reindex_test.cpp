@@ -1,6 +1,8 @@
 // Re-indexing (F8, and after every addition): the screen with its progress marks, the order of
 // the new index, and how the new index takes the place of the old one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -396,6 +398,73 @@ TEST(Reindex, TheRepairCutsTheFrontOfARecordOffTheAddressAndCommentFiles) {
     EXPECT_BYTES(session.file("ZEMADRS.FIL"), c.addresses_after);
     EXPECT_BYTES(session.file("ZEMCOMMT.FIL"), c.comments_after);
     EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of(c.index_after));
+  }
+}
+
+// The new index takes the old one's permission bits and group, so that a book kept private stays
+// private after a rebuild. The group is one the user may give: any for root, else one of the
+// user's own groups when there is one besides the group new files get.
+TEST(Reindex, TheNewIndexKeepsTheModeAndTheGroupOfTheOld) {
+  gid_t group = ::getegid();
+  if (::geteuid() == 0) {
+    group = 100;
+  } else {
+    std::vector<gid_t> groups(256);
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(256, groups.data()), 0)));
+    for (gid_t own : groups) group = own == ::getegid() ? group : own;
+  }
+  for (const mode_t mode : {0600, 0640, 0604}) {
+    SCOPED_TRACE(::testing::Message() << std::oct << mode);
+    Session session;
+    put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1});
+    const std::string index = (session.dir() / "ZEMSORT.FIL").string();
+    ASSERT_EQ(::chmod(index.c_str(), mode), 0);
+    ASSERT_EQ(::chown(index.c_str(), static_cast<uid_t>(-1), group), 0);
+    EXPECT_EQ(run_adrs(session, reindex).error_line, "");
+    EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of({2, 1}));
+    struct stat rebuilt {};
+    ASSERT_EQ(::stat(index.c_str(), &rebuilt), 0);
+    EXPECT_EQ(rebuilt.st_mode & 0777, mode);
+    EXPECT_EQ(rebuilt.st_gid, group);
+  }
+}
+
+// A group the user may not give (refused as for a group the user is no member of) leaves the new
+// index in the user's group, with no more for its members than for everybody else; a mode or group
+// that cannot be given for another reason ends the rebuild with the old index whole.
+TEST(Reindex, AGroupThatCannotBeGivenGetsWhatEverybodyElseHad) {
+  struct Case {
+    const char* name;
+    int chown_error;  // for the first call, which gives the group
+    int chmod_error;  // for the second, which gives the mode
+    bool rebuilt;
+    mode_t mode_after;  // of the new index; the old one keeps its 0660
+  };
+  const Case cases[] = {
+      {"the group refused", EPERM, 0, true, 0600},
+      {"the group fails otherwise", EIO, 0, false, 0},
+      {"the mode fails", 0, EIO, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1});
+    const std::string index = (session.dir() / "ZEMSORT.FIL").string();
+    ASSERT_EQ(::chmod(index.c_str(), 0660), 0);
+    if (::chown(index.c_str(), static_cast<uid_t>(-1), ::getegid() == 1 ? 2 : 1) != 0) {
+      GTEST_SKIP() << "the old index cannot be given a group besides the user's own";
+    }
+    int calls = 0;
+    const console::ScopedFaultHook refused([&](console::SystemCall call, std::string_view) {
+      if (call != console::SystemCall::set_access) return 0;
+      return ++calls == 1 ? c.chown_error : c.chmod_error;
+    });
+    const RunResult result = run_adrs(session, reindex);
+    EXPECT_EQ(result.error_line.empty(), c.rebuilt) << result.error_line;
+    EXPECT_BYTES(session.file("ZEMSORT.FIL"), c.rebuilt ? entries_of({2, 1}) : entries_of({1}));
+    struct stat after {};
+    ASSERT_EQ(::stat(index.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, c.rebuilt ? c.mode_after : 0660);
   }
 }
 

@@ -25,6 +25,7 @@ enum class SystemCall {
   sync_directory,   // forcing a directory's names (created, renamed, removed) onto the disk
   rename,           // replacing a file by another under its name (target: the name replaced)
   remove,           // removing an intent file
+  set_access,       // giving a new file the mode or the group of the file it is to replace
   printer_open,     // opening the printer device or starting its print command
   printer_write,    // writing a block of printer bytes
 };

@@ -451,6 +451,27 @@ std::string new_file_stem(const std::string& name) {
   return has_extension ? name.substr(0, dot) : name;
 }
 
+// Gives a new file the permission bits and the group of the file it is to replace, when there is
+// one, so that the replacement is open to nobody the old file was closed to (an address book kept
+// private on a shared machine). When the user may not give that group, the group the file has
+// gets what everybody else had, never more than its members had before.
+void give_access_of(const std::string& replaced, const OpenFile& opened) {
+  struct stat old_file {};
+  if (::lstat(replaced.c_str(), &old_file) != 0 || !S_ISREG(old_file.st_mode)) return;
+  struct stat new_file {};
+  if (::fstat(opened.fd(), &new_file) != 0) raise(ErrorCode::path_file_access_error);
+  mode_t mode = old_file.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+  if (new_file.st_gid != old_file.st_gid &&
+      (injected(SystemCall::set_access, opened.name) ||
+       ::fchown(opened.fd(), static_cast<uid_t>(-1), old_file.st_gid) != 0)) {
+    if (errno != EPERM) raise(ErrorCode::path_file_access_error);
+    mode = (mode & ~S_IRWXG) | (mode & S_IRWXO) << 3;
+  }
+  if (injected(SystemCall::set_access, opened.name) || ::fchmod(opened.fd(), mode) != 0) {
+    raise(ErrorCode::path_file_access_error);
+  }
+}
+
 }  // namespace
 
 void open_record_file(std::string_view name, int file, int record_length) {
@@ -663,6 +684,7 @@ std::string open_new_record_file(std::string_view name, int file, int record_len
   if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
   opened.created_in = directory_of(path);
+  give_access_of(std::string(name), opened);
   lock_for_records(opened, true);
   attach_contents(opened, true);
   entry_of_file = std::move(opened);

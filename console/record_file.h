@@ -124,8 +124,11 @@ void replace_file(std::string_view from, std::string_view to);
 // Creates a new, empty record file in the folder of `name` under a name that nothing there had: the
 // name's stem, "-", six random letters or digits and ".NEW" (ZEMSORT.FIL: "ZEMSORT-q3Zt0b.NEW").
 // It is created exclusively, so that no file, link or folder already there is followed or reused,
-// and opened as open_record_file opens a file it created. Returns the new name. Errors as for
-// open_record_file.
+// and opened as open_record_file opens a file it created. It has the permission bits and the group
+// of the file `name` when there is one, so that it can take that file's place as private as it was;
+// when the user may not give the group, the file's own group gets the bits that all others had.
+// Returns the new name. Errors as for open_record_file; a mode or group that cannot be given
+// otherwise: "Path/File access error".
 std::string open_new_record_file(std::string_view name, int file, int record_length);
 // Deletes the files that open_new_record_file made for the name and that are still there, left by
 // an interrupted run; none is nothing to do. Only for a caller that holds the lock which keeps
