@@ -1,6 +1,8 @@
 // zemconv at the scale of a large export: 100,000 vCards and 200,000 CSV rows imported into an
 // empty folder by the real program, with its time and its peak memory beside the file's size. The
 // book takes 9,999 of them; every further person is checked against the whole book and refused.
+// Then 10,000 and 100,000 iCalendar events imported into the calendar's files, and the 100,000
+// imported again, when every one is found already there.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -48,8 +50,23 @@ struct Run {
   double peak_mb = 0;
 };
 
-// Runs zemconv with the arguments in the folder, its output thrown away.
-Run run_zemconv(const fs::path& folder, const std::string& format, const std::string& file) {
+// Ten years of events, the same number in each, each with a text of its own.
+std::string events(int count) {
+  std::string out = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+  char start[32];
+  for (int k = 0; k < count; ++k) {
+    std::snprintf(start, sizeof start, "%04d%02d%02dT%02d%02d00", 1986 + k % 10, 1 + k / 10 % 12,
+                  1 + k / 120 % 28, k / 3360 % 24, k % 60);
+    out += "BEGIN:VEVENT\r\nDTSTART:" + std::string(start) + "\r\nSUMMARY:Meeting " +
+           six_digits(k) + "\r\nEND:VEVENT\r\n";
+  }
+  return out + "END:VCALENDAR\r\n";
+}
+
+// Runs zemconv's import in the folder on 5 March 1991, its output thrown away; it is to end with
+// the status given (1 when anything was refused).
+Run run_zemconv(const fs::path& folder, const std::string& format, const std::string& file,
+                int status_expected) {
   const std::string program = std::string(build_dir()) + "/zemconv";
   const auto start = Clock::now();
   const pid_t child = ::fork();
@@ -59,6 +76,7 @@ Run run_zemconv(const fs::path& folder, const std::string& format, const std::st
     if (::chdir(folder.c_str()) != 0 || null < 0) ::_exit(127);
     ::dup2(null, 1);
     ::dup2(null, 2);
+    ::setenv("ZEM_TEST_TODAY", "1991-03-05", 1);
     ::execl(program.c_str(), "zemconv", "import", format.c_str(), file.c_str(),
             static_cast<char*>(nullptr));
     ::_exit(127);
@@ -67,17 +85,23 @@ Run run_zemconv(const fs::path& folder, const std::string& format, const std::st
   rusage usage{};
   ::wait4(child, &status, 0, &usage);
   Run run{milliseconds_since(start), static_cast<double>(usage.ru_maxrss) / 1024};
-  // 1: people were refused, as the book holds 9,999 at most.
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) throw std::runtime_error("zemconv failed");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != status_expected) {
+    throw std::runtime_error("zemconv failed");
+  }
   return run;
 }
 
-void report_import(const std::string& what, const std::string& format, const std::string& text) {
+fs::path new_folder() {
   char pattern[] = "/tmp/zem-conv-bench-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  const fs::path folder = pattern;
+  return pattern;
+}
+
+void report_import(const std::string& what, const std::string& format, const std::string& text) {
+  const fs::path folder = new_folder();
   std::ofstream(folder / "in.txt", std::ios::binary) << text;
-  const Run run = run_zemconv(folder, format, "in.txt");
+  // 1: people were refused, as the book holds 9,999 at most.
+  const Run run = run_zemconv(folder, format, "in.txt", 1);
   fs::remove_all(folder);
   const double file_mb = static_cast<double>(text.size()) / (1024 * 1024);
   report("zemconv import of " + what, run.ms, "ms", "target under 2,000 ms for 100,000 cards");
@@ -90,6 +114,37 @@ void report_import(const std::string& what, const std::string& format, const std
 ZEM_BENCHMARK(zemconv_import) {
   report_import("100,000 vCards", "vcard", cards(100'000));
   report_import("200,000 CSV rows", "csv", rows(200'000));
+}
+
+// The import of `count` new events into an empty folder, and of the same events once more.
+struct EventImport {
+  Run first;
+  Run again;
+  double file_mb = 0;
+};
+EventImport import_events(int count) {
+  const fs::path folder = new_folder();
+  const std::string text = events(count);
+  std::ofstream(folder / "in.ics", std::ios::binary) << text;
+  EventImport import{run_zemconv(folder, "ical", "in.ics", 0),
+                     run_zemconv(folder, "ical", "in.ics", 1),
+                     static_cast<double>(text.size()) / (1024 * 1024)};
+  fs::remove_all(folder);
+  return import;
+}
+
+ZEM_BENCHMARK(zemconv_import_events) {
+  const EventImport small = import_events(10'000);
+  const EventImport large = import_events(100'000);
+  report("zemconv import of 10,000 events", small.first.ms, "ms");
+  report("zemconv import of 100,000 events", large.first.ms, "ms", "target under 1,000 ms");
+  report("zemconv import of 100,000 events against 10,000", large.first.ms / small.first.ms,
+         "times the time", "10 when it grows linearly with the events, 100 with their square");
+  report("zemconv import of the same 100,000 events again, each found already there",
+         large.again.ms, "ms", "target under 1,000 ms");
+  char reference[64];
+  std::snprintf(reference, sizeof reference, "the file is %.1f MB", large.file_mb);
+  report("zemconv peak memory importing 100,000 events", large.first.peak_mb, "MB", reference);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "conv/ical_import.h"
 #include "conv/pad.h"
 #include "conv/utf8.h"
+#include "zem/events.h"
 
 namespace conv {
 namespace {
@@ -173,7 +174,12 @@ int run_export(const Args& args, std::ostream& out, std::ostream& err, const con
   } else if (args == Args{"export", "tasks", "csv"}) {
     out << tasks_as_csv(two_digits(today.year), today.year);
   } else if (args == Args{"export", "ical"}) {
-    out << calendar_as_ical(read_desk_calendar(today), utc_stamp_now());
+    const DeskRead desk = read_desk_calendar(today);
+    if (!desk.refusal.empty()) {
+      err << "zemconv: " << desk.refusal << "; nothing was exported\n";
+      return exit_failure;
+    }
+    out << calendar_as_ical(desk.calendar, utc_stamp_now());
   } else if (args == Args{"export", "done", "csv"}) {
     out << done_as_csv(two_digits(today.year), two_digits(today.year));
   } else if (args.size() == 4 && args[1] == "done" && args[2] == "csv") {
@@ -313,8 +319,12 @@ int import_events(const std::string& file, const std::string& text, std::ostream
     err << "zemconv: " << file << ": " << read.error << "; nothing was imported\n";
     return exit_failure;
   }
-  const ImportPlan plan = plan_import(read.events, today.year, appointments_of_year);
-  add_appointments(plan.additions);
+  const ImportPlan plan = plan_import(read.events, today.year, zem::read_year_file);
+  if (!plan.refusal.empty()) {
+    err << "zemconv: " << plan.refusal << "; nothing was imported\n";
+    return exit_failure;
+  }
+  zem::add_placed_appointments(plan.additions);
   Report report(file, err);
   if (read.todos > 0) {
     report.file_notes(

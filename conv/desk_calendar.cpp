@@ -1,6 +1,5 @@
 // Reading the calendar, the scratch pad's tasks and the birthdays for the iCalendar export, each
-// file with its program's own layout, and writing imported appointments through the calendar's
-// events file.
+// file with its program's own layout.
 #include "conv/desk_calendar.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "console/record_file.h"
 #include "conv/person.h"
 #include "jot/task_file.h"
+#include "zem/events.h"
 #include "zem/zem.h"
 
 namespace conv {
@@ -40,10 +40,16 @@ std::vector<int> event_years(int clock_year) {
   return years;
 }
 
-std::vector<Appointment> all_appointments(int clock_year) {
+// The appointments of every events file; the refusal of the first that cannot be read stops it.
+std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) {
   std::vector<Appointment> appointments;
   for (int year : event_years(clock_year)) {
-    for (const zem::StoredAppointment& stored : zem::read_year(year)) {
+    zem::YearFile file = zem::read_year_file(year);
+    if (!file.refusal.empty()) {
+      refusal = std::move(file.refusal);
+      return {};
+    }
+    for (const zem::StoredAppointment& stored : file.appointments) {
       const zem::Appointment& entry = stored.appointment;
       appointments.push_back({{year, entry.month, entry.day},
                               time_of(entry.time),
@@ -95,22 +101,13 @@ console::Date first_birthday(const console::Date& born, const console::Date& tod
   return birthday;
 }
 
-DeskCalendar read_desk_calendar(const console::Date& today) {
-  return {all_appointments(today.year), all_tasks(today.year), all_birthdays(today)};
-}
-
-std::vector<zem::Appointment> appointments_of_year(int year) {
-  std::vector<zem::Appointment> appointments;
-  for (zem::StoredAppointment& stored : zem::read_year(year)) {
-    appointments.push_back(std::move(stored.appointment));
-  }
-  return appointments;
-}
-
-void add_appointments(const std::vector<YearAppointment>& additions) {
-  for (const YearAppointment& addition : additions) {
-    zem::add_to_year(addition.year, addition.appointment);
-  }
+DeskRead read_desk_calendar(const console::Date& today) {
+  DeskRead read;
+  read.calendar.appointments = all_appointments(today.year, read.refusal);
+  if (!read.refusal.empty()) return read;
+  read.calendar.tasks = all_tasks(today.year);
+  read.calendar.birthdays = all_birthdays(today);
+  return read;
 }
 
 }  // namespace conv

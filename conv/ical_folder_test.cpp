@@ -1,8 +1,10 @@
 // zemconv's iCalendar export and import on the files of a folder: what the export takes from the
-// events files, the task file and the address book, and what the import writes into the events
-// files, refuses and notes.
+// events files, the task file and the address book, what the import writes into the events files,
+// refuses and notes, the bound on an events file's length, and an import cut short at any step.
 #include <gtest/gtest.h>
 
+#include "console/fault_injection.h"
+#include "console/testing/power_cut.h"
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
 #include "conv/desk_calendar.h"
@@ -199,6 +201,109 @@ TEST_F(IcalFolder, AFileThatIsNotACalendarImportsNothing) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "zemconv: in.ics: line 2: BEGIN:VEVENT has no END; nothing was imported\n");
   EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMEVT91.FIL"));
+}
+
+// An events file of one record more than a year's file can hold, in a hole after its first record.
+void put_too_long_file(const std::filesystem::path& path) {
+  testing::write_file(path, event("0305", "0930", "Budget, plan"));
+  std::filesystem::resize_file(path, (zem::max_event_records + 1) * zem::event_record_length);
+}
+
+std::string calendar_of(std::string_view events) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + std::string(events) + "END:VCALENDAR\r\n";
+}
+
+std::string vevent(std::string_view start, std::string_view summary) {
+  return "BEGIN:VEVENT\r\nDTSTART:" + std::string(start) + "\r\nSUMMARY:" + std::string(summary) +
+         "\r\nEND:VEVENT\r\n";
+}
+
+TEST_F(IcalFolder, AnEventsFileLongerThanAYearCanHoldStopsTheImportAndTheExport) {
+  put_too_long_file(dir() / "ZEMEVT91.FIL");
+  testing::write_file(dir() / "in.ics", calendar_of(vevent("19920102T100000", "New year") +
+                                                    vevent("19910307T100000", "Fair")));
+  const std::string refusal =
+      "zemconv: ZEMEVT91.FIL holds 105409 records, more than the 105408 a year's events file "
+      "can hold; nothing was ";
+
+  const testing::ConvRun import = zemconv({"import", "ical", "in.ics"});
+  EXPECT_EQ(import.status, exit_failure);
+  EXPECT_EQ(import.out, "");
+  EXPECT_EQ(import.err, refusal + "imported\n");
+  const testing::ConvRun exported = zemconv({"export", "ical"});
+  EXPECT_EQ(exported.status, exit_failure);
+  EXPECT_EQ(exported.out, "");
+  EXPECT_EQ(exported.err, refusal + "exported\n");
+
+  EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMEVT92.FIL"));
+  EXPECT_EQ(std::filesystem::file_size(dir() / "ZEMEVT91.FIL"),
+            (zem::max_event_records + 1) * zem::event_record_length);
+}
+
+TEST_F(IcalFolder, ImportFillsAYearsFileUpToItsBound) {
+  std::string nearly_full;
+  for (std::int64_t k = 1; k < zem::max_event_records; ++k) {
+    nearly_full += event("0305", "0930", "Budget, plan");
+  }
+  put_file("ZEMEVT91.FIL", nearly_full);
+  testing::write_file(
+      dir() / "in.ics",
+      calendar_of(vevent("19910305T093000", "Budget, plan") + vevent("19910307T100000", "Fair") +
+                  vevent("19910308T100000", "Trip") + vevent("19910308T100000", "Trip")));
+  const testing::ConvRun run = zemconv({"import", "ical", "in.ics"});
+  EXPECT_EQ(run.out, "1 added, 3 refused\n");
+  const std::string full =
+      ": Trip: refused: the events file of 1991 is full (105408 appointments)\n";
+  EXPECT_EQ(run.err, "in.ics:3: Budget, plan: refused: already in the calendar\nin.ics:11" + full +
+                         "in.ics:15" + full);
+  EXPECT_BYTES(file("ZEMEVT91.FIL"), nearly_full + event("0307", "1000", "Fair"));
+}
+
+// The import stopped at each of its steps in turn, the program ending there or the disk then
+// holding only what was forced onto it: the calendar's next start finds either the files as they
+// were or every appointment of the import once, and no intent file.
+TEST(IcalPowerCut, AnImportCutShortIsFinishedAtTheNextStartOrNeverBegan) {
+  const std::string before = event("0305", "0930", "Budget, plan") + free_event + "0306";
+  const std::string after = event("0305", "0930", "Budget, plan") + event("0307", "", "Fair") +
+                            event("0311", "0800", "Staff meeting");
+  const std::string next_year = event("0102", "1000", "New year");
+  const std::string ics = calendar_of(
+      vevent("19910305T093000", "Budget, plan") + vevent("19920102T100000", "New year") +
+      "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19910307\r\nSUMMARY:Fair\r\nEND:VEVENT\r\n" +
+      vevent("19910311T080000", "Staff meeting"));
+  for (int cut_at = 1;; ++cut_at) {
+    bool finished = false;
+    for (const bool power_loss : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
+                                        << (power_loss ? ", power lost" : ", crashed"));
+      console::testing::Session s;
+      s.put_file("ZEMEVT91.FIL", before);
+      s.put_file("in.ics", ics);
+      console::testing::PowerCut power(s.dir(), cut_at);
+      {
+        const auto old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(s.dir());
+        const console::ScopedFaultHook stopped(power.hook());
+        zemconv({"import", "ical", "in.ics"});
+        std::filesystem::current_path(old_dir);
+      }
+      finished = !power.cut();
+      if (power_loss) power.restore_disk();
+      EXPECT_EQ(zem::testing::run_calendar(s, {}).error_line, "");
+      EXPECT_FALSE(s.has_file("ZEMEVT.JNL"));
+      if (s.has_file("ZEMEVT92.FIL")) {
+        EXPECT_BYTES(s.file("ZEMEVT91.FIL"), after);
+        EXPECT_BYTES(s.file("ZEMEVT92.FIL"), next_year);
+      } else {
+        EXPECT_BYTES(s.file("ZEMEVT91.FIL"), before);
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+    if (finished) {
+      EXPECT_GT(cut_at, 10);
+      return;
+    }
+  }
 }
 
 }  // namespace

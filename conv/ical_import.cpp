@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <unordered_set>
 
 #include "console/cp437.h"
 #include "console/dates.h"
@@ -55,10 +56,17 @@ std::string refusal_of(const ImportedEvent& event, int clock_year) {
   return "";
 }
 
+// A year the import adds to: what its file holds, and the records of its appointments, stored
+// and added, by which an equal one is found.
+struct YearPlan {
+  zem::YearFile file;
+  std::unordered_set<std::string> records;
+  std::size_t added = 0;
+};
+
 class Planner {
  public:
-  Planner(int clock_year, const StoredAppointments& stored)
-      : clock_year_(clock_year), stored_(stored) {}
+  Planner(int clock_year, const StoredYear& stored) : clock_year_(clock_year), stored_(stored) {}
 
   Outcome take(const ImportedEvent& event) {
     Outcome outcome;
@@ -66,41 +74,62 @@ class Planner {
     if (!outcome.refusal.empty()) return outcome;
     const zem::Appointment entry{event.date->month, event.date->day, time_field(event.time),
                                  stored_text(event.summary, outcome)};
-    std::vector<zem::Appointment>& year = appointments_of(event.date->year);
-    if (std::find(year.begin(), year.end(), entry) != year.end()) {
-      return {"already in the calendar", {}};
+    YearPlan& year = plan_of(event.date->year);
+    if (!year.file.refusal.empty()) return {year.file.refusal, {}};
+    std::string record_bytes = zem::event_record(entry);
+    if (year.records.contains(record_bytes)) return {"already in the calendar", {}};
+    const std::int64_t record = zem::record_for_addition(year.file, year.added);
+    if (record == 0) {
+      return {"the events file of " + std::to_string(event.date->year) + " is full (" +
+                  std::to_string(zem::max_event_records) + " appointments)",
+              {}};
     }
     if (event.recurring) {
       outcome.notes.push_back("repeats; only its first occurrence was added");
     }
-    year.push_back(entry);
-    additions_.push_back({event.date->year, entry});
+    year.records.insert(std::move(record_bytes));
+    ++year.added;
+    additions_.push_back({event.date->year, record, entry});
     return outcome;
   }
 
-  std::vector<YearAppointment> additions() { return std::move(additions_); }
+  // The refusal of the first year whose file could not be read, else the additions.
+  void finish(ImportPlan& plan) {
+    for (const auto& [number, year] : years_) {
+      if (!year.file.refusal.empty()) {
+        plan.refusal = year.file.refusal;
+        return;
+      }
+    }
+    plan.additions = std::move(additions_);
+  }
 
  private:
-  std::vector<zem::Appointment>& appointments_of(int year) {
+  YearPlan& plan_of(int year) {
     const auto found = years_.find(year);
     if (found != years_.end()) return found->second;
-    return years_.emplace(year, stored_(year)).first->second;
+    YearPlan& plan = years_[year];
+    plan.file = stored_(year);
+    for (const zem::StoredAppointment& stored : plan.file.appointments) {
+      plan.records.insert(zem::event_record(stored.appointment));
+    }
+    return plan;
   }
 
   int clock_year_;
-  const StoredAppointments& stored_;
-  std::map<int, std::vector<zem::Appointment>> years_;
-  std::vector<YearAppointment> additions_;
+  const StoredYear& stored_;
+  std::map<int, YearPlan> years_;
+  std::vector<zem::PlacedAppointment> additions_;
 };
 
 }  // namespace
 
 ImportPlan plan_import(const std::vector<ImportedEvent>& events, int clock_year,
-                       const StoredAppointments& stored) {
+                       const StoredYear& stored) {
   Planner planner(clock_year, stored);
   ImportPlan plan;
   for (const ImportedEvent& event : events) plan.outcomes.push_back(planner.take(event));
-  plan.additions = planner.additions();
+  planner.finish(plan);
   return plan;
 }
 

@@ -32,7 +32,7 @@ void check_read(const conv::IcalEvents& read) {
 }
 
 void check_additions(const conv::ImportPlan& plan) {
-  for (const conv::YearAppointment& addition : plan.additions) {
+  for (const zem::PlacedAppointment& addition : plan.additions) {
     const zem::Appointment& appointment = addition.appointment;
     if (appointment.text.size() > zem::event_text_length) fault("a text past 27 characters");
     if (!appointment.time.empty() && !zem::is_real_time(appointment.time)) fault("not a time");
@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const conv::IcalEvents read = conv::events_from_ical(text, local_as_utc);
   check_read(read);
-  check_additions(
-      conv::plan_import(read.events, 1991, [](int) { return std::vector<zem::Appointment>{}; }));
+  check_additions(conv::plan_import(read.events, 1991, [](int) { return zem::YearFile{}; }));
   check_written(read);
   return 0;
 }

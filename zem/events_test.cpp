@@ -1,11 +1,14 @@
 // The events file: the record layout both ways, damaged and free records, the first free record
-// reused, the torn tail, durable writes, and files that are created only when something is added.
+// reused, the torn tail, durable writes, files that are created only when something is added, the
+// bound on a file's length, and an addition of many appointments finished after it was cut short.
 #include "zem/events.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <tuple>
 
 #include "console/error.h"
 #include "console/fault_injection.h"
@@ -18,6 +21,7 @@ namespace {
 
 using console::testing::code;
 using console::testing::error_of;
+using console::testing::no_error;
 
 using EventsTest = console::testing::LayerFixture;
 
@@ -78,10 +82,12 @@ TEST(EventRecord, TimesInDayOrderWithDayNotesFirst) {
 TEST_F(EventsTest, AMissingFileIsEmptyAndOnlyAnAdditionCreatesIt) {
   EXPECT_FALSE(open_events_file(1991));
   EXPECT_FALSE(console::file_open(events_file_number));
-  EXPECT_TRUE(read_year(1991).empty());
+  const YearFile missing = read_year_file(1991);
+  EXPECT_TRUE(missing.appointments.empty() && missing.free_records.empty());
+  EXPECT_EQ(missing.whole_records, 0);
   EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMEVT91.FIL"));
 
-  EXPECT_EQ(add_to_year(1991, {3, 5, "1230", "LUNCH WITH KH"}), 1);
+  add_placed_appointments({{1991, 1, {3, 5, "1230", "LUNCH WITH KH"}}});
   EXPECT_FALSE(console::file_open(events_file_number));
   EXPECT_BYTES(file("ZEMEVT91.FIL"), lunch);
 }
@@ -135,6 +141,163 @@ TEST_F(EventsTest, EveryWriteIsForcedToTheDisk) {
   };
   for (const auto& write : writes) {
     EXPECT_EQ(error_of(write), code(console::ErrorCode::path_file_access_error));
+  }
+}
+
+// A file of the records given and, after them, zero bytes up to `length` (a hole, where it can).
+void put_long_file(const std::filesystem::path& path, const std::string& records,
+                   std::uintmax_t length) {
+  std::ofstream(path, std::ios::binary) << records;
+  std::filesystem::resize_file(path, length);
+}
+
+std::string first_record_of(const std::filesystem::path& path) {
+  std::string record(event_record_length, '\0');
+  std::ifstream(path, std::ios::binary).read(record.data(), event_record_length);
+  return record;
+}
+
+constexpr std::uintmax_t full_length = max_event_records * event_record_length;
+
+TEST_F(EventsTest, AFileLongerThanAYearCanHoldIsRefusedBeforeItIsRead) {
+  const struct Case {
+    const char* name;
+    std::uintmax_t length;
+    std::string refusal;
+  } cases[] = {
+      {"full", full_length, ""},
+      {"full with a torn tail", full_length + event_record_length - 1, ""},
+      {"one record more", full_length + event_record_length,
+       "ZEMEVT91.FIL holds 105409 records, more than the 105408 a year's events file can hold"},
+      {"2 GiB, sparse", std::uintmax_t{1} << 31,
+       "ZEMEVT91.FIL holds 61356675 records, more than the 105408 a year's events file can hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_long_file(dir() / "ZEMEVT91.FIL", lunch, c.length);
+    const YearFile read = read_year_file(1991);
+    EXPECT_EQ(read.refusal, c.refusal);
+    EXPECT_EQ(read.appointments.size(), c.refusal.empty() ? 1u : 0u);
+    const int expected =
+        c.refusal.empty() ? no_error : code(console::ErrorCode::path_file_access_error);
+    EXPECT_EQ(error_of([] { open_events_file(1991); }), expected);
+    close_events_file();
+    EXPECT_EQ(error_of([] { create_events_file(1991); }), expected);
+    close_events_file();
+    EXPECT_EQ(std::filesystem::file_size(dir() / "ZEMEVT91.FIL"), c.length);
+    EXPECT_BYTES(first_record_of(dir() / "ZEMEVT91.FIL"), lunch);
+  }
+}
+
+// At its start on today's year, and on the year of a day chosen with G.
+TEST(EventsFileBound, TheCalendarEndsOnAFileLongerThanAYearCanHoldAndLeavesIt) {
+  const struct Case {
+    const char* name;
+    const char* file;
+    console::testing::Keys keys;
+  } cases[] = {
+      {"at the start", "ZEMEVT91.FIL", {}},
+      {"after G", "ZEMEVT92.FIL", {"G", "03051992\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    console::testing::Session s;
+    put_long_file(s.dir() / c.file, lunch, full_length + event_record_length);
+    const console::testing::RunResult r = testing::run_calendar(s, c.keys);
+    EXPECT_TRUE(r.error_line.starts_with("Path/File access error in module ZEM      at address "))
+        << r.error_line;
+    EXPECT_EQ(r.explanations,
+              std::vector<std::string>{"The file " + std::string(c.file) +
+                                       " holds 105409 records, more than the 105408 a year's "
+                                       "events file can hold; it was left as it is."});
+    EXPECT_EQ(std::filesystem::file_size(s.dir() / c.file), full_length + event_record_length);
+    EXPECT_BYTES(first_record_of(s.dir() / c.file), lunch);
+  }
+}
+
+TEST_F(EventsTest, AFullFileTakesNoFurtherAppointment) {
+  put_long_file(dir() / "ZEMEVT91.FIL", lunch, full_length);
+  ASSERT_TRUE(open_events_file(1991));
+  EXPECT_EQ(error_of([] {
+              add_appointment({3, 6, "", "ONE MORE"});
+            }),
+            code(console::ErrorCode::disk_full));
+  delete_appointment(1);
+  EXPECT_EQ(add_appointment({3, 6, "", "ONE MORE"}), 1) << "a free record is taken";
+  close_events_file();
+  EXPECT_EQ(std::filesystem::file_size(dir() / "ZEMEVT91.FIL"), full_length);
+}
+
+TEST(EventRecord, AdditionsTakeTheFreeRecordsThenTheEndUpToTheBound) {
+  const YearFile file{{}, {2, 5}, max_event_records - 2, ""};
+  const std::int64_t expected[] = {2, 5, max_event_records - 1, max_event_records, 0, 0};
+  for (std::size_t nth = 0; nth < std::size(expected); ++nth) {
+    EXPECT_EQ(record_for_addition(file, nth), expected[nth]) << nth;
+  }
+}
+
+// The intent file of an addition of the records, each given as its year, number and bytes.
+std::string intent_of(std::initializer_list<std::tuple<int, int, std::string>> records) {
+  std::string text = "ADD\n";
+  for (const auto& [year, record, bytes] : records) {
+    text += std::to_string(year) + " " + std::to_string(record) + " ";
+    for (const unsigned char byte : bytes) {
+      static constexpr char digits[] = "0123456789ABCDEF";
+      text += {digits[byte >> 4], digits[byte & 15]};
+    }
+    text += "\n";
+  }
+  return text + "END\n";
+}
+
+// FAIR was planned for the free record 2, REVIEW for record 3, after the end of the file (which
+// ends in a torn tail); whatever the interrupted addition left in record 2, the next open stores
+// each of them once and keeps what another program wrote there.
+TEST_F(EventsTest, AnAdditionCutShortIsFinishedBeforeAnEventsFileIsOpened) {
+  const std::string fair = event("0306    FAIR");
+  const std::string review = event("03071000REVIEW");
+  const std::string other = event("03081200OTHER");
+  const struct Case {
+    const char* name;
+    std::string record_2;
+    std::string expected;
+  } cases[] = {
+      {"nothing written yet", blank, lunch + fair + review},
+      {"cut short after its start", fair.substr(0, 10) + blank.substr(10), lunch + fair + review},
+      {"cut short before its end", blank.substr(0, 20) + fair.substr(20), lunch + fair + review},
+      {"written", fair, lunch + fair + review},
+      {"taken by another appointment", other, lunch + other + review + fair},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put_file("ZEMEVT91.FIL", lunch + c.record_2 + "0307");
+    put_file("ZEMEVT.JNL", intent_of({{1991, 2, fair}, {1991, 3, review}}));
+    ASSERT_FALSE(open_events_file(1992));
+    EXPECT_BYTES(file("ZEMEVT91.FIL"), c.expected);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMEVT.JNL"));
+  }
+}
+
+TEST_F(EventsTest, AnIntentFileThisProgramDidNotWriteEndsItWithNothingChanged) {
+  const std::string fair = event("0306    FAIR");
+  const std::string damaged[] = {
+      "REMOVE\nEND\n",
+      intent_of({{1991, 2, fair}}).replace(0, 3, "ADD "),
+      intent_of({{1991, 0, fair}}),
+      intent_of({{1991, max_event_records + 1, fair}}),
+      intent_of({{1991, 2, event("13061200MONTH 13")}}),
+      intent_of({{1991, 2, fair.substr(0, 34)}}),
+      intent_of({{1991, 2, fair}}).replace(11, 1, "g"),
+      intent_of({{1991, 2, fair}, {1991, 2, event("0307    TRIP")}}),
+  };
+  for (const std::string& intent : damaged) {
+    SCOPED_TRACE(intent);
+    put_file("ZEMEVT91.FIL", lunch + blank);
+    put_file("ZEMEVT.JNL", intent);
+    EXPECT_EQ(error_of([] { read_year_file(1991); }),
+              code(console::ErrorCode::path_file_access_error));
+    EXPECT_BYTES(file("ZEMEVT91.FIL"), lunch + blank);
+    EXPECT_EQ(file("ZEMEVT.JNL"), intent);
   }
 }
 
