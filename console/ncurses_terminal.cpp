@@ -1,6 +1,7 @@
-// Shows the screen model through curses and turns the terminal's keys into PC key texts. The one
-// source that includes curses: cells go out as code page 437 glyphs in PC colours, and only what
-// changed since the last frame is sent.
+// Shows the screen model on the terminal and turns the terminal's keys into PC key texts. The one
+// source that includes curses, which sets the terminal's modes, knows its control sequences and
+// reads its keys; the cells that changed since the last frame go out as code page 437 glyphs in PC
+// colours in one write per frame (frame_writer.h).
 #include "console/ncurses_terminal.h"
 
 #include <langinfo.h>
@@ -20,6 +21,7 @@
 
 #include "console/cp437.h"
 #include "console/error.h"
+#include "console/frame_writer.h"
 #include "console/key_sequence.h"
 #include "console/keys.h"
 #include "console/lifecycle.h"
@@ -36,28 +38,59 @@ namespace {
 // sequence at once, a person typing Esc and then another key takes far longer.
 constexpr long escape_delay_ms = 50;
 
-// How the terminal can show the sixteen PC colours.
-enum class Palette {
-  sixteen,  // real colours 0-15 for the foreground
-  eight,    // colours 0-7, bright foregrounds as bold
-  none,     // reverse for a coloured background, bold for a bright foreground
-};
-
-// The terminal colour of PC colour c: the PC orders blue-green-red, curses red-green-blue.
-constexpr short terminal_colour(int pc_colour) {
-  constexpr std::array<short, 8> order{0, 4, 2, 6, 1, 5, 3, 7};
-  return static_cast<short>(order[pc_colour & 7] + (pc_colour >= 8 ? 8 : 0));
+// The terminal's control sequence of a terminfo name, empty when it has none.
+std::string terminal_string(const char* name) {
+  const char* sequence = tigetstr(name);
+  if (sequence == nullptr || sequence == reinterpret_cast<const char*>(-1)) return {};
+  return sequence;
 }
 
-constexpr short pair_of(int foreground, int background) {
-  return static_cast<short>(1 + foreground * 8 + background);
+// A parameterised sequence with its parameters filled in; none when the terminal lacks it.
+std::function<std::string(int)> one_parameter(const char* name) {
+  std::string sequence = terminal_string(name);
+  if (sequence.empty()) return {};
+  return [sequence](int value) { return std::string(tiparm(sequence.c_str(), value)); };
 }
 
-// Whether the terminal can move the cursor to any row and column, which every screen needs (a
-// dumb terminal or a printing one cannot).
+TerminalCodes terminal_codes() {
+  const std::string cursor_address = terminal_string("cup");
+  return TerminalCodes{
+      .move_to =
+          [cursor_address](int line, int column) {
+            return std::string(tiparm(cursor_address.c_str(), line, column));
+          },
+      .move_to_column = one_parameter("hpa"),
+      .move_to_line = one_parameter("vpa"),
+      .move_right = one_parameter("cuf"),
+      .move_left = one_parameter("cub"),
+      .down = terminal_string("cud1"),
+      .left = terminal_string("cub1"),
+      .carriage_return = terminal_string("cr"),
+      .clear = terminal_string("clear"),
+      .attributes_off = terminal_string("sgr0"),
+      .foreground = one_parameter("setaf"),
+      .background = one_parameter("setab"),
+      .bold = terminal_string("bold"),
+      .reverse = terminal_string("rev"),
+      .blink = terminal_string("blink"),
+      .last_cell_scrolls = tigetflag("am") == 1 && tigetflag("xenl") != 1,
+  };
+}
+
+// Whether the terminal can move the cursor to any row and column and clear its window, which
+// every screen needs (a dumb terminal or a printing one cannot).
 bool can_address_the_cursor() {
-  const char* sequence = tigetstr("cup");
-  return sequence != nullptr && sequence != reinterpret_cast<const char*>(-1);
+  return !terminal_string("cup").empty() && !terminal_string("clear").empty();
+}
+
+// Sixteen colours where the terminal has them, else eight with bold for the bright ones, else
+// none.
+Palette palette_of_terminal() {
+  if (terminal_string("setaf").empty() || terminal_string("setab").empty()) return Palette::none;
+  const int colours = tigetnum("colors");
+  if (colours >= 16) return Palette::sixteen;
+  if (colours >= 8) return Palette::eight;
+  return Palette::none;
 }
 
 // Wide characters need a UTF-8 character type; a terminal today expects UTF-8 even when the
@@ -160,10 +193,8 @@ class CursesDisplay {
   bool interactive() const { return is_terminal(input_) && is_terminal(output_); }
 
  private:
-  void choose_palette();
   void paint();
-  void paint_cell(int line, int column, Cell cell);
-  void mark_hidden_row(const WindowView& view);
+  void send(const std::string& bytes);
   void show_size_request();
   void redraw_after_resize();
   void redraw_after_continue();
@@ -180,12 +211,13 @@ class CursesDisplay {
   std::FILE* output_;
   std::FILE* input_;
   SCREEN* screen_ = nullptr;
-  Palette palette_ = Palette::none;
+  // Keys are read through a pad, which curses never refreshes by itself, so that only the frame
+  // writer's bytes reach the window.
+  WINDOW* keyboard_ = nullptr;
+  std::optional<FrameWriter> writer_;
   bool released_ = false;
   bool too_small_ = false;
-  int first_row_ = 1;           // the screen row on the window's top line
   std::optional<Frame> model_;  // the frame the program asked for
-  std::optional<Frame> drawn_;  // the frame on the display; none after the display was cleared
   std::deque<wint_t> unread_;   // characters read after an escape key, taken before new input
 };
 
@@ -204,44 +236,25 @@ CursesDisplay::CursesDisplay(const TerminalLine& line) : output_(line.output), i
     throw TerminalUnavailable(std::string("the terminal type \"") + type +
                               "\" cannot move the cursor to a place on the screen");
   }
+  // Raw keys, no echo, and a line feed that moves only down, which the frame writer relies on.
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // Curses draws only the size request, and that without stopping for keys typed ahead.
+  typeahead(-1);
   // The keypad stays off: curses would know only the sequences of the terminal type named, while
   // terminals inside one another send those of another type; key_sequence decodes them all.
-  keypad(stdscr, FALSE);
+  keyboard_ = newpad(1, 1);
+  keypad(keyboard_, FALSE);
   curs_set(1);
-  choose_palette();
+  writer_.emplace(terminal_codes(), palette_of_terminal());
 }
 
 CursesDisplay::~CursesDisplay() {
-  if (!released_) endwin();
+  release();
+  delwin(keyboard_);
   delscreen(screen_);
-}
-
-void CursesDisplay::choose_palette() {
-  if (!has_colors() || start_color() == ERR) return;
-  // Every cell names its colours; the terminal's own colours are left for what lies outside the
-  // 80x25 screen, and resetting to them at the end of an update costs fewer bytes.
-  use_default_colors();
-  if (COLORS >= 16 && COLOR_PAIRS > pair_of(15, 7)) {
-    palette_ = Palette::sixteen;
-    for (int fg = 0; fg < 16; ++fg) {
-      for (int bg = 0; bg < 8; ++bg)
-        init_pair(pair_of(fg, bg), terminal_colour(fg), terminal_colour(bg));
-    }
-  } else if (COLORS >= 8 && COLOR_PAIRS > pair_of(7, 6)) {
-    // Foreground equal to background is shown as a blank, so the pair 7 on 7 is never needed and
-    // 63 pairs are enough.
-    palette_ = Palette::eight;
-    for (int fg = 0; fg < 8; ++fg) {
-      for (int bg = 0; bg < 8; ++bg) {
-        if (pair_of(fg, bg) < COLOR_PAIRS)
-          init_pair(pair_of(fg, bg), terminal_colour(fg), terminal_colour(bg));
-      }
-    }
-  }
 }
 
 void CursesDisplay::show(const Frame& frame) {
@@ -250,71 +263,36 @@ void CursesDisplay::show(const Frame& frame) {
 }
 
 void CursesDisplay::paint() {
-  if (released_) resume();
+  if (released_) return resume();
   const WindowView view = window_view(LINES, COLS, model_->cursor_row);
   if (!view.usable) return show_size_request();
-  if (too_small_ || view.first_row != first_row_) {
+  if (too_small_) {
+    // The size request leaves curses' own picture of the window; an empty one is what a later
+    // resume should draw before the frame.
     too_small_ = false;
-    first_row_ = view.first_row;
     werase(stdscr);
-    drawn_.reset();
+    wnoutrefresh(stdscr);
   }
-  for (int row = view.first_row; row < view.first_row + view.rows; ++row) {
-    for (int column = 1; column <= screen_columns; ++column) {
-      const Cell& cell = model_->at(row, column);
-      if (!drawn_ || drawn_->at(row, column) != cell)
-        paint_cell(row - view.first_row, column - 1, cell);
-    }
-  }
-  if (view.hidden_row != 0) mark_hidden_row(view);
-  wmove(stdscr, model_->cursor_row - view.first_row, model_->cursor_column - 1);
-  wrefresh(stdscr);
-  drawn_ = model_;
+  send(writer_->update(*model_, view, LINES, COLS));
 }
 
-void CursesDisplay::paint_cell(int line, int column, Cell cell) {
-  int foreground = cell.attr & 15;
-  int background = (cell.attr >> 4) & 7;
-  char32_t glyph = cp437_to_unicode(cell.ch);
-  attr_t attributes = (cell.attr & 0x80) != 0 ? A_BLINK : A_NORMAL;
-  short pair = 0;
-  switch (palette_) {
-    case Palette::sixteen:
-      pair = pair_of(foreground, background);
-      break;
-    case Palette::eight:
-      if (foreground == background) {
-        glyph = U' ';
-        foreground = background == 0 ? 7 : 0;
-      }
-      pair = pair_of(foreground & 7, background);
-      if (foreground >= 8) attributes |= A_BOLD;
-      break;
-    case Palette::none:
-      if (background != 0) attributes |= A_REVERSE;
-      if (foreground >= 8) attributes |= A_BOLD;
-      break;
+// Writes the bytes in one write, the rest of a write cut short by a signal after it.
+void CursesDisplay::send(const std::string& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t put = ::write(fileno(output_), bytes.data() + sent, bytes.size() - sent);
+    if (put < 0 && errno == EINTR) continue;
+    // A terminal that is gone takes nothing; the next key wait finds it gone.
+    if (put <= 0) return;
+    sent += static_cast<std::size_t>(put);
   }
-  const wchar_t text[2] = {glyph == 0 ? L' ' : static_cast<wchar_t>(glyph), L'\0'};
-  cchar_t shown;
-  setcchar(&shown, text, attributes, pair, nullptr);
-  // Placed without moving the cursor, so the bottom-right cell causes no wrap.
-  mvwadd_wchnstr(stdscr, line, column, &shown, 1);
-}
-
-// A window one line short shows a reversed arrow at the edge beyond which the hidden row lies:
-// down for row 25 below, up for row 1 above.
-void CursesDisplay::mark_hidden_row(const WindowView& view) {
-  const wchar_t arrow[2] = {view.hidden_row == 1 ? L'\u25B2' : L'\u25BC', L'\0'};
-  cchar_t mark;
-  setcchar(&mark, arrow, A_REVERSE, 0, nullptr);
-  mvwadd_wchnstr(stdscr, view.mark_line, view.mark_column, &mark, 1);
 }
 
 // Says what size the window needs and how to leave; the keys then answer_while_too_small.
 void CursesDisplay::show_size_request() {
   too_small_ = true;
-  drawn_.reset();
+  send(writer_->hand_over());
+  clearok(curscr, TRUE);
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   const std::string lines[] = {
@@ -335,15 +313,12 @@ void CursesDisplay::show_size_request() {
 void CursesDisplay::redraw_after_continue() {
   continued = 0;
   if (released_) return;
-  endwin();
-  released_ = true;
+  release();
   resume();
 }
 
 void CursesDisplay::redraw_after_resize() {
-  drawn_.reset();
-  werase(stdscr);
-  clearok(curscr, TRUE);
+  writer_->forget();
   if (model_) return paint();
   too_small_ = !window_view(LINES, COLS, 1).usable;
   if (too_small_) show_size_request();
@@ -379,10 +354,10 @@ std::optional<wint_t> CursesDisplay::take_char() {
     return ch;
   }
   for (;;) {
-    wtimeout(stdscr, 0);
+    wtimeout(keyboard_, 0);
     wint_t ch = 0;
     errno = 0;
-    const int status = wget_wch(stdscr, &ch);
+    const int status = wget_wch(keyboard_, &ch);
     if (status == ERR) {
       if (errno != EINTR) return std::nullopt;
       check_for_termination();
@@ -481,15 +456,19 @@ void CursesDisplay::lose_terminal() {
 
 void CursesDisplay::release() {
   if (released_) return;
+  send(writer_->hand_over());
   endwin();
   released_ = true;
 }
 
+// Curses' refresh takes the terminal's modes and window again; the frame is then drawn anew.
 void CursesDisplay::resume() {
   if (!released_) return;
   released_ = false;
   clearok(curscr, TRUE);
   wrefresh(stdscr);
+  writer_->forget();
+  if (model_) paint();
 }
 
 NcursesTerminal::NcursesTerminal(const TerminalLine& line)
