@@ -137,12 +137,25 @@ std::string LaunchedProgram::running_program() const {
   return name;
 }
 
-std::int64_t LaunchedProgram::read_calls() const {
-  std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+namespace {
+
+// A count of /proc/<pid>/io, such as "syscr:".
+std::int64_t io_count(pid_t pid, std::string_view field) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
   for (std::string line; std::getline(io, line);) {
-    if (line.rfind("syscr:", 0) == 0) return std::stoll(line.substr(6));
+    if (line.starts_with(field)) return std::stoll(line.substr(field.size()));
   }
-  throw std::runtime_error("the program's read calls cannot be read");
+  throw std::runtime_error("the program's " + std::string(field) + " count cannot be read");
+}
+
+}  // namespace
+
+std::int64_t LaunchedProgram::read_calls() const {
+  return io_count(pid_, "syscr:");
+}
+
+std::int64_t LaunchedProgram::write_calls() const {
+  return io_count(pid_, "syscw:");
 }
 
 long LaunchedProgram::peak_memory_kb() const {

@@ -41,6 +41,8 @@ class LaunchedProgram {
   std::string running_program() const;
   // The read calls the program has made so far (syscr of /proc/<pid>/io).
   std::int64_t read_calls() const;
+  // The write calls the program has made so far (syscw of /proc/<pid>/io).
+  std::int64_t write_calls() const;
   // The peak resident memory of the program so far in KB (VmHWM of /proc/<pid>/status).
   long peak_memory_kb() const;
 

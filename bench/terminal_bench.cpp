@@ -1,6 +1,7 @@
-// The cost of the terminal: bytes sent for a whole screen and for small changes against the bytes
-// of the glyphs themselves, the time from launch to the calendar's first screen, and the processor
-// time of a program waiting for a key.
+// The cost of the terminal: bytes and write calls sent for a whole screen and for small changes
+// against the bytes of the glyphs themselves, the time from launch to each program's first screen
+// beside cat of the same bytes, and the processor time of a program waiting for a key.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "adrs/adrs.h"
+#include "bench/address_book.h"
 #include "bench/bench.h"
 #include "bench/desk_files.h"
 #include "bench/launched_program.h"
@@ -27,7 +31,28 @@
 #include "console/keys.h"
 #include "console/ncurses_terminal.h"
 #include "console/testing/session.h"
+#include "jot/jot.h"
 #include "zem/calendar.h"
+
+namespace {
+
+// The descriptor whose write calls are counted, and the count.
+std::atomic<int> watched_descriptor{-1};
+std::atomic<long> watched_writes{0};
+
+}  // namespace
+
+// This executable's write stands in front of the C library's, counting the calls on the watched
+// descriptor: the layer is linked in statically and curses calls through the dynamic linker, so
+// the writes of both come here.
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+  using WriteFunction = ssize_t (*)(int, const void*, size_t);
+  static const auto system_write = reinterpret_cast<WriteFunction>(::dlsym(RTLD_NEXT, "write"));
+  if (fd == watched_descriptor.load(std::memory_order_relaxed)) {
+    watched_writes.fetch_add(1, std::memory_order_relaxed);
+  }
+  return system_write(fd, data, size);
+}
 
 namespace zem::bench {
 namespace {
@@ -40,6 +65,11 @@ const winsize desk_size{.ws_row = 25, .ws_col = 80, .ws_xpixel = 0, .ws_ypixel =
 console::Frame calendar_frame(const console::testing::Keys& keys) {
   console::testing::Session session;
   return session.run("ZEM", zem::run, keys).screen.frame();
+}
+
+// " met" or " NOT MET" after a target.
+const char* verdict(bool met) {
+  return met ? ": met" : ": NOT MET";
 }
 
 // The UTF-8 bytes of the glyphs of the cells that differ between two frames (all of them when
@@ -86,9 +116,19 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   // Shows the frame and returns the bytes it took.
-  std::size_t show(const console::Frame& frame) {
+  std::size_t show(const console::Frame& frame) { return show_counted(frame).bytes; }
+
+  struct Sent {
+    std::size_t bytes = 0;
+    long writes = 0;
+  };
+  // Shows the frame and returns the bytes and the write calls it took.
+  Sent show_counted(const console::Frame& frame) {
+    watched_writes = 0;
+    watched_descriptor = fileno(output_);
     terminal_->show(frame);
-    return drain(master_).size();
+    watched_descriptor = -1;
+    return {drain(master_).size(), watched_writes.load()};
   }
 
  private:
@@ -118,6 +158,44 @@ ZEM_BENCHMARK(terminal_bytes) {
          against_floor(month, glyph_bytes(next_month, &calendar)));
 }
 
+// The write calls of one refresh of each program's main screens, each shown on a terminal that has
+// the screen before it.
+ZEM_BENCHMARK(terminal_writes) {
+  namespace key = console::key;
+  console::testing::Session empty;
+  console::testing::Session book;
+  write_address_book(book, 9'999);
+  console::testing::Session desk;
+  write_full_desk(desk.dir());
+  const console::Frame menu = book.run("ZEMADRS", adrs::run, {}).screen.frame();
+  struct Refresh {
+    const char* name;
+    console::Frame frame;
+    const console::Frame* before;
+  };
+  const Refresh refreshes[] = {
+      {"address book's main menu", menu, nullptr},
+      {"record card after the main menu",
+       book.run("ZEMADRS", adrs::run,
+                {std::string(key::f1), last_name_in_index(9'999) + "\r", "\r"})
+           .screen.frame(),
+       &menu},
+      {"scratch pad's main screen", empty.run("ZEMJOT", jot::run, {}).screen.frame(), nullptr},
+      {"calendar, no files", empty.run("ZEM", zem::run, {}).screen.frame(), nullptr},
+      {"calendar on the full desk", desk.run("ZEM", zem::run, {}).screen.frame(), nullptr},
+  };
+  for (const Refresh& refresh : refreshes) {
+    PtyTerminal terminal;
+    if (refresh.before != nullptr) terminal.show(*refresh.before);
+    const PtyTerminal::Sent sent = terminal.show_counted(refresh.frame);
+    char reference[160];
+    std::snprintf(reference, sizeof reference, "%zu bytes; target 1 write%s", sent.bytes,
+                  verdict(sent.writes == 1));
+    report(std::string("write calls of one refresh: ") + refresh.name,
+           static_cast<double>(sent.writes), "", reference);
+  }
+}
+
 double milliseconds(Clock::duration duration) {
   return std::chrono::duration<double, std::milli>(duration).count();
 }
@@ -134,6 +212,66 @@ std::vector<double> launch_times(const std::vector<std::string>& argv,
   }
   std::sort(times.begin(), times.end());
   return times;
+}
+
+// A program launched on a terminal of its own, up to its first screen.
+struct Launch {
+  const char* name;
+  std::vector<std::string> argv;
+  std::string folder;
+  std::string today;
+};
+
+// Everything the program sends until it waits for a key, and the write calls it took.
+std::pair<std::string, std::int64_t> first_screen(const Launch& launch) {
+  LaunchedProgram program(launch.argv, launch.folder, launch.today);
+  std::string bytes = drain(program.master(), std::chrono::milliseconds(300));
+  return {std::move(bytes), program.write_calls()};
+}
+
+// The median time from the launch until the text has arrived.
+double median_launch_ms(const std::vector<std::string>& argv, const Launch& launch,
+                        std::string_view text) {
+  std::vector<double> times;
+  for (int run = 0; run < 21; ++run) {
+    LaunchedProgram program(argv, launch.folder, launch.today);
+    times.push_back(milliseconds(program.wait_for(text)));
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// Each program's first screen from its launch, beside cat launched the same way to send the same
+// bytes: the floor of any program drawing them.
+ZEM_BENCHMARK(first_screens) {
+  console::testing::Session empty;
+  console::testing::Session desk;
+  write_full_desk(desk.dir());
+  const std::string programs = std::string(build_dir());
+  const std::string folder = empty.dir().string();
+  const Launch launches[] = {
+      {"zemadrs, no files", {programs + "/zemadrs"}, folder, "1991-03-05"},
+      {"zemjot, no files", {programs + "/zemjot"}, folder, "1991-03-05"},
+      {"zem, no files", {programs + "/zem"}, folder, "1991-03-05"},
+      {"zem, full desk", {programs + "/zem"}, desk.dir().string(), "1991-03-05"},
+  };
+  for (const Launch& launch : launches) {
+    const auto [bytes, writes] = first_screen(launch);
+    const std::string copy = (empty.dir() / "screen.bytes").string();
+    std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
+    // The last bytes mark the end of the screen; curses sends nothing after them until a key.
+    const std::string end = bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 48));
+    const double program = median_launch_ms(launch.argv, launch, end);
+    const double cat = median_launch_ms({"/bin/cat", copy}, launch, end);
+    char reference[200];
+    std::snprintf(reference, sizeof reference,
+                  "median of 21; %zu bytes in %lld writes; cat of the same bytes %.2f ms; %.2fx; "
+                  "target at most 1.15x%s",
+                  bytes.size(), static_cast<long long>(writes), cat, program / cat,
+                  verdict(program <= 1.15 * cat));
+    report(std::string("first screen on a terminal, ") + launch.name, program, "ms", reference);
+    std::filesystem::remove(copy);
+  }
 }
 
 ZEM_BENCHMARK(calendar_launch) {

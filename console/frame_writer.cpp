@@ -85,8 +85,8 @@ Look look_of(Cell cell, Palette palette) {
   look.blink = (cell.attr & 0x80) != 0;
   switch (palette) {
     case Palette::sixteen:
-      look.foreground = terminal_colour(foreground);
-      look.background = terminal_colour(background);
+      look.foreground = static_cast<std::int8_t>(terminal_colour(foreground));
+      look.background = static_cast<std::int8_t>(terminal_colour(background));
       break;
     case Palette::eight:
       // Foreground equal to background shows as a blank, as bold would lighten it.
@@ -94,8 +94,8 @@ Look look_of(Cell cell, Palette palette) {
         look.glyph = U' ';
         foreground = background == 0 ? 7 : 0;
       }
-      look.foreground = terminal_colour(foreground & 7);
-      look.background = terminal_colour(background);
+      look.foreground = static_cast<std::int8_t>(terminal_colour(foreground & 7));
+      look.background = static_cast<std::int8_t>(terminal_colour(background));
       look.bold = foreground >= 8;
       break;
     case Palette::none:
@@ -112,12 +112,13 @@ FrameWriter::FrameWriter(TerminalCodes codes, Palette palette)
 std::string FrameWriter::update(const Frame& frame, const WindowView& view, int lines,
                                 int columns) {
   out_.clear();
+  out_.reserve(4096);
   if (!known_ || view.first_row != first_row_ || view.rows != lines_ || lines != window_lines_ ||
       columns != window_columns_) {
     start_afresh(view, lines, columns);
   }
-  const std::vector<Look> wanted = wanted_looks(frame, view);
-  for (int line = 0; line < lines_; ++line) write_line(line, wanted);
+  set_wanted_looks(frame, view);
+  for (int line = 0; line < lines_; ++line) write_line(line);
   out_ += move(frame.cursor_row - first_row_, frame.cursor_column - 1);
   cursor_line_ = frame.cursor_row - first_row_;
   cursor_column_ = frame.cursor_column - 1;
@@ -135,8 +136,9 @@ std::string FrameWriter::hand_over() {
   return codes_.attributes_off;
 }
 
-std::vector<Look> FrameWriter::wanted_looks(const Frame& frame, const WindowView& view) const {
-  std::vector<Look> wanted(static_cast<std::size_t>(lines_ * width_));
+void FrameWriter::set_wanted_looks(const Frame& frame, const WindowView& view) {
+  std::vector<Look>& wanted = wanted_;
+  wanted.resize(static_cast<std::size_t>(lines_ * width_));
   for (int line = 0; line < lines_; ++line) {
     for (int column = 0; column < screen_columns; ++column) {
       wanted[line * width_ + column] =
@@ -147,7 +149,6 @@ std::vector<Look> FrameWriter::wanted_looks(const Frame& frame, const WindowView
     Look& mark = wanted[view.mark_line * width_ + view.mark_column];
     mark = Look{.glyph = view.hidden_row == 1 ? U'\u25B2' : U'\u25BC', .reverse = true};
   }
-  return wanted;
 }
 
 // Clears the window in the terminal's own colours: every cell is then a default blank.
@@ -162,13 +163,14 @@ void FrameWriter::start_afresh(const WindowView& view, int lines, int columns) {
   window_lines_ = lines;
   window_columns_ = columns;
   shown_.assign(static_cast<std::size_t>(lines_ * width_), Look{});
+  wanted_.assign(shown_.size(), Look{});
   cursor_known_ = true;
   cursor_line_ = 0;
   cursor_column_ = 0;
 }
 
-void FrameWriter::write_line(int line, const std::vector<Look>& wanted) {
-  const Look* row = &wanted[static_cast<std::size_t>(line * width_)];
+void FrameWriter::write_line(int line) {
+  const Look* row = &wanted_[static_cast<std::size_t>(line * width_)];
   auto next_change = [&](int column) {
     while (column < width_ && row[column] == shown(line, column)) ++column;
     return column;
@@ -190,6 +192,10 @@ void FrameWriter::write_line(int line, const std::vector<Look>& wanted) {
 // there, the rendition of the cell at the column included in both.
 bool FrameWriter::gap_is_cheaper_written(int line, int column, const Look* row) const {
   if (!cursor_known_ || cursor_line_ != line || cursor_column_ > column) return false;
+  if (cursor_column_ == column) return true;
+  // No move within a line is longer than this many cells, nor a rendition change.
+  constexpr int longest_gap_worth_writing = 24;
+  if (column - cursor_column_ > longest_gap_worth_writing) return false;
   Rendition jumped = rendition_;
   const std::size_t jump_cost = move(line, column).size() + cell_cost(row[column], jumped);
   Rendition written = rendition_;
@@ -208,7 +214,11 @@ void FrameWriter::put(int line, int column, const Look& look) {
     return;
   }
   out_ += rendition_codes(look, rendition_);
-  append_utf8(out_, look.glyph);
+  if (look.glyph < 0x80) {
+    out_ += static_cast<char>(look.glyph);
+  } else {
+    append_utf8(out_, look.glyph);
+  }
   cursor_column_ = column + 1;
   // Past the window's last column the terminal waits to wrap: where the cursor is depends on it.
   if (cursor_column_ >= window_columns_) cursor_known_ = false;
@@ -252,6 +262,10 @@ std::optional<std::string> FrameWriter::vertical_move(int line) const {
 // The codes that change the rendition now in force into the look's; attributes only go off all
 // together, so one that must go off starts from the terminal's own rendition.
 std::string FrameWriter::rendition_codes(const Look& look, Rendition& now) const {
+  if (now.foreground == look.foreground && now.background == look.background &&
+      now.bold == look.bold && now.reverse == look.reverse && now.blink == look.blink) {
+    return {};
+  }
   std::vector<std::string> codes;
   const bool goes_off =
       (now.bold && !look.bold) || (now.reverse && !look.reverse) || (now.blink && !look.blink) ||

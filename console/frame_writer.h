@@ -4,6 +4,7 @@
 // terminal only through the control sequences it is given.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ enum class Palette {
 // (-1: the terminal's own colour).
 struct Look {
   char32_t glyph = U' ';
-  int foreground = -1;
-  int background = -1;
+  std::int8_t foreground = -1;
+  std::int8_t background = -1;
   bool bold = false;
   bool reverse = false;
   bool blink = false;
@@ -75,16 +76,16 @@ class FrameWriter {
 
  private:
   struct Rendition {
-    int foreground = -1;
-    int background = -1;
+    std::int8_t foreground = -1;
+    std::int8_t background = -1;
     bool bold = false;
     bool reverse = false;
     bool blink = false;
   };
 
-  std::vector<Look> wanted_looks(const Frame& frame, const WindowView& view) const;
+  void set_wanted_looks(const Frame& frame, const WindowView& view);
   void start_afresh(const WindowView& view, int lines, int columns);
-  void write_line(int line, const std::vector<Look>& wanted);
+  void write_line(int line);
   bool gap_is_cheaper_written(int line, int column, const Look* row) const;
   void put(int line, int column, const Look& look);
   std::string move(int line, int column) const;
@@ -102,7 +103,8 @@ class FrameWriter {
   int window_lines_ = 0;  // the window's size
   int window_columns_ = 0;
   int first_row_ = 1;
-  std::vector<Look> shown_;  // what the window shows, lines_ x width_
+  std::vector<Look> shown_;   // what the window shows, lines_ x width_
+  std::vector<Look> wanted_;  // what it is to show
   bool cursor_known_ = false;
   int cursor_line_ = 0;
   int cursor_column_ = 0;

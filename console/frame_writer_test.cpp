@@ -123,9 +123,9 @@ class ReferenceWindow {
     if (value == 1) pen_.bold = true;
     if (value == 5) pen_.blink = true;
     if (value == 7) pen_.reverse = true;
-    if (value >= 30 && value <= 37) pen_.foreground = value - 30;
-    if (value >= 90 && value <= 97) pen_.foreground = value - 82;
-    if (value >= 40 && value <= 47) pen_.background = value - 40;
+    if (value >= 30 && value <= 37) pen_.foreground = static_cast<std::int8_t>(value - 30);
+    if (value >= 90 && value <= 97) pen_.foreground = static_cast<std::int8_t>(value - 82);
+    if (value >= 40 && value <= 47) pen_.background = static_cast<std::int8_t>(value - 40);
   }
 
   std::size_t glyph(const std::string& bytes, std::size_t i) {

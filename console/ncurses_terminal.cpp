@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -45,19 +46,28 @@ std::string terminal_string(const char* name) {
   return sequence;
 }
 
-// A parameterised sequence with its parameters filled in; none when the terminal lacks it.
+// A parameterised sequence with its parameters filled in, each text kept once made: filling in
+// takes longer than drawing a cell. None when the terminal lacks the sequence.
 std::function<std::string(int)> one_parameter(const char* name) {
   std::string sequence = terminal_string(name);
   if (sequence.empty()) return {};
-  return [sequence](int value) { return std::string(tiparm(sequence.c_str(), value)); };
+  auto made = std::make_shared<std::unordered_map<int, std::string>>();
+  return [sequence, made](int value) {
+    auto [place, added] = made->try_emplace(value);
+    if (added) place->second = tiparm(sequence.c_str(), value);
+    return place->second;
+  };
 }
 
 TerminalCodes terminal_codes() {
   const std::string cursor_address = terminal_string("cup");
+  auto made = std::make_shared<std::unordered_map<int, std::string>>();
   return TerminalCodes{
       .move_to =
-          [cursor_address](int line, int column) {
-            return std::string(tiparm(cursor_address.c_str(), line, column));
+          [cursor_address, made](int line, int column) {
+            auto [place, added] = made->try_emplace(line * 65536 + column);
+            if (added) place->second = tiparm(cursor_address.c_str(), line, column);
+            return place->second;
           },
       .move_to_column = one_parameter("hpa"),
       .move_to_line = one_parameter("vpa"),
