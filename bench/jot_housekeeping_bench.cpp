@@ -109,7 +109,8 @@ void bench_lists(Session& session) {
     jot::run_late_list(jot);
   });
   report("jot LATE LIST, 100,000 late tasks scrolling by", late.ms, "ms",
-         against(late, "the plain read", plain));
+         against(late, "the plain read", plain) + "; target within 2x" +
+             (late.ms <= 2 * plain ? ": met" : ": NOT MET"));
 
   const Measured erase = best_of_runs(session, through_every_page(17, listed_records), nothing, [] {
     jot::Jot jot;

@@ -2,8 +2,13 @@
 // list, and the restart after the prompt.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "console/console.h"
+#include "console/line_entry.h"
 #include "jot/jot_testing.h"
+#include "jot/task_list.h"
 
 namespace jot {
 namespace {
@@ -17,6 +22,8 @@ using testing::run_jot;
 using testing::task_file_of;
 using testing::TaskFixture;
 
+constexpr std::string_view heading_text =
+    "### DATE     TASK                                                      CATEGORY";
 constexpr std::string_view heading_rows = R"(
 {g:### DATE     TASK                                                      CATEGORY}|
 {g:-------------------------------------------------------------------------------}|
@@ -70,6 +77,53 @@ TEST(LateList, ALongListScrollsTheHeadingAwayWithoutAPause) {
 |
 )");
   EXPECT_TRUE(r.row(1).starts_with(" 10 01-01-91 TASK 10 "));
+}
+
+// Only the lines that stay on the screen are drawn; the screen left at the prompt is the one that
+// writing every late line would leave, heading, scrolling and cursor included, from an empty list
+// to one far longer than the screen. Every third task is due tomorrow, so the record numbers jump.
+TEST(LateList, TheScreenAtThePromptIsTheOneEveryLateLineWouldLeave) {
+  auto task_number = [](int i) {
+    return a_task("JS", "TASK " + std::to_string(i), i % 3 == 0 ? "030691" : "010191");
+  };
+  auto late_line = [](int i) {
+    console::print_formatted("###", i);
+    write_date("010191", " ", " ", console::print_text, console::stay);
+    const std::string task = "TASK " + std::to_string(i);
+    console::print_text(task + std::string(59 - task.size(), ' '));
+    console::print_text(" ->");
+    console::print_text("JS   ", console::newline);
+  };
+  for (const int late_tasks : {0, 1, 20, 21, 22, 23, 24, 25, 1500}) {
+    SCOPED_TRACE(std::to_string(late_tasks) + " late tasks");
+    Session s;
+    std::string tasks;
+    std::vector<int> late;
+    for (int i = 1; static_cast<int>(late.size()) < late_tasks; ++i) {
+      tasks += task_number(i).bytes();
+      if (i % 3 != 0) late.push_back(i);
+    }
+    s.put_file("ZEM-TODO.FIL", tasks + task_number(3 * late_tasks + 3).bytes());
+    const auto listed = run_jot(s, {"L"});
+    const auto every_line = s.run("ZEMJOT",
+                                  [&] {
+                                    console::set_colour(2, 0);
+                                    console::clear_screen();
+                                    console::print_text(heading_text, console::newline);
+                                    console::print_text(std::string(79, '-'), console::newline);
+                                    for (int i : late) late_line(i);
+                                    console::print_text("", console::newline);
+                                    console::print_text("", console::newline);
+                                    console::input_field("[CR] FOR CALENDAR...", console::newline);
+                                  },
+                                  {});
+    const console::Frame& got = listed.screen.frame();
+    const console::Frame& want = every_line.screen.frame();
+    EXPECT_EQ(got.cells, want.cells) << console::testing::dump(listed.screen) << "\nwanted:\n"
+                                     << console::testing::dump(every_line.screen);
+    EXPECT_EQ(got.cursor_row, want.cursor_row);
+    EXPECT_EQ(got.cursor_column, want.cursor_column);
+  }
 }
 
 // Late is decided from the date field with the suite's two-digit year rule, so tasks stay late
