@@ -184,8 +184,29 @@ void FrameWriter::write_line(int line) {
       cursor_column_ = column;
       cursor_known_ = true;
     }
-    put(line, column, row[column]);
+    if (const int blanks = erasable_blanks(line, column, row); blanks > 0) {
+      out_ += rendition_codes(row[column], rendition_);
+      out_ += codes_.erase(blanks);
+      for (int blank = column; blank < column + blanks; ++blank) shown(line, blank) = row[blank];
+      column += blanks - 1;
+    } else {
+      put(line, column, row[column]);
+    }
   }
+}
+
+// How many blanks of one look from the cursor's cell on are cheaper erased than written, moving
+// past them included; 0 when writing them is cheaper.
+int FrameWriter::erasable_blanks(int line, int column, const Look* row) const {
+  const Look& look = row[column];
+  if (!codes_.erase || look.glyph != U' ' || look.reverse || look.blink) return 0;
+  if (!codes_.erases_in_colour && look.background >= 0) return 0;
+  int end = column + 1;
+  while (end < width_ && row[end] == look) ++end;
+  const std::size_t past = end < window_columns_ ? move(line, end).size() : 0;
+  return codes_.erase(end - column).size() + past < static_cast<std::size_t>(end - column)
+             ? end - column
+             : 0;
 }
 
 // Whether writing the unchanged cells from the cursor up to the column costs no more than moving

@@ -45,6 +45,10 @@ struct TerminalCodes {
   std::function<std::string(int line)> move_to_line;
   std::function<std::string(int count)> move_right;
   std::function<std::string(int count)> move_left;
+  // Blanks so many cells from the cursor on, which stays where it is.
+  std::function<std::string(int count)> erase;
+  // Blanked cells take the background colour in force, not the terminal's own.
+  bool erases_in_colour = false;
   std::string down;  // one line down, the column kept
   std::string left;  // one column left
   std::string carriage_return;
@@ -88,6 +92,7 @@ class FrameWriter {
   void write_line(int line);
   bool gap_is_cheaper_written(int line, int column, const Look* row) const;
   void put(int line, int column, const Look& look);
+  int erasable_blanks(int line, int column, const Look* row) const;
   std::string move(int line, int column) const;
   std::optional<std::string> horizontal_move(int from, int to) const;
   std::optional<std::string> vertical_move(int line) const;

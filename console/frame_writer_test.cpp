@@ -38,6 +38,8 @@ TerminalCodes ansi_codes(bool all) {
     codes.move_to_line = [](int line) { return csi(line + 1, 'd'); };
     codes.move_right = [](int count) { return csi(count, 'C'); };
     codes.move_left = [](int count) { return csi(count, 'D'); };
+    codes.erase = [](int count) { return csi(count, 'X'); };
+    codes.erases_in_colour = true;
     codes.down = "\n";
     codes.left = "\b";
     codes.carriage_return = "\r";
@@ -109,6 +111,9 @@ class ReferenceWindow {
       case 'J':
         cells_.assign(cells_.size(), Look{});
         break;
+      case 'X':
+        erase(first);
+        break;
       case 'm':
         for (int value : values) rendition(value);
         break;
@@ -116,6 +121,14 @@ class ReferenceWindow {
         ADD_FAILURE() << "unknown sequence " << bytes.substr(i, end - i + 1);
     }
     return end + 1;
+  }
+
+  // Blanks in the rendition in force, the cursor staying.
+  void erase(int count) {
+    Look blank = pen_;
+    blank.glyph = U' ';
+    for (int c = column_; c < std::min(columns_, column_ + count); ++c)
+      cells_[line_ * columns_ + c] = blank;
   }
 
   void rendition(int value) {

@@ -73,6 +73,8 @@ TerminalCodes terminal_codes() {
       .move_to_line = one_parameter("vpa"),
       .move_right = one_parameter("cuf"),
       .move_left = one_parameter("cub"),
+      .erase = one_parameter("ech"),
+      .erases_in_colour = tigetflag("bce") == 1,
       .down = terminal_string("cud1"),
       .left = terminal_string("cub1"),
       .carriage_return = terminal_string("cr"),
