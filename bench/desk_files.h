@@ -56,6 +56,12 @@ inline std::vector<std::filesystem::path> write_full_desk(const std::filesystem:
   return write_desk(dir, desk_tasks, desk_people, desk_appointments, false);
 }
 
+// A busy desk: the full desk's tasks, people and appointments spread over the days as the
+// everyday desk's are, about 30 tasks, 30 birthdays and 9 appointments on each day.
+inline std::vector<std::filesystem::path> write_busy_desk(const std::filesystem::path& dir) {
+  return write_desk(dir, desk_tasks, desk_people, desk_appointments, true);
+}
+
 inline std::vector<std::filesystem::path> write_everyday_desk(const std::filesystem::path& dir) {
   return write_desk(dir, everyday_tasks, everyday_people, everyday_appointments, true);
 }

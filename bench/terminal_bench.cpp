@@ -324,12 +324,13 @@ void report_cursor_moves(console::testing::Session& session, const char* name, c
       ++count;
     }
   }
-  char moved[200];
+  char moved[260];
+  const double ratio = static_cast<double>(total) / static_cast<double>(floor);
   std::snprintf(moved, sizeof moved,
-                "most of %d moves over %s, mean %.0f, mean floor %.0f glyph bytes; target at most "
-                "300 bytes",
-                count, days, static_cast<double>(total) / count,
-                static_cast<double>(floor) / count);
+                "most of %d moves over %s, mean %.0f, mean floor %.0f glyph bytes, %.2fx; target "
+                "at most 300 bytes%s, within 1.2x of the glyphs%s",
+                count, days, static_cast<double>(total) / count, static_cast<double>(floor) / count,
+                ratio, verdict(most <= 300), verdict(ratio <= 1.2));
   report(name, static_cast<double>(most), "bytes", moved);
 }
 
@@ -357,6 +358,10 @@ ZEM_BENCHMARK(calendar_full_desk) {
 
   report_cursor_moves(session, "day cursor move on the full desk, bytes sent",
                       "days of 14 or more entries each");
+  console::testing::Session busy;
+  write_busy_desk(busy.dir());
+  report_cursor_moves(busy, "day cursor move on a busy desk, bytes sent",
+                      "days of about 30 tasks, 30 birthdays and 9 appointments each");
   console::testing::Session everyday;
   write_everyday_desk(everyday.dir());
   report_cursor_moves(everyday, "day cursor move on an everyday desk, bytes sent",
