@@ -38,6 +38,13 @@ class Zemconv : public ::testing::Test {
                  arguments + " 2>&1 " + output);
   }
   const fs::path& folder() const { return folder_; }
+  // Imports our CSV and exports the book in abook's layouts as book.csv and book-all.csv.
+  void export_for_abook(const std::string& people) {
+    put("people.csv", people);
+    ASSERT_EQ(zemconv("import csv people.csv").status, 0);
+    ASSERT_EQ(zemconv("export csv --format abook", ">book.csv").status, 0);
+    ASSERT_EQ(zemconv("export csv --format abook-all", ">book-all.csv").status, 0);
+  }
 
  private:
   fs::path folder_;
@@ -69,32 +76,45 @@ TEST_F(Zemconv, AFileWithoutEndUnderAMemoryLimitEndsWithAClearMessage) {
             "holds\n");
 }
 
-// The fields of the first person of abook's own file format ("name=Ann Lee" lines).
-std::map<std::string, std::string> abook_fields(const std::string& book) {
-  std::map<std::string, std::string> fields;
+using AbookFields = std::map<std::string, std::string>;
+
+// The fields of each person of abook's own file format ("[0]", then "name=Ann Lee" lines).
+std::vector<AbookFields> abook_people(const std::string& book) {
+  std::vector<AbookFields> people;
   std::istringstream lines(book);
-  bool in_person = false;
   for (std::string line; std::getline(lines, line);) {
-    if (line == "[0]") in_person = true;
+    if (line.starts_with('[') && line != "[format]") people.emplace_back();
     const std::size_t equals = line.find('=');
-    if (in_person && equals != std::string::npos && equals > 0) {
-      fields[line.substr(0, equals)] = line.substr(equals + 1);
+    if (!people.empty() && equals != std::string::npos && equals > 0) {
+      people.back()[line.substr(0, equals)] = line.substr(equals + 1);
     }
   }
-  return fields;
+  return people;
+}
+
+// The fields of the first person.
+AbookFields abook_fields(const std::string& book) {
+  const std::vector<AbookFields> people = abook_people(book);
+  return people.empty() ? AbookFields{} : people.front();
+}
+
+// abook's --convert in the folder, with its own files kept there.
+std::string abook_convert(const std::filesystem::path& folder, const std::string& arguments) {
+  const Output converted =
+      shell("cd " + quoted(folder) + " && HOME=" + quoted(folder) +
+            " timeout 30 abook --datafile abook.data --convert " + arguments + " 2>&1");
+  EXPECT_EQ(converted.status, 0) << converted.text;
+  return converted.text;
 }
 
 TEST_F(Zemconv, AbookReadsOurVcardAndCsvExportsWithEveryFieldInItsPlace) {
   if (!on_path("abook")) GTEST_SKIP() << "abook is not installed (tools/ensure-deps)";
-  put("people.csv",
+  export_for_abook(
       "first_name,last_name,title,company,address_1,address_2,work_phone,home_phone,fax,"
       "birth_date,comment,sort_code,comment_line_1,comment_line_2,comment_line_3\n"
       "Ann,Lee,Buyer,Acme,1 Main St,\"Springfield, IL 62704\",5550001,5551234,5550002,042360,"
       "call first,US,E-MAIL: ann@example.com,MOBILE: 555 999,URL: https://acme.example\n");
-  ASSERT_EQ(zemconv("import csv people.csv").status, 0);
   ASSERT_EQ(zemconv("export vcard", ">book.vcf").status, 0);
-  ASSERT_EQ(zemconv("export csv --format abook", ">book.csv").status, 0);
-  ASSERT_EQ(zemconv("export csv --format abook-all", ">book-all.csv").status, 0);
   const std::map<std::string, std::string> all = {{"name", "Ann Lee"},
                                                   {"email", "ann@example.com"},
                                                   {"address", "1 Main St"},
@@ -126,12 +146,40 @@ TEST_F(Zemconv, AbookReadsOurVcardAndCsvExportsWithEveryFieldInItsPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.informat);
-    const Output converted = shell("cd " + quoted(folder()) + " && HOME=" + quoted(folder()) +
-                                   " timeout 30 abook --datafile abook.data --convert --informat " +
-                                   c.informat + " --infile " + c.file + " --outformat abook 2>&1");
-    ASSERT_EQ(converted.status, 0) << converted.text;
-    EXPECT_EQ(abook_fields(converted.text), c.fields) << converted.text;
+    const std::string converted =
+        abook_convert(folder(), std::string("--informat ") + c.informat + " --infile " + c.file +
+                                    " --outformat abook");
+    EXPECT_EQ(abook_fields(converted), c.fields) << converted;
   }
+}
+
+// abook doubles no quote: it reads a quoted field to the first quote that only blanks separate
+// from a comma or the line end. Our abook layouts write the notes so that abook reads them as
+// stored, the csv byte for byte as abook writes it again.
+TEST_F(Zemconv, AbookReadsTheQuotesOfOurAbookLayoutsAsWeWroteThem) {
+  if (!on_path("abook")) GTEST_SKIP() << "abook is not installed (tools/ensure-deps)";
+  export_for_abook(
+      "first_name,last_name,comment,comment_line_1,comment_line_2\n"
+      "Al,Lee,\"say \"\"Bob\"\" now\",E-MAIL: al@example.com,\n"
+      "Bo,Ek,\"say \"\"Bob\"\", then\",first line,second line\n");
+  // In name order: Bo Ek, then Al Lee.
+  const std::vector<std::string> notes = {"say 'Bob', then, first line, second line",
+                                          "say \"Bob\" now"};
+  for (const std::string informat : {"csv", "allcsv"}) {
+    SCOPED_TRACE(informat);
+    const std::string file = informat == "csv" ? "book.csv" : "book-all.csv";
+    abook_convert(folder(), "--informat " + informat + " --infile " + file +
+                                " --outformat abook --outfile " + informat + ".book");
+    std::ifstream book(folder() / (informat + ".book"));
+    const std::vector<AbookFields> read =
+        abook_people({std::istreambuf_iterator<char>(book), std::istreambuf_iterator<char>()});
+    ASSERT_EQ(read.size(), notes.size());
+    for (std::size_t k = 0; k < notes.size(); ++k) EXPECT_EQ(read[k].at("notes"), notes[k]);
+  }
+  const std::string again =
+      abook_convert(folder(), "--informat abook --infile csv.book --outformat csv");
+  std::ifstream ours(folder() / "book.csv");
+  EXPECT_EQ(again, std::string(std::istreambuf_iterator<char>(ours), {}));
 }
 
 }  // namespace
