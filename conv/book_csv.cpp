@@ -29,6 +29,7 @@ enum class Slot {
   note,
   nickname,
   birthday,
+  anniversary,  // Outlook's: a wedding or another day to remember, not the birth date
   email,
   url,
   work_phone,
@@ -180,6 +181,7 @@ const std::vector<Name> outlook_names = {
     {"e-mail2address", {Slot::email}},
     {"e-mail3address", {Slot::email}},
     {"birthday", {Slot::birthday}},
+    {"anniversary", {Slot::anniversary}},
     {"notes", {Slot::note}},
     {"webpage", {Slot::url}},
     {"nickname", {Slot::nickname}},
@@ -351,7 +353,11 @@ class RowReader {
       case Slot::nickname:
         return set(contact_.nickname, value);
       case Slot::birthday:
-        return set(contact_.birthday, value);
+        if (!is_empty_date(value)) set(contact_.birthday, value);
+        return;
+      case Slot::anniversary:
+        if (!is_empty_date(value)) set(contact_.anniversary, value);
+        return;
       case Slot::email:
         for (const std::string& email : split_values(value, ":::")) {
           for (const std::string& one : split_values(email, ",")) contact_.emails.push_back(one);
@@ -437,6 +443,10 @@ class RowReader {
     contact_.own[fields.at(slot)] = value;
   }
 
+  // Outlook writes "0/0/00" for a date it does not have.
+  static bool is_empty_date(const std::string& value) {
+    return value.find_first_not_of("0/") == std::string::npos;
+  }
   static void set(std::string& slot, const std::string& value) {
     if (slot.empty()) slot = value;
   }

@@ -37,6 +37,8 @@ struct Contact {
   std::vector<Phone> phones;
   std::vector<Address> addresses;
   std::vector<std::string> emails, urls;
+  // A day to remember that is not the birth date (Outlook's "Anniversary"), as the file writes it.
+  std::string anniversary;
   // The suite's own fields where the file holds them as stored: the two address lines, the birth
   // date as typed, the sort code and the three comment lines.
   std::array<std::optional<std::string>, person_field_count> own;
@@ -68,6 +70,7 @@ inline constexpr std::string_view email_label = "E-MAIL";
 inline constexpr std::string_view note_label = "NOTE";
 inline constexpr std::string_view url_label = "URL";
 inline constexpr std::string_view nickname_label = "NICKNAME";
+inline constexpr std::string_view anniversary_label = "ANNIVERSARY";
 // How each kind of phone is named: its comment-line label, its vCard TYPE and Google's type.
 struct PhoneNames {
   std::string_view label, vcard_type, google_type;

@@ -166,6 +166,25 @@ TEST_F(CsvLayouts, EachLayoutFindsItsFields) {
          {last_name, "Roe"},
          {address_1, "3 Elm Road"},
          {address_2, "Flat 2"}}}},
+      {"Outlook's anniversary is not the birth date, and 0/0/00 is no date",
+       {},
+       "First Name,Last Name,Anniversary,Birthday,E-mail Address,E-mail 2 Address,"
+       "E-mail 3 Address\r\n"
+       "Dee,Fox,6/12/1990,4/23/1960,,,\r\n"
+       "Eve,Gray,0/0/00,0/0/00,,,\r\n"
+       "Fay,Hill,5/1/1985,0/0/00,f@a.org,f@b.org,f@c.org\r\n",
+       {{{first_name, "Dee"},
+         {last_name, "Fox"},
+         {birth_date, "042360"},
+         {comment_line_1, "ANNIVERSARY: 6/12/1990"}},
+        {{first_name, "Eve"}, {last_name, "Gray"}},
+        {{first_name, "Fay"},
+         {last_name, "Hill"},
+         {comment_line_1, "E-MAIL: f@a.org"},
+         {comment_line_2, "E-MAIL: f@b.org"},
+         {comment_line_3, "E-MAIL: f@c.org"}}},
+       "in.csv:4: Fay Hill: ANNIVERSARY \"5/1/1985\"; no comment line is free, left out\n",
+       exit_refused},
       {"Windows-1252 when asked for",
        {"--encoding", "cp1252"},
        "first_name;last_name;company\nJos\xE9;M\xFCller;Caf\xE9 \x80\n",

@@ -6,8 +6,8 @@
 // long for its field loses its spaces, dots, dashes and parentheses; one still too long keeps its
 // whole form in a comment line. What has no field of its own fills the comment lines that are still
 // empty, one "LABEL: value" a line, in this order: e-mail addresses, further phones, the rest of a
-// note too long for the comment field, web addresses, the nickname. Each value longer than its
-// field is cut; every change is noted.
+// note too long for the comment field, web addresses, the nickname, an anniversary. Each value
+// longer than its field is cut; every change is noted.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -338,6 +338,9 @@ class Placer {
     }
     if (!trimmed(contact_.nickname).empty()) {
       put_extra({std::string(nickname_label), trimmed(contact_.nickname), ""}, lines, next);
+    }
+    if (!trimmed(contact_.anniversary).empty()) {
+      put_extra({std::string(anniversary_label), trimmed(contact_.anniversary), ""}, lines, next);
     }
   }
 
