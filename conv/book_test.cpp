@@ -388,8 +388,10 @@ TEST_F(BookTest, TheBookInUseByAnotherProgramIsReportedAndLeftAlone) {
     adrs::open_comment_file();
   });
   ASSERT_TRUE(running.opened());
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"import", "csv", "in.csv"}, {"export", "vcard"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"import", "csv", "in.csv"},
+                                               {"export", "vcard"},
+                                               {"query", "x"},
+                                               {"find", "x"}}) {
     const testing::ConvRun run = zemconv(args);
     EXPECT_EQ(run.status, exit_failure);
     EXPECT_EQ(run.out, "");
