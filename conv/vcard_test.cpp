@@ -144,6 +144,44 @@ TEST_F(VcardImport, AVcard40WithTelUris) {
                 {comment_line_2, "MOBILE: +46701234567"}}});
 }
 
+// The e-mail address and the mobile number of a phone's card come out as EMAIL and TEL for every
+// reader, and back into the same comment lines for ours.
+TEST_F(VcardImport, AnImportedEmailAndMobileNumberAreExportedAsTheirProperties) {
+  write_file(dir() / "phone.vcf",
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:Smith;John;;;\r\n"
+             "EMAIL:john@example.com\r\n"
+             "TEL;TYPE=CELL:+1 555 010 2030\r\n"
+             "END:VCARD\r\n");
+  ASSERT_EQ(zemconv({"import", "vcard", "phone.vcf"}).status, exit_refused);
+  const BookFiles book = BookFiles::in(dir());
+  expect_book({{{first_name, "John"},
+                {last_name, "Smith"},
+                {comment_line_1, "E-MAIL: john@example.com"},
+                {comment_line_2, "MOBILE: +1 555 010 2030"}}});
+
+  const testing::ConvRun exported = zemconv({"export", "vcard"});
+  EXPECT_EQ(exported.out,
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "N:Smith;John;;;\r\n"
+            "FN:John Smith\r\n"
+            "TEL;TYPE=CELL;X-ZEM-LINE=2:+1 555 010 2030\r\n"
+            "EMAIL;TYPE=INTERNET;X-ZEM-LINE=1:john@example.com\r\n"
+            "END:VCARD\r\n");
+  std::filesystem::create_directory(dir() / "copy");
+  write_file(dir() / "copy" / "book.vcf", exported.out);
+  std::filesystem::current_path(dir() / "copy");
+  const testing::ConvRun imported = zemconv({"import", "vcard", "book.vcf"});
+  std::filesystem::current_path(dir());
+  EXPECT_EQ(imported.status, exit_success) << imported.err;
+  const BookFiles copy = BookFiles::in(dir() / "copy");
+  EXPECT_BYTES(copy.addresses, book.addresses);
+  EXPECT_BYTES(copy.comments, book.comments);
+  EXPECT_BYTES(copy.index, book.index);
+}
+
 struct CardCase {
   const char* name;
   std::string properties;                       // between BEGIN:VCARD, N:X;Y and END:VCARD
@@ -247,6 +285,27 @@ TEST(VcardFields, EachPropertyFindsItsField) {
       {"suite properties",
        "X-ZEM-SORT-CODE:AB\r\nX-ZEM-COMMENT-3:three\r\n",
        {{sort_code, "AB"}, {comment_line_3, "three"}}},
+      {"values that name their comment lines",
+       "TEL;TYPE=CELL;X-ZEM-LINE=3:+1 555 010 2030\r\nEMAIL;X-ZEM-LINE=2:a@b.c\r\n"
+       "URL;X-ZEM-LINE=1:http://x.se\r\nTEL;TYPE=VOICE;X-ZEM-LINE=1:111\r\n",
+       {{comment_line_1, "URL: http://x.se"},
+        {comment_line_2, "E-MAIL: a@b.c"},
+        {comment_line_3, "MOBILE: +1 555 010 2030"},
+        {work_phone, "111"}}},
+      {"a note that names the lines it goes on in",
+       "NOTE;X-ZEM-LINE=3,1;X-ZEM-LENGTHS=5,3,2:short one  x\r\n",
+       {{comment, "short"}, {comment_line_1, "NOTE:  x"}, {comment_line_3, "NOTE: one"}}},
+      {"note lengths that do not add up",
+       "NOTE;X-ZEM-LINE=2;X-ZEM-LENGTHS=5,9:short note\r\n",
+       {{comment, "short note"}}},
+      {"a line named twice by a note",
+       "NOTE;X-ZEM-LINE=2,2;X-ZEM-LENGTHS=1,1,1:a b c\r\n",
+       {{comment, "a b c"}}},
+      {"a named line already taken, a line that is none",
+       "X-ZEM-COMMENT-1:kept\r\nEMAIL;X-ZEM-LINE=1:a@b.c\r\nURL;X-ZEM-LINE=4:http://x\r\n",
+       {{comment_line_1, "kept"},
+        {comment_line_2, "E-MAIL: a@b.c"},
+        {comment_line_3, "URL: http://x"}}},
   };
   for (const CardCase& c : cases) {
     SCOPED_TRACE(c.name);
