@@ -7,8 +7,9 @@
 // when N has none), ORG the company, TITLE the title, NOTE the note, ADR the addresses, TEL the
 // phones, EMAIL, URL and NICKNAME what has no field of its own, BDAY the birthday, the X-ZEM
 // properties the suite's own fields; a property whose X-ZEM-LINE parameter names a comment line
-// goes back into that line as its label and value. Other X- properties are counted; any other
-// property that holds a person's data is named in a note on the file.
+// goes back into that line as its label and value. KIND (X-ADDRESSBOOKSERVER-KIND) tells a group
+// or an organization from a person. Other X- properties are counted; any other property that holds
+// a person's data is named in a note on the file. What a group's card holds is left out with it.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -245,6 +246,11 @@ struct LeftOut {
   int binary_values = 0;
   std::map<std::string, int> properties;  // by name
 
+  void add(const LeftOut& card) {
+    other_x_properties += card.other_x_properties;
+    binary_values += card.binary_values;
+    for (const auto& [name, count] : card.properties) properties[name] += count;
+  }
   std::vector<std::string> notes() const {
     std::vector<std::string> notes;
     if (binary_values > 0) {
@@ -266,8 +272,8 @@ struct LeftOut {
 
 // Properties that describe the card rather than the person.
 bool about_the_card(std::string_view name) {
-  for (std::string_view known : {"VERSION", "FN", "PRODID", "UID", "REV", "LABEL", "KIND", "SOURCE",
-                                 "NAME", "PROFILE", "CLASS", "SORT-STRING", "MAILER"}) {
+  for (std::string_view known : {"VERSION", "FN", "PRODID", "UID", "REV", "LABEL", "SOURCE", "NAME",
+                                 "PROFILE", "CLASS", "SORT-STRING", "MAILER"}) {
     if (name == known) return true;
   }
   return false;
@@ -318,17 +324,19 @@ class CardReader {
  public:
   explicit CardReader(int line) { contact_.line = line; }
 
-  void take(const Property& property, LeftOut& left_out) {
+  void take(const Property& property) {
     const std::string& name = property.name;
     const std::string value = unescaped(property.value);
     if (!property.binary() && take_labelled_line(property, value)) return;
     if (property.binary() || name == "PHOTO" || name == "LOGO" || name == "SOUND" ||
         name == "KEY") {
-      ++left_out.binary_values;
+      ++left_out_.binary_values;
     } else if (name == "N") {
       take_name(property.value);
     } else if (name == "FN") {
       take_once(contact_.full_name, value);
+    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+      take_once(contact_.kind, upper(value));
     } else if (name == "ORG") {
       take_once(contact_.company, component(split(property.value, ';', Grouping::escapes), 0));
     } else if (name == "TITLE") {
@@ -350,13 +358,18 @@ class CardReader {
     } else if (const std::optional<PersonField> own = own_field(name)) {
       if (!contact_.own[*own]) contact_.own[*own] = trim_trailing_spaces(value);
     } else if (name.starts_with("X-")) {
-      ++left_out.other_x_properties;
+      ++left_out_.other_x_properties;
     } else if (!about_the_card(name)) {
-      ++left_out.properties[name];
+      ++left_out_.properties[name];
     }
   }
 
-  Contact finish() { return std::move(contact_); }
+  // The card's contact; what the card held that no person keeps is added to `left_out`, unless
+  // the card is a group's, which is left out whole.
+  Contact finish(LeftOut& left_out) {
+    if (contact_.kind != "GROUP") left_out.add(left_out_);
+    return std::move(contact_);
+  }
 
  private:
   static std::optional<PersonField> own_field(std::string_view name) {
@@ -429,6 +442,7 @@ class CardReader {
   }
 
   Contact contact_;
+  LeftOut left_out_;
 };
 
 bool is(const Property& property, std::string_view name, std::string_view value) {
@@ -481,11 +495,11 @@ ReadResult read_vcards(std::string_view file, const ContactSink& sink) {
           line_error(line.line, "BEGIN:VCARD inside the card of line " + std::to_string(card_line)),
           {}};
     } else if (is(*property, "END", "VCARD")) {
-      sink(card->finish());
+      sink(card->finish(left_out));
       ++cards;
       card.reset();
     } else {
-      card->take(*property, left_out);
+      card->take(*property);
     }
   }
   if (card) return {line_error(card_line, "the card has no END:VCARD"), {}};

@@ -182,6 +182,69 @@ TEST_F(VcardImport, AnImportedEmailAndMobileNumberAreExportedAsTheirProperties) 
   EXPECT_BYTES(copy.index, book.index);
 }
 
+// A group's card names its members, whose cards follow; a shop's card has a company and no name;
+// a phone writes the number as the name of a contact that has none.
+TEST_F(VcardImport, GroupsAreLeftOutAndCompanyCardsAreNamedAfterTheCompany) {
+  write_file(dir() / "mixed.vcf",
+             "BEGIN:VCARD\r\n"
+             "VERSION:4.0\r\n"
+             "KIND:group\r\n"
+             "FN:Book Club\r\n"
+             "MEMBER:urn:uuid:03a0e51f-d1aa-4385-8a53-e29025acd8af\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:Family\r\n"
+             "FN:Family\r\n"
+             "X-ADDRESSBOOKSERVER-KIND:group\r\n"
+             "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:b8767877-b4a1-4c70-9acc-505d3819e519\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:4.0\r\n"
+             "KIND:org\r\n"
+             "FN:ACME\r\n"
+             "EMAIL:info@acme.example\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:;;;;\r\n"
+             "FN:Corner Bakery & Café\r\n"
+             "ORG:Corner Bakery & Café;\r\n"
+             "TEL;TYPE=WORK:555-0142\r\n"
+             "X-ABShowAs:COMPANY\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:4.0\r\n"
+             "FN:Ann Lee\r\n"
+             "ORG:Acme\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "FN:+1 555-0100\r\n"
+             "TEL;TYPE=CELL:+1 555 0100\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:;;;;\r\n"
+             "END:VCARD\r\n");
+  const testing::ConvRun run = zemconv({"import", "vcard", "mixed.vcf"});
+  EXPECT_EQ(run.status, exit_refused);
+  EXPECT_EQ(run.out, "3 added, 4 refused\n");
+  EXPECT_EQ(run.err,
+            "zemconv: mixed.vcf: X- properties of other programs ignored: 1\n"
+            "mixed.vcf:1: Book Club: refused: a contact group (its members are cards of their own "
+            "in the file)\n"
+            "mixed.vcf:7: Family: refused: a contact group (its members are cards of their own in "
+            "the file)\n"
+            "mixed.vcf:20: Corner Bak: last name cut to 10 characters (\"ery & Café\" left out)\n"
+            "mixed.vcf:33: (no name): refused: neither a name nor a company\n"
+            "mixed.vcf:38: (no name): refused: neither a name nor a company\n");
+  expect_book(
+      {{{last_name, "ACME"}, {company, "ACME"}, {comment_line_1, "E-MAIL: info@acme.example"}},
+       {{last_name, "Corner Bak"}, {company, "Corner Bakery & Caf\x82"}, {work_phone, "555-0142"}},
+       {{first_name, "Ann"}, {last_name, "Lee"}, {company, "Acme"}}});
+}
+
 struct CardCase {
   const char* name;
   std::string properties;                       // between BEGIN:VCARD, N:X;Y and END:VCARD

@@ -179,7 +179,7 @@ bool reads_back(const std::string& card, const Person& person) {
   const ReadResult result =
       read_vcards(card, [&](Contact&& contact) { read.push_back(place(contact)); });
   return result.error.empty() && result.notes.empty() && read.size() == 1 &&
-         read[0].notes.empty() && read[0].person.values == person.values;
+         read[0].notes.empty() && read[0].refusal.empty() && read[0].person.values == person.values;
 }
 
 }  // namespace
