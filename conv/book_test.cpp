@@ -283,16 +283,16 @@ TEST_F(BookTest, ImportCutsWhatDoesNotFitAndRefusesOnlyWhatTheBookCannotHold) {
   EXPECT_EQ(run.status, exit_refused);
   EXPECT_EQ(run.out, "7 added, 5 refused\n");
   EXPECT_EQ(run.err,
-            "in.csv:2: JO SMITH: refused: duplicate name in file\n"
+            "in.csv:2: JO SMITH: refused: duplicate name in file, already held by JOHN SMITH\n"
             "in.csv:4: ROBERTOBER LONGNAME12: first name cut to 10 characters (\"TO\" left out)\n"
             "in.csv:4: ROBERTOBER LONGNAME12: last name cut to 10 characters (\"3\" left out)\n"
             "in.csv:5: NOLAST: refused: no last name\n"
             "in.csv:6: CARL EURO: company: U+20AC (€) replaced by \"?\"\n"
             "in.csv:7: CARL DODD: comment line 1 cut to 60 characters (\"0123456789\" left out)\n"
-            "in.csv:9: AL BAKER: refused: duplicate name in file\n"
+            "in.csv:9: AL BAKER: refused: duplicate name in file, already held by ALAN BAKER\n"
             "in.csv:10: ED LINE BREAK: refused: last name: character U+000A is not in code page "
             "437\n"
-            "in.csv:14: E YOUNG: refused: duplicate name in file\n");
+            "in.csv:14: E YOUNG: refused: duplicate name in file, already held by ED YOUNG\n");
 
   const BookFiles expected =
       book_of({{{first_name, "JOHN"}, {last_name, "SMITH"}, {comment_line_1, "john's"}},

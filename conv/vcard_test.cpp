@@ -245,6 +245,24 @@ TEST_F(VcardImport, GroupsAreLeftOutAndCompanyCardsAreNamedAfterTheCompany) {
        {{first_name, "Ann"}, {last_name, "Lee"}, {company, "Acme"}}});
 }
 
+// The entry form refuses a name that a stored name begins with; the refusal says whose it is.
+TEST_F(VcardImport, ADuplicateNameIsRefusedWithThePersonWhoHoldsIt) {
+  put_file("ZEMADRS.FIL", testing::address_record({{first_name, "Jane"}, {last_name, "Doe"}}));
+  put_file("ZEMCOMMT.FIL", "");
+  put_file("ZEMSORT.FIL", adrs::testing::index_entry(1));
+  write_file(dir() / "short.vcf",
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:Do;Ja;;;\r\n"
+             "FN:Ja Do\r\n"
+             "END:VCARD\r\n");
+  const testing::ConvRun run = zemconv({"import", "vcard", "short.vcf"});
+  EXPECT_EQ(run.status, exit_refused);
+  EXPECT_EQ(run.out, "0 added, 1 refused\n");
+  EXPECT_EQ(run.err,
+            "short.vcf:1: Ja Do: refused: duplicate name in file, already held by Jane Doe\n");
+}
+
 struct CardCase {
   const char* name;
   std::string properties;                       // between BEGIN:VCARD, N:X;Y and END:VCARD
