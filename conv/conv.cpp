@@ -87,7 +87,9 @@ constexpr const char* usage_text =
     "      page 437 lacks becomes \"?\". Each change is told on standard error.\n"
     "      A person is left out only without a last name, with a character code\n"
     "      page 437 lacks in a name, when somebody's first and last names in the book\n"
-    "      begin with the person's, or when the book holds 9,999 people.\n"
+    "      begin with the person's, or when the book holds 9,999 people. A contact\n"
+    "      group is left out, and so is a card with neither a name nor a company; a\n"
+    "      company's card without a name takes the company as its last name.\n"
     "      A file that cannot be read as a whole changes nothing. A file that is not\n"
     "      UTF-8 is read as Windows-1252 with --encoding cp1252.\n"
     "  import ical FILE\n"
@@ -382,7 +384,8 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
   BookImport book;
   read([&](Contact&& contact) {
     const Placed placed = place(contact);
-    report.item(placed.person.line, display_name(placed.person), book.add(placed));
+    report.item(placed.person.line, display_name(placed.person),
+                placed.refusal.empty() ? book.add(placed) : Outcome{placed.refusal, {}});
   });
   book.finish();
   return report.finish(out);

@@ -1,6 +1,6 @@
 // The real zemconv binary in a temporary folder: exports whose output cannot be written end with
-// status 2 and the reason, and abook (a Debian address book, where it is installed) reads our
-// vCard and CSV exports with every field in its place.
+// status 2 and the reason, and vCard readers of Debian, abook and python3-vobject (where they are
+// installed), read our vCard and CSV exports with every field in its place.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -180,6 +180,114 @@ TEST_F(Zemconv, AbookReadsTheQuotesOfOurAbookLayoutsAsWeWroteThem) {
       abook_convert(folder(), "--informat abook --infile csv.book --outformat csv");
   std::ifstream ours(folder() / "book.csv");
   EXPECT_EQ(again, std::string(std::istreambuf_iterator<char>(ours), {}));
+}
+
+// Two people whose names hold every accented letter of code page 437. The first came from a phone
+// (its e-mail address and a mobile number too long for the work phone are in comment lines, its
+// note goes on in one), the second has every phone field.
+constexpr const char* accented_people =
+    "first_name,last_name,title,company,address_1,address_2,work_phone,home_phone,fax,"
+    "birth_date,comment,sort_code,comment_line_1,comment_line_2,comment_line_3\n"
+    "Çüéâäàåçêë,èïîìÄÅÉôöò,Maître d'hôtel,Café Noël & Söhne,12 rue de la Paix,75002 Paris,,,,"
+    "042360,\"call mornings, never Fridays\",EU,E-MAIL: john@example.com,"
+    "MOBILE: +1 555 010 2030,NOTE: and bring the key to the shed\n"
+    "ûùÿÖÜ,áíóúñÑ,Buyer,Ñandú Ltd,1 Main St,\"Springfield, IL 62704\",5550001,5551234,5550002,"
+    "123199,Met at the fair,US,E-MAIL: ann@example.com,MOBILE: 0171 2345678,"
+    "URL: https://acme.example\n";
+
+// Prints each property of each card but VERSION and the X- ones as vobject parsed it, one
+// "NAME;TYPE=value" line each, the parts of N, ADR and ORG joined by ";".
+constexpr const char* vobject_dump = R"(import sys
+import vobject
+
+for card in vobject.readComponents(open(sys.argv[1], encoding="utf-8", newline="").read()):
+    print("CARD")
+    for child in card.getChildren():
+        if child.name == "VERSION" or child.name.startswith("X-"):
+            continue
+        value = child.value
+        if child.name == "N":
+            value = ";".join([value.family, value.given])
+        elif child.name == "ADR":
+            value = ";".join([value.box, value.extended, value.street, value.city, value.region,
+                              value.code, value.country])
+        elif child.name == "ORG":
+            value = ";".join(value)
+        print(child.name + "".join(";" + t for t in child.params.get("TYPE", [])) + "=" + value)
+)";
+
+TEST_F(Zemconv, VobjectFindsEachValueOfOurVcardExportInItsPlace) {
+  if (shell("/usr/bin/python3 -c 'import vobject' 2>/dev/null").status != 0) {
+    GTEST_SKIP() << "python3-vobject is not installed (tools/ensure-deps)";
+  }
+  put("people.csv", accented_people);
+  ASSERT_EQ(zemconv("import csv people.csv").status, 0);
+  ASSERT_EQ(zemconv("export vcard", ">book.vcf").status, 0);
+  put("dump.py", vobject_dump);
+  const Output parsed = shell("cd " + quoted(folder()) +
+                              " && PYTHONIOENCODING=utf-8 /usr/bin/python3 dump.py book.vcf 2>&1");
+  ASSERT_EQ(parsed.status, 0) << parsed.text;
+  EXPECT_EQ(parsed.text,
+            "CARD\n"
+            "N=èïîìÄÅÉôöò;Çüéâäàåçêë\n"
+            "FN=Çüéâäàåçêë èïîìÄÅÉôöò\n"
+            "ORG=Café Noël & Söhne\n"
+            "TITLE=Maître d'hôtel\n"
+            "ADR=;;12 rue de la Paix;Paris;;75002;\n"
+            "TEL;CELL=+1 555 010 2030\n"
+            "EMAIL;INTERNET=john@example.com\n"
+            "BDAY=1960-04-23\n"
+            "NOTE=call mornings, never Fridays and bring the key to the shed\n"
+            "CARD\n"
+            "N=áíóúñÑ;ûùÿÖÜ\n"
+            "FN=ûùÿÖÜ áíóúñÑ\n"
+            "ORG=Ñandú Ltd\n"
+            "TITLE=Buyer\n"
+            "ADR=;;1 Main St;Springfield;IL;62704;\n"
+            "TEL;WORK=5550001\n"
+            "TEL;HOME=5551234\n"
+            "TEL;FAX=5550002\n"
+            "TEL;CELL=0171 2345678\n"
+            "EMAIL;INTERNET=ann@example.com\n"
+            "BDAY=1999-12-31\n"
+            "NOTE=Met at the fair\n"
+            "URL=https://acme.example\n");
+}
+
+TEST_F(Zemconv, AbookFindsEachValueOfOurVcardExportInItsPlace) {
+  if (!on_path("abook")) GTEST_SKIP() << "abook is not installed (tools/ensure-deps)";
+  put("people.csv", accented_people);
+  ASSERT_EQ(zemconv("import csv people.csv").status, 0);
+  ASSERT_EQ(zemconv("export vcard", ">book.vcf").status, 0);
+  const std::string converted =
+      abook_convert(folder(), "--informat vcard --infile book.vcf --outformat abook");
+  // abook keeps no company or title. It reads neither folded lines nor backslash escapes, so the
+  // first person's note, longer than a line and with a comma, is not asked of it.
+  std::map<std::string, std::string> first = abook_people(converted).at(0);
+  first.erase("notes");
+  EXPECT_EQ(first, (std::map<std::string, std::string>{{"name", "Çüéâäàåçêë èïîìÄÅÉôöò"},
+                                                       {"email", "john@example.com"},
+                                                       {"address", "12 rue de la Paix"},
+                                                       {"city", "Paris"},
+                                                       {"zip", "75002"},
+                                                       {"mobile", "+1 555 010 2030"},
+                                                       {"anniversary", "1960-04-23"}}))
+      << converted;
+  EXPECT_EQ(abook_people(converted).at(1),
+            (std::map<std::string, std::string>{{"name", "ûùÿÖÜ áíóúñÑ"},
+                                                {"email", "ann@example.com"},
+                                                {"address", "1 Main St"},
+                                                {"city", "Springfield"},
+                                                {"state", "IL"},
+                                                {"zip", "62704"},
+                                                {"phone", "5551234"},
+                                                {"workphone", "5550001"},
+                                                {"fax", "5550002"},
+                                                {"mobile", "0171 2345678"},
+                                                {"url", "https://acme.example"},
+                                                {"notes", "Met at the fair"},
+                                                {"anniversary", "1999-12-31"}}))
+      << converted;
 }
 
 }  // namespace
