@@ -44,6 +44,19 @@ TEST(IcalText, LongLinesFoldAt75OctetsWithoutSplittingACharacterAndUnfoldAgain) 
   EXPECT_EQ(file.calendars[0].components[0].property("SUMMARY")->value, value);
 }
 
+TEST(IcalText, AFoldInsideACharacterIsJoinedBeforeTheTextIsChecked) {
+  // Folded at 75 octets as writers that count octets do: between the two bytes of "ü".
+  const std::string folded = "SUMMARY:" + std::string(66, 'a') + "\xC3\r\n \xBC" + "ber";
+  ASSERT_EQ(folded.find("\r\n"), 75u);
+  const IcalEvents read =
+      events_from_ical(lines_of({"BEGIN:VCALENDAR", "BEGIN:VEVENT", "DTSTART:20260302", folded,
+                                 "END:VEVENT", "END:VCALENDAR"}),
+                       two_hours_east);
+  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.events.size(), 1u);
+  EXPECT_EQ(read.events[0].summary, std::string(66, 'a') + "über");
+}
+
 TEST(IcalText, TextValuesEscapeAndUnescape) {
   const struct {
     std::string_view text, value;
