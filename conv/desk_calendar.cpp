@@ -11,8 +11,10 @@
 #include "console/record_file.h"
 #include "conv/person.h"
 #include "jot/task_file.h"
+#include "zem/desk_dates.h"
 #include "zem/events.h"
-#include "zem/zem.h"
+#include "zem/state.h"
+#include "zem/texts.h"
 
 namespace conv {
 namespace {
