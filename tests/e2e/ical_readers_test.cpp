@@ -38,11 +38,6 @@ std::string piece_bytes(std::size_t from, std::size_t count) {
   return letter_bytes().substr(from, count);
 }
 
-// An events record: "MMDD", "HHMM" or four spaces, the text padded to 27.
-std::string event(std::string_view date, std::string_view time, std::string_view text) {
-  return std::string(date) + padded(time, 4) + padded(text, 27);
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -68,8 +63,8 @@ class IcalReaders : public ::testing::Test {
  protected:
   // A timed appointment and a day note, a task and a birthday, each text of accented letters.
   void SetUp() override {
-    put_file(desk_ / "ZEMEVT26.FIL",
-             event("1225", "0930", piece_bytes(0, 17)) + event("1226", "", piece_bytes(17, 16)));
+    put_file(desk_ / "ZEMEVT26.FIL", event_record("1225", "0930", piece_bytes(0, 17)) +
+                                         event_record("1226", "", piece_bytes(17, 16)));
     put_file(desk_ / "ZEM-TODO.FIL", task_record("AB", letter_bytes(), "122826", false));
     put_file(desk_ / "ZEMADRS.FIL",
              record_of(adrs::address_layout, {{adrs::first_name, piece_bytes(0, 10)},
