@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "conv/contact.h"
+#include "conv/utf8.h"
 
 namespace conv {
 namespace {
@@ -330,10 +331,15 @@ class Placer {
                                                     : character_count(head.substr(0, space));
   }
 
+  // Each value is measured in its code page 437 form, which may be longer ("..." for "…"), so that
+  // what the field cannot hold is cut here with a note rather than when the record is written.
   void cut_to_fields() {
     for (int k = 0; k < person_field_count; ++k) {
       const PersonField field = static_cast<PersonField>(k);
       std::string& value = person()[field];
+      std::string replaced;
+      const std::string in_code_page = with_cp437_characters(value, replaced);
+      if (replaced.empty()) value = in_code_page;
       const std::size_t width = width_of(field);
       if (character_count(value) <= width) continue;
       const std::string kept = first_characters(value, width);
