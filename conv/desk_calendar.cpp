@@ -10,8 +10,8 @@
 #include "console/dates.h"
 #include "console/record_file.h"
 #include "conv/person.h"
+#include "desk_files/events.h"
 #include "jot/task_file.h"
-#include "zem/events.h"
 #include "zem/zem.h"
 
 namespace conv {
@@ -44,13 +44,13 @@ std::vector<int> event_years(int clock_year) {
 std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) {
   std::vector<Appointment> appointments;
   for (int year : event_years(clock_year)) {
-    zem::YearFile file = zem::read_year_file(year);
+    desk::YearFile file = desk::read_year_file(year);
     if (!file.refusal.empty()) {
       refusal = std::move(file.refusal);
       return {};
     }
-    for (const zem::StoredAppointment& stored : file.appointments) {
-      const zem::Appointment& entry = stored.appointment;
+    for (const desk::StoredAppointment& stored : file.appointments) {
+      const desk::Appointment& entry = stored.appointment;
       appointments.push_back({{year, entry.month, entry.day},
                               time_of(entry.time),
                               console::cp437_to_utf8(entry.text)});

@@ -24,8 +24,8 @@ using IcalFolder = console::testing::LayerFixture;
 // An events record: "MMDD", "HHMM" or four spaces, the text (code page 437), each padded.
 std::string event(std::string_view date, std::string_view time, std::string_view text) {
   return console::testing::record_of(
-      zem::event_layout,
-      {{zem::event_date, date}, {zem::event_time, time}, {zem::event_text, text}});
+      desk::event_layout,
+      {{desk::event_date, date}, {desk::event_time, time}, {desk::event_text, text}});
 }
 
 const std::string free_event = zem::testing::free_event();
@@ -206,7 +206,7 @@ TEST_F(IcalFolder, AFileThatIsNotACalendarImportsNothing) {
 // An events file of one record more than a year's file can hold, in a hole after its first record.
 void put_too_long_file(const std::filesystem::path& path) {
   testing::write_file(path, event("0305", "0930", "Budget, plan"));
-  std::filesystem::resize_file(path, (zem::max_event_records + 1) * zem::event_record_length);
+  std::filesystem::resize_file(path, (desk::max_event_records + 1) * desk::event_record_length);
 }
 
 std::string calendar_of(std::string_view events) {
@@ -237,12 +237,12 @@ TEST_F(IcalFolder, AnEventsFileLongerThanAYearCanHoldStopsTheImportAndTheExport)
 
   EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMEVT92.FIL"));
   EXPECT_EQ(std::filesystem::file_size(dir() / "ZEMEVT91.FIL"),
-            (zem::max_event_records + 1) * zem::event_record_length);
+            (desk::max_event_records + 1) * desk::event_record_length);
 }
 
 TEST_F(IcalFolder, ImportFillsAYearsFileUpToItsBound) {
   std::string nearly_full;
-  for (std::int64_t k = 1; k < zem::max_event_records; ++k) {
+  for (std::int64_t k = 1; k < desk::max_event_records; ++k) {
     nearly_full += event("0305", "0930", "Budget, plan");
   }
   put_file("ZEMEVT91.FIL", nearly_full);

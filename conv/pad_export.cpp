@@ -9,6 +9,7 @@
 #include "console/record_file.h"
 #include "conv/csv.h"
 #include "conv/pad.h"
+#include "desk_files/events.h"
 #include "jot/done_file.h"
 #include "jot/task_file.h"
 
@@ -53,9 +54,7 @@ std::vector<std::string> row_of(int file, std::int64_t record, const std::array<
 void lock_pad_files(std::string_view this_year, std::string_view done_year) {
   if (std::filesystem::exists("ZEM-TODO.FIL")) jot::open_task_file();
   // The events file and the done-file are named after the last two characters of a date text.
-  if (std::filesystem::exists("ZEMEVT" + std::string(this_year) + ".FIL")) {
-    jot::open_events_file(this_year);
-  }
+  if (std::filesystem::exists(desk::events_file_name(this_year))) desk::hold_events_file(this_year);
   if (std::filesystem::exists(jot::done_file_name(done_year))) jot::open_done_file(done_year);
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
+#include "desk_files/events.h"
 #include "jot/jot_testing.h"
 #include "jot/task_file.h"
 
@@ -77,7 +78,7 @@ TEST_F(PadExport, TheScratchPadAtItsMenuKeepsEveryExportOfItsFilesOut) {
   put_file("ZEMDON91.FIL", done_record("JS", "Budget", "02-11-1991"));
   const testing::FilesHeldElsewhere running([] {
     jot::open_task_file();
-    jot::open_events_file("03-05-1991");
+    desk::hold_events_file("03-05-1991");
   });
   ASSERT_TRUE(running.opened());
   for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "done", "csv"},

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/lifecycle.h"
+#include "desk_files/events.h"
 #include "jot/task_file.h"
 #include "jot/transfer.h"
 
@@ -53,7 +54,7 @@ void start_up(Jot& jot) {
   jot.today_number = today_number_of(jot.today);
   console::set_printer_width("LPT1:", 100);
   open_task_file();
-  open_events_file(jot.today);
+  desk::hold_events_file(jot.today);
   finish_interrupted_transfer();
   console::clear_screen();
   draw_frame();

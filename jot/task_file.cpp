@@ -4,7 +4,6 @@
 
 #include "console/record_file.h"
 #include "console/text.h"
-#include "zem/events.h"
 
 namespace jot {
 namespace {
@@ -52,13 +51,6 @@ bool open_task_file_to_read() {
   }
   console::declare_layout(task_file_number, task_layout);
   return true;
-}
-
-void open_events_file(std::string_view clock_date) {
-  const std::string name = "ZEMEVT" + console::right_text(clock_date, 2) + ".FIL";
-  // The scratch pad leaves the calendar's records alone: one field spans the whole record.
-  console::open_record_file(name, events_file_number, zem::event_record_length);
-  console::declare_fields(events_file_number, {zem::event_record_length});
 }
 
 std::int64_t task_count() {

@@ -1,6 +1,5 @@
-// The task file "ZEM-TODO.FIL" (file 3, 128-byte records) and the events file of the year (file 2),
-// with the rules every scratch-pad function shares: the record layout, the date number, the free
-// slot and the sort-code match.
+// The task file "ZEM-TODO.FIL" (file 3, 128-byte records), with the rules every scratch-pad
+// function shares: the record layout, the date number, the free slot and the sort-code match.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +11,6 @@
 namespace jot {
 
 inline constexpr int task_file_number = 3;
-inline constexpr int events_file_number = 2;
 
 // The nine fields of a task_record, in record order.
 enum TaskField : int {
@@ -55,8 +53,6 @@ void open_task_file();
 // Opens an existing task file as file 3 for reading alone, under a shared lock, and declares its
 // fields; false, creating nothing, when there is none (the calendar reads the tasks this way).
 bool open_task_file_to_read();
-// Opens the year's events file "ZEMEVTyy.FIL" as file 2 with its one 35-byte field.
-void open_events_file(std::string_view clock_date);
 // Whole records in the task file.
 std::int64_t task_count();
 // The first record whose task begins with three spaces, else the record after the last.

@@ -11,13 +11,13 @@
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
+#include "desk_files/events.h"
 #include "jot/done_file.h"
 #include "jot/task_file.h"
 #include "tests/robustness/file_watch.h"
 #include "tests/robustness/random_session.h"
 #include "tests/robustness/record_rules.h"
 #include "tests/robustness/typed_numbers.h"
-#include "zem/events.h"
 
 namespace zem::robustness {
 namespace {
@@ -152,7 +152,7 @@ TEST(RandomKeys, WatchObjectsToWritesOutsideTheRules) {
       {"record no key named", Program::jot, [&] { write_task(2, task); }, "no key named it"},
       {"events file written", Program::jot,
        [] {
-         console::open_record_file("ZEMEVT91.FIL", 2, zem::event_record_length);
+         console::open_record_file("ZEMEVT91.FIL", 2, desk::event_record_length);
          console::write_record(2, 1);
        },
        "only opens it"},

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "adrs/adrs_testing.h"
 #include "console/dates.h"
@@ -360,6 +361,49 @@ TEST(MonthScreen, TheCalendarComesBackOnTheDayHandedOverWhenItIsOneOfItsYears) {
     if (std::string_view(c.setting) == "2026-12-25") {
       EXPECT_EQ(r.row(7).substr(45, 20), "10:00 CHRISTMAS CALL") << "its year's file is held";
     }
+  }
+}
+
+// A year's file of `length` bytes that begins with the record; the rest is zero bytes.
+void put_long_file(const std::filesystem::path& path, const std::string& record,
+                   std::uintmax_t length) {
+  std::ofstream(path, std::ios::binary) << record;
+  std::filesystem::resize_file(path, length);
+}
+
+std::string first_record_of(const std::filesystem::path& path) {
+  std::string record(desk::event_record_length, '\0');
+  std::ifstream(path, std::ios::binary).read(record.data(), desk::event_record_length);
+  return record;
+}
+
+const std::string lunch = event("03051230LUNCH WITH KH");
+constexpr std::uintmax_t one_record_past_full =
+    (desk::max_event_records + 1) * desk::event_record_length;
+
+// At its start on today's year, and on the year of a day chosen with G.
+TEST(MonthScreen, TheCalendarEndsOnAFileLongerThanAYearCanHoldAndLeavesIt) {
+  const struct Case {
+    const char* name;
+    const char* file;
+    Keys keys;
+  } cases[] = {
+      {"at the start", "ZEMEVT91.FIL", {}},
+      {"after G", "ZEMEVT92.FIL", {"G", "03051992\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    put_long_file(s.dir() / c.file, lunch, one_record_past_full);
+    const RunResult r = run_calendar(s, c.keys);
+    EXPECT_TRUE(r.error_line.starts_with("Path/File access error in module ZEM      at address "))
+        << r.error_line;
+    EXPECT_EQ(r.explanations,
+              std::vector<std::string>{"The file " + std::string(c.file) +
+                                       " holds 105409 records, more than the 105408 a year's "
+                                       "events file can hold; it was left as it is."});
+    EXPECT_EQ(std::filesystem::file_size(s.dir() / c.file), one_record_past_full);
+    EXPECT_BYTES(first_record_of(s.dir() / c.file), lunch);
   }
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/lifecycle.h"
-#include "zem/events.h"
+#include "desk_files/events.h"
 
 namespace zem {
 
@@ -48,7 +48,7 @@ struct Zem {
   std::string desk_texts;           // the tasks' and the people's texts
   int events_year = 0;              // the year whose appointments are held
   bool events_file_open = false;    // that year's file exists and is open as events_file_number
-  std::vector<StoredAppointment> appointments;  // of events_year, in record order
+  std::vector<desk::StoredAppointment> appointments;  // of events_year, in record order
 };
 
 // The calendar's start: today from the clock, the tasks and people read, today's year held.
@@ -75,8 +75,8 @@ void read_desk_dates(Zem& zem);
 // the scratch pad on it is refused with "Permission denied") and read. Nothing is created.
 void hold_year(Zem& zem, int year);
 // Stores an appointment of the held year (its file created when missing) and keeps it in the list.
-void add_to_held_year(Zem& zem, const Appointment& appointment);
-void replace_in_held_year(Zem& zem, std::int64_t record, const Appointment& appointment);
+void add_to_held_year(Zem& zem, const desk::Appointment& appointment);
+void replace_in_held_year(Zem& zem, std::int64_t record, const desk::Appointment& appointment);
 void delete_from_held_year(Zem& zem, std::int64_t record);
 
 // The day a birthday falls on in a year: its month and day, 29 February on 28 February in the
@@ -87,7 +87,7 @@ bool is_late(const Zem& zem, const DueTask& task);
 
 // The entries of one day of the held year: appointments in time order, day notes first.
 struct DayEntries {
-  std::vector<StoredAppointment> appointments;
+  std::vector<desk::StoredAppointment> appointments;
   std::vector<const DueTask*> tasks;
   std::vector<const Birthday*> birthdays;
   std::size_t size() const { return appointments.size() + tasks.size() + birthdays.size(); }
@@ -105,7 +105,7 @@ std::array<DayMarks, 32> month_marks(const Zem& zem);
 
 // Entry texts without a kind mark: "12:30 LUNCH WITH KH" or "NOTE  BANK HOLIDAY", "JS: ORDER
 // PAPER", "JOHN SMITH, 35" (the age reached in that year, when the birth year lies before it).
-std::string appointment_text(const Appointment& appointment);
+std::string appointment_text(const desk::Appointment& appointment);
 std::string task_text(const Zem& zem, const DueTask& task);
 // The person's first and last name, one blank between them.
 std::string birthday_name(const Zem& zem, const Birthday& birthday);

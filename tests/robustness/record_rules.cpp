@@ -7,9 +7,9 @@
 
 #include "adrs/files.h"
 #include "console/text.h"
+#include "desk_files/events.h"
 #include "jot/done_file.h"
 #include "jot/task_file.h"
-#include "zem/events.h"
 
 namespace zem::robustness {
 namespace {
@@ -288,12 +288,12 @@ std::string ZemRules::check_write(const FileWatch& watch, const RecordWrite& wri
   if (write.file != calendar_events_file) {
     return "had " + record_text(write.record) + " written; the calendar only reads it";
   }
-  const bool held_appointment = zem::read_event_record(write.before, year_).has_value();
+  const bool held_appointment = desk::read_event_record(write.before, year_).has_value();
   if (all_spaces(write.after)) {
     return held_appointment ? ""
                             : record_text(write.record) + " was blanked, but held no appointment";
   }
-  if (!zem::read_event_record(write.after, year_)) {
+  if (!desk::read_event_record(write.after, year_)) {
     return record_text(write.record) + " was written with no appointment of " +
            std::to_string(year_);
   }

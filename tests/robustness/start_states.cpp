@@ -264,7 +264,7 @@ void put_zem(const World& world, StartState state) {
     case StartState::damaged_files:
       session.put_file(events_name, few_events() + zem::testing::event("13451200MONTH 13") +
                                         zem::testing::event("03052500HOUR 25") +
-                                        std::string(zem::event_record_length, '\0') + "0305");
+                                        std::string(desk::event_record_length, '\0') + "0305");
       session.put_file(task_name, few_tasks() + std::string(50, '\x7F'));
       session.put_file("ZEMADRS.FIL", people_born(3) + std::string(100, 'Q'));
       return;

@@ -13,11 +13,11 @@
 #include "adrs/files.h"
 #include "console/error.h"
 #include "console/record_file.h"
+#include "desk_files/events.h"
 #include "jot/done_file.h"
 #include "jot/jot.h"
 #include "jot/task_file.h"
 #include "zem/calendar.h"
-#include "zem/events.h"
 
 namespace zem::robustness {
 namespace {
@@ -75,11 +75,11 @@ std::vector<DataFile> data_files(Program program, const console::Date& date) {
   const std::string year = two_digit_year(date);
   if (program == Program::jot) {
     return {{"ZEM-TODO.FIL", jot::task_record_length},
-            {"ZEMEVT" + year + ".FIL", zem::event_record_length},
+            {"ZEMEVT" + year + ".FIL", desk::event_record_length},
             {"ZEMDON" + year + ".FIL", jot::done_record_length}};
   }
   if (program == Program::zem) {
-    return {{"ZEMEVT" + year + ".FIL", zem::event_record_length},
+    return {{"ZEMEVT" + year + ".FIL", desk::event_record_length},
             {"ZEM-TODO.FIL", jot::task_record_length},
             {"ZEMADRS.FIL", adrs::address_record_length}};
   }

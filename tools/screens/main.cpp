@@ -13,11 +13,11 @@
 #include "adrs/adrs_testing.h"
 #include "console/keys.h"
 #include "console/testing/session.h"
+#include "desk_files/events.h"
 #include "jot/jot.h"
 #include "jot/jot_testing.h"
 #include "tools/screens/svg_screen.h"
 #include "zem/calendar.h"
-#include "zem/events.h"
 
 namespace zem::screens {
 namespace {
@@ -112,7 +112,7 @@ void put_desk(Session& session) {
                             "0305    BANK HOLIDAY IN OHIO", "03081500DENTIST", "03151400PRINT SHOP",
                             "03221000BOARD MEETING", "03290830TRAIN TO CHICAGO"}) {
     std::string record = front;
-    record.resize(zem::event_record_length, ' ');
+    record.resize(desk::event_record_length, ' ');
     events += record;
   }
   session.put_file("ZEMEVT91.FIL", events);
