@@ -11,7 +11,7 @@
 #include "console/record_file.h"
 #include "conv/person.h"
 #include "desk_files/events.h"
-#include "jot/task_file.h"
+#include "desk_files/task_file.h"
 #include "zem/zem.h"
 
 namespace conv {
@@ -64,19 +64,19 @@ std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) 
 }
 
 std::vector<Task> all_tasks(int clock_year) {
-  if (!jot::open_task_file_to_read()) return {};
+  if (!desk::open_task_file_to_read()) return {};
   std::vector<Task> tasks;
-  const std::int64_t count = jot::task_count();
+  const std::int64_t count = desk::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    constexpr int file = jot::task_file_number;
+    constexpr int file = desk::task_file_number;
     console::read_record(file, record);
-    if (console::field(file, jot::task).starts_with("   ")) continue;
-    tasks.push_back({utf8_of(console::field(file, jot::initials)),
-                     utf8_of(console::field(file, jot::task)),
-                     console::read_mmddyy(console::field(file, jot::date), clock_year),
-                     console::field(file, jot::subtract_mark).starts_with('Y')});
+    if (desk::is_free_slot(console::field_view(file, desk::task))) continue;
+    tasks.push_back({utf8_of(console::field(file, desk::initials)),
+                     utf8_of(console::field(file, desk::task)),
+                     console::read_mmddyy(console::field(file, desk::date), clock_year),
+                     desk::is_marked(console::field_view(file, desk::subtract_mark))});
   }
-  console::close_file(jot::task_file_number);
+  console::close_file(desk::task_file_number);
   return tasks;
 }
 

@@ -10,13 +10,13 @@
 #include "conv/desk_calendar.h"
 #include "conv/ical.h"
 #include "conv/ical_events.h"
-#include "jot/jot_testing.h"
+#include "desk_files/desk_testing.h"
 #include "zem/zem_testing.h"
 
 namespace conv {
 namespace {
 
-using jot::testing::a_task;
+using desk::testing::a_task;
 using testing::zemconv;
 
 using IcalFolder = console::testing::LayerFixture;
@@ -71,9 +71,9 @@ TEST_F(IcalFolder, ExportTakesEveryEventsFileTheTasksAndTheBirthdays) {
                                event("0305", "0930", "Budget, plan"));
   put_file("ZEMEVT92.FIL", event("0102", "1000", "New year meeting"));
   put_file("ZEMEVT9.FIL", event("0101", "1000", "not an events file"));
-  jot::testing::TaskFixture completed = a_task("AB", "Call the printer", "031091");
+  desk::testing::TaskFixture completed = a_task("AB", "Call the printer", "031091");
   completed.subtract_mark = "Y ";
-  put_file("ZEM-TODO.FIL", completed.bytes() + jot::testing::blank_task() +
+  put_file("ZEM-TODO.FIL", completed.bytes() + desk::testing::blank_task() +
                                a_task("", "Someday; maybe", "999999").bytes());
   testing::book_of({{{first_name, "Ann"}, {last_name, "Smith"}, {birth_date, "042360"}},
                     {{last_name, "Leap"}, {birth_date, "022940"}},

@@ -2,15 +2,67 @@
 // built field by field from its layout.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/testing/records.h"
+#include "desk_files/done_file.h"
 #include "desk_files/events.h"
+#include "desk_files/task_file.h"
 
 namespace desk::testing {
 
 using console::testing::padded;
+
+// One task record as the scratch pad writes it.
+struct TaskFixture {
+  std::string initials;
+  std::string task;
+  std::string date;           // MMDDYY or empty
+  std::string due_number;     // as stored, e.g. " 1225"; empty = six spaces
+  std::string delete_mark;    // "Y " or empty
+  std::string subtract_mark;  // "Y " or empty
+
+  std::string bytes() const {
+    return console::testing::record_of(task_layout, {{desk::initials, initials},
+                                                     {desk::task, task},
+                                                     {desk::date, date},
+                                                     {desk::delete_mark, delete_mark},
+                                                     {desk::subtract_mark, subtract_mark},
+                                                     {desk::due_number, due_number}});
+  }
+};
+
+// A task with the given fields; the marks blank.
+inline TaskFixture a_task(std::string initials, std::string task, std::string date = "",
+                          std::string due_number = "") {
+  TaskFixture fixture;
+  fixture.initials = std::move(initials);
+  fixture.task = std::move(task);
+  fixture.date = std::move(date);
+  fixture.due_number = std::move(due_number);
+  return fixture;
+}
+
+inline std::string blank_task() {
+  return console::testing::blank_record(task_layout);
+}
+
+// A done record as SUBTRACT appends it: the task's initials and text, the date of the move.
+inline std::string done_record(std::string_view initials, std::string_view task,
+                               std::string_view done_date) {
+  return console::testing::record_of(
+      done_layout, {{done_initials, initials}, {done_task, task}, {desk::done_date, done_date}});
+}
+
+// The task file as a run of records.
+inline std::string task_file_of(std::initializer_list<TaskFixture> tasks) {
+  std::string bytes;
+  for (const TaskFixture& t : tasks) bytes += t.bytes();
+  return bytes;
+}
 
 // An event record from its front ("MMDD", "HHMM" or four spaces, the text), padded to its
 // length.

@@ -153,7 +153,7 @@ TaskFixture numbered_task(int n) {
 }
 
 TaskFixture marked(TaskFixture fixture, int mark_field) {
-  (mark_field == delete_mark ? fixture.delete_mark : fixture.subtract_mark) = "Y ";
+  (mark_field == desk::delete_mark ? fixture.delete_mark : fixture.subtract_mark) = "Y ";
   return fixture;
 }
 
@@ -161,7 +161,7 @@ std::string three_tasks(bool marked_as_completed) {
   std::string bytes;
   for (int n = 1; n <= 3; ++n) {
     const TaskFixture fixture = numbered_task(n);
-    bytes += (marked_as_completed ? marked(fixture, subtract_mark) : fixture).bytes();
+    bytes += (marked_as_completed ? marked(fixture, desk::subtract_mark) : fixture).bytes();
   }
   return bytes;
 }
@@ -177,14 +177,15 @@ void expect_each_task_in_one_file(const Session& s, std::size_t moved) {
     done += testing::done_record("JS", "TASK " + std::to_string(n), "03-05-1991");
   EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
   const std::string tasks = s.file("ZEM-TODO.FIL");
-  ASSERT_EQ(tasks.size(), 3u * task_record_length);
+  ASSERT_EQ(tasks.size(), 3u * desk::task_record_length);
   for (int n = 1; n <= 3; ++n) {
-    const std::string record = tasks.substr((n - 1) * task_record_length, task_record_length);
+    const std::string record =
+        tasks.substr((n - 1) * desk::task_record_length, desk::task_record_length);
     if (static_cast<std::size_t>(n) <= moved) {
       EXPECT_BYTES(record, testing::blank_task());
     } else {
       EXPECT_TRUE(record == numbered_task(n).bytes() ||
-                  record == marked(numbered_task(n), subtract_mark).bytes())
+                  record == marked(numbered_task(n), desk::subtract_mark).bytes())
           << "task " << n << " changed";
     }
   }
@@ -222,7 +223,7 @@ TEST(PowerCut, ASubtractLeavesEveryTaskInExactlyOneFile) {
         put_files, subtract, [&](Session& s, const DiskStop& stop) {
           EXPECT_EQ(run_jot(s, {}).error_line, "");
           const std::size_t moved =
-              (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / done_record_length;
+              (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / desk::done_record_length;
           expect_each_task_in_one_file(s, moved);
           if (stop.change_finished) {
             EXPECT_EQ(moved, 3u);
@@ -240,7 +241,7 @@ TEST(PowerCut, AChangeTheScreenShowedAsDoneIsOnTheDisk) {
   const std::string blank = testing::blank_task();
   const std::string before = one.bytes() + blank + three.bytes();
   const std::string one_marked_for_deletion =
-      marked(one, delete_mark).bytes() + blank + three.bytes();
+      marked(one, desk::delete_mark).bytes() + blank + three.bytes();
   struct Case {
     const char* name;
     Keys keys;
@@ -262,7 +263,7 @@ TEST(PowerCut, AChangeTheScreenShowedAsDoneIsOnTheDisk) {
        {before, one_marked_for_deletion, blank + blank + three.bytes()}},
       {"SUBTRACT, the transfer declined",
        {"S", "\r", "3\r", "\r", "N\r"},
-       {before, one.bytes() + blank + marked(three, subtract_mark).bytes()}},
+       {before, one.bytes() + blank + marked(three, desk::subtract_mark).bytes()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

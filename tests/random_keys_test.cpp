@@ -11,9 +11,9 @@
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
+#include "desk_files/done_file.h"
 #include "desk_files/events.h"
-#include "jot/done_file.h"
-#include "jot/task_file.h"
+#include "desk_files/task_file.h"
 #include "tests/robustness/file_watch.h"
 #include "tests/robustness/random_session.h"
 #include "tests/robustness/record_rules.h"
@@ -101,8 +101,8 @@ struct FaultyWrite {
 };
 
 void write_task(std::int64_t record, std::string_view bytes) {
-  console::open_record_file("ZEM-TODO.FIL", 3, jot::task_record_length);
-  console::declare_fields(3, {jot::task_record_length});
+  console::open_record_file("ZEM-TODO.FIL", 3, desk::task_record_length);
+  console::declare_fields(3, {desk::task_record_length});
   console::set_field(3, 0, bytes);
   console::write_record(3, record);
 }
@@ -146,7 +146,7 @@ std::vector<std::string> faults_of(const FaultyWrite& row, const console::testin
 }
 
 TEST(RandomKeys, WatchObjectsToWritesOutsideTheRules) {
-  const std::string task(jot::task_record_length, 'T');
+  const std::string task(desk::task_record_length, 'T');
   const std::vector<FaultyWrite> rows = {
       {"record past the end", Program::jot, [&] { write_task(8, task); }, "highest allowed was 7"},
       {"record no key named", Program::jot, [&] { write_task(2, task); }, "no key named it"},
@@ -158,7 +158,7 @@ TEST(RandomKeys, WatchObjectsToWritesOutsideTheRules) {
        "only opens it"},
       {"done record of an unmarked task", Program::jot,
        [] {
-         console::open_record_file("ZEMDON91.FIL", 1, jot::done_record_length);
+         console::open_record_file("ZEMDON91.FIL", 1, desk::done_record_length);
          console::declare_fields(1, {80, 10, 2});
          console::set_field(1, 0, "JS        ORDER PAPER");
          console::set_field(1, 1, "03-05-1991");

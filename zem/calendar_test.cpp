@@ -15,7 +15,7 @@
 #include "console/dates.h"
 #include "console/keys.h"
 #include "console/testing/session.h"
-#include "jot/jot_testing.h"
+#include "desk_files/desk_testing.h"
 #include "zem/zem.h"
 #include "zem/zem_testing.h"
 
@@ -26,8 +26,8 @@ using console::testing::colour;
 using console::testing::Keys;
 using console::testing::RunResult;
 using console::testing::Session;
-using jot::testing::a_task;
-using jot::testing::task_file_of;
+using desk::testing::a_task;
+using desk::testing::task_file_of;
 using testing::calendar_colours;
 using testing::event;
 using testing::person;
@@ -41,12 +41,12 @@ const std::string left(console::key::left), right(console::key::right), up(conso
 // A desk on 03-05-1991: a late task on the 4th, a completed one on the 5th, a task and a birthday
 // on the 12th, two appointments today (the day note first in the agenda although stored second).
 void put_desk(const Session& s) {
-  jot::testing::TaskFixture completed = a_task("XY", "DONE ALREADY", "030591");
+  desk::testing::TaskFixture completed = a_task("XY", "DONE ALREADY", "030591");
   completed.subtract_mark = "Y";
   s.put_file("ZEM-TODO.FIL",
              task_file_of({a_task("JS", "ORDER PAPER", "030491"), completed,
                            a_task("KH", "BUDGET", "031291"), a_task("ZZ", "NOT A DATE", "023091"),
-                           jot::testing::TaskFixture{}}));
+                           desk::testing::TaskFixture{}}));
   s.put_file("ZEMADRS.FIL", person("JOHN", "SMITH", "031260") + person("", "", "031591") +
                                 person("ANNA", "WEBER", "13xx91"));
   s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY") +

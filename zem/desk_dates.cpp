@@ -7,7 +7,7 @@
 #include "console/dates.h"
 #include "console/record_file.h"
 #include "desk_files/record_walk.h"
-#include "jot/task_file.h"
+#include "desk_files/task_file.h"
 #include "zem/zem.h"
 
 namespace zem {
@@ -37,23 +37,23 @@ std::string_view text_of(const Zem& zem, const DeskText& text) {
 }
 
 void read_tasks(Zem& zem) {
-  if (!jot::open_task_file_to_read()) return;
-  const std::int64_t count = jot::task_count();
+  if (!desk::open_task_file_to_read()) return;
+  const std::int64_t count = desk::task_count();
   zem.tasks.reserve(static_cast<std::size_t>(count));
   desk::walk_records(
-      jot::task_file_number, jot::task_record_length, count,
+      desk::task_file_number, desk::task_record_length, count,
       [&zem](std::int64_t, std::string_view record) {
-        using jot::task_layout;
-        if (desk::field_in<jot::task_layout, jot::subtract_mark>(record).starts_with('Y')) return;
-        const auto due = console::read_mmddyy(desk::field_in<jot::task_layout, jot::date>(record),
+        using desk::task_layout;
+        if (desk::is_marked(desk::field_in<desk::task_layout, desk::subtract_mark>(record))) return;
+        const auto due = console::read_mmddyy(desk::field_in<desk::task_layout, desk::date>(record),
                                               zem.today.year);
         if (!due) return;
         const DeskText initials =
-            keep(zem, desk::field_in<jot::task_layout, jot::initials>(record));
+            keep(zem, desk::field_in<desk::task_layout, desk::initials>(record));
         zem.tasks.push_back(
-            {*due, initials, keep(zem, desk::field_in<jot::task_layout, jot::task>(record))});
+            {*due, initials, keep(zem, desk::field_in<desk::task_layout, desk::task>(record))});
       });
-  console::close_file(jot::task_file_number);
+  console::close_file(desk::task_file_number);
 }
 
 void read_birthdays(Zem& zem) {

@@ -118,9 +118,9 @@ std::string marked_task(int task) {
   return task_record(initials_of(task), text_of(task), "031591", true);
 }
 std::string done_record(int task) {
-  return console::testing::record_of(jot::done_layout, {{jot::done_initials, initials_of(task)},
-                                                        {jot::done_task, text_of(task)},
-                                                        {jot::done_date, "03-05-1991"}});
+  return console::testing::record_of(desk::done_layout, {{desk::done_initials, initials_of(task)},
+                                                         {desk::done_task, text_of(task)},
+                                                         {desk::done_date, "03-05-1991"}});
 }
 
 void put_marked_tasks(const TempFolder& folder) {

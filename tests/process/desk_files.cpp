@@ -13,11 +13,11 @@ using console::testing::record_of;
 
 std::string task_record(std::string_view initials, std::string_view task, std::string_view date,
                         bool completed) {
-  return record_of(jot::task_layout, {{jot::initials, initials},
-                                      {jot::task, task},
-                                      {jot::date, date},
-                                      {jot::subtract_mark, completed ? "Y" : ""},
-                                      {jot::due_number, " 10315"}});
+  return record_of(desk::task_layout, {{desk::initials, initials},
+                                       {desk::task, task},
+                                       {desk::date, date},
+                                       {desk::subtract_mark, completed ? "Y" : ""},
+                                       {desk::due_number, " 10315"}});
 }
 
 std::string person_record(std::string_view first_name, std::string_view last_name,

@@ -7,9 +7,9 @@
 
 #include "adrs/files.h"
 #include "console/text.h"
+#include "desk_files/done_file.h"
 #include "desk_files/events.h"
-#include "jot/done_file.h"
-#include "jot/task_file.h"
+#include "desk_files/task_file.h"
 
 namespace zem::robustness {
 namespace {
@@ -23,12 +23,12 @@ constexpr auto at(int offset) {
 }
 
 constexpr std::size_t task_front =
-    at(jot::task_layout.offset(jot::date));  // what a done record copies
-constexpr std::size_t delete_mark_at = at(jot::task_layout.offset(jot::delete_mark));
-constexpr std::size_t subtract_mark_at = at(jot::task_layout.offset(jot::subtract_mark));
-constexpr std::size_t task_spares_at = at(jot::task_layout.offset(jot::spare_a));
-constexpr std::size_t done_date_at = at(jot::done_layout.offset(jot::done_date));
-constexpr std::size_t done_spare_at = at(jot::done_layout.offset(jot::done_spare));
+    at(desk::task_layout.offset(desk::date));  // what a done record copies
+constexpr std::size_t delete_mark_at = at(desk::task_layout.offset(desk::delete_mark));
+constexpr std::size_t subtract_mark_at = at(desk::task_layout.offset(desk::subtract_mark));
+constexpr std::size_t task_spares_at = at(desk::task_layout.offset(desk::spare_a));
+constexpr std::size_t done_date_at = at(desk::done_layout.offset(desk::done_date));
+constexpr std::size_t done_spare_at = at(desk::done_layout.offset(desk::done_spare));
 constexpr std::size_t name_width = at(adrs::address_layout.width(adrs::first_name));
 constexpr std::size_t address_length = adrs::address_record_length;
 constexpr std::size_t entry_length = adrs::index_entry_length;

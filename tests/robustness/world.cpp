@@ -13,10 +13,10 @@
 #include "adrs/files.h"
 #include "console/error.h"
 #include "console/record_file.h"
+#include "desk_files/done_file.h"
 #include "desk_files/events.h"
-#include "jot/done_file.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 #include "zem/calendar.h"
 
 namespace zem::robustness {
@@ -74,13 +74,13 @@ std::string_view program_name(Program program) {
 std::vector<DataFile> data_files(Program program, const console::Date& date) {
   const std::string year = two_digit_year(date);
   if (program == Program::jot) {
-    return {{"ZEM-TODO.FIL", jot::task_record_length},
+    return {{"ZEM-TODO.FIL", desk::task_record_length},
             {"ZEMEVT" + year + ".FIL", desk::event_record_length},
-            {"ZEMDON" + year + ".FIL", jot::done_record_length}};
+            {"ZEMDON" + year + ".FIL", desk::done_record_length}};
   }
   if (program == Program::zem) {
     return {{"ZEMEVT" + year + ".FIL", desk::event_record_length},
-            {"ZEM-TODO.FIL", jot::task_record_length},
+            {"ZEM-TODO.FIL", desk::task_record_length},
             {"ZEMADRS.FIL", adrs::address_record_length}};
   }
   return {{"ZEMADRS.FIL", adrs::address_record_length},

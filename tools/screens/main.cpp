@@ -33,20 +33,20 @@ std::string due_number_of(const std::string& date) {
   return " " + std::to_string(month * 100 + day + year * 10000 - 900000);
 }
 
-jot::testing::TaskFixture task(const std::string& initials, const std::string& text,
-                               const std::string& date = "") {
-  return jot::testing::a_task(initials, text, date, date.empty() ? "" : due_number_of(date));
+desk::testing::TaskFixture task(const std::string& initials, const std::string& text,
+                                const std::string& date = "") {
+  return desk::testing::a_task(initials, text, date, date.empty() ? "" : due_number_of(date));
 }
 
 void put_tasks(Session& session) {
-  std::string file = jot::testing::task_file_of({
+  std::string file = desk::testing::task_file_of({
       task("JS", "ORDER PAPER AND TONER FOR THE PRINTER", "031591"),
       task("MB", "BUDGET MEETING WITH THE BOARD, ROOM 4", "022891"),
       task("JS", "CALL THE BANK ABOUT THE NEW LOAN", "030591"),
       task("RK", "STAFF ASSIGNMENTS FOR APRIL", "040191"),
   });
-  file += jot::testing::blank_task();  // an erased task, free for the next ADD
-  file += jot::testing::task_file_of({
+  file += desk::testing::blank_task();  // an erased task, free for the next ADD
+  file += desk::testing::task_file_of({
       task("MB", "REVIEW THE QUARTERLY FIGURES WITH ACCOUNTS", "021591"),
       task("JB", "NEW TELEPHONE LIST FOR THE FRONT DESK"),
       task("RK", "INTERVIEW TWO CANDIDATES FOR THE SALES TEAM", "031291"),

@@ -8,7 +8,7 @@
 
 #include "console/record_layout.h"
 
-namespace jot {
+namespace desk {
 
 inline constexpr int task_file_number = 3;
 
@@ -55,12 +55,16 @@ void open_task_file();
 bool open_task_file_to_read();
 // Whole records in the task file.
 std::int64_t task_count();
-// The first record whose task begins with three spaces, else the record after the last.
+// A free_slot: the record's task begins with three spaces. ADD writes into the first one.
+bool is_free_slot(std::string_view task_field);
+// The first free slot, else the record after the last.
 std::int64_t find_free_slot();
+// Only an upper-case "Y" in a mark's first byte marks the task.
+bool is_marked(std::string_view mark_field);
 
 // The record's initials begin with the filter (byte for byte; the empty filter matches all).
 bool matches_sort_code(std::string_view initials_field, std::string_view filter);
 // Writes a record of spaces in every field as record r (erase and the move to the done-file).
 void write_blank_task(std::int64_t record);
 
-}  // namespace jot
+}  // namespace desk

@@ -1,11 +1,11 @@
-// The task file and the events file of the year: opening them, the date numbers, the free-slot
-// search and the sort-code match that the scratch pad's functions share.
-#include "jot/task_file.h"
+// The task file: opening it, the date numbers, the free slot, the marks and the sort-code match
+// that the scratch pad's functions and the programs reading its tasks share.
+#include "desk_files/task_file.h"
 
 #include "console/record_file.h"
 #include "console/text.h"
 
-namespace jot {
+namespace desk {
 namespace {
 
 constexpr char task_file_name[] = "ZEM-TODO.FIL";
@@ -57,13 +57,21 @@ std::int64_t task_count() {
   return console::record_count(task_file_number);
 }
 
+bool is_free_slot(std::string_view task_field) {
+  return task_field.starts_with(free_slot_mark);
+}
+
 std::int64_t find_free_slot() {
   const std::int64_t count = task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(task_file_number, record);
-    if (console::field(task_file_number, task).starts_with(free_slot_mark)) return record;
+    if (is_free_slot(console::field_view(task_file_number, task))) return record;
   }
   return count + 1;
+}
+
+bool is_marked(std::string_view mark_field) {
+  return mark_field.starts_with('Y');
 }
 
 bool matches_sort_code(std::string_view initials_field, std::string_view filter) {
@@ -75,4 +83,4 @@ void write_blank_task(std::int64_t record) {
   console::write_record(task_file_number, record);
 }
 
-}  // namespace jot
+}  // namespace desk
