@@ -5,11 +5,11 @@
 #include <array>
 #include <string>
 
-#include "adrs/files.h"
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
+#include "desk_files/address_files.h"
 
 namespace adrs {
 namespace {
@@ -20,23 +20,23 @@ constexpr int label_column = 13;
 constexpr int value_column = 35;
 constexpr int first_form_row = 5;
 
-constexpr std::size_t form_rows = form_order.size();
+constexpr std::size_t form_rows = desk::form_order.size();
 
 std::size_t form_width(std::size_t row) {
-  return static_cast<std::size_t>(address_layout.width(form_order[row]));
+  return static_cast<std::size_t>(desk::address_layout.width(desk::form_order[row]));
 }
 
 // The label and the blanks that take it to the value column.
 std::string form_label(std::size_t row) {
-  std::string label(address_layout.label(form_order[row]));
+  std::string label(desk::address_layout.label(desk::form_order[row]));
   label.resize(value_column - label_column, ' ');
   return label;
 }
 
 constexpr std::array<const char*, 3> comment_prompts{"(1) ", "(2) ", "(3) "};
-constexpr std::array<CommentField, 3> comment_lines{comment_line_1, comment_line_2, comment_line_3};
-constexpr std::size_t comment_width = comment_layout.width(comment_line_1);
-constexpr std::string_view ten_spaces = "          ";
+constexpr std::array<desk::CommentField, 3> comment_lines{
+    desk::comment_line_1, desk::comment_line_2, desk::comment_line_3};
+constexpr std::size_t comment_width = desk::comment_layout.width(desk::comment_line_1);
 
 void print_at(int row, int column, std::string_view text) {
   console::locate(row, column);
@@ -66,7 +66,7 @@ void comment_rows(bool blank) {
     print_at(row, 5, std::string(1, glyph::double_upright));
     console::set_colour(15, 0);
     const std::string line = blank ? std::string(comment_width, ' ')
-                                   : console::field(comment_file_number, comment_lines[k]);
+                                   : console::field(desk::comment_file_number, comment_lines[k]);
     console::print_text(comment_prompts[k] + line);
     console::set_colour(15, 1);
     print_at(row, 74, std::string(1, glyph::double_upright));
@@ -74,7 +74,7 @@ void comment_rows(bool blank) {
 }
 
 void record_tab(const Adrs& book) {
-  const std::int64_t count = entry_count();
+  const std::int64_t count = desk::entry_count();
   print_at(
       2, 25,
       glyph::single_top_left + std::string(24, glyph::single_across) + glyph::single_top_right);
@@ -88,9 +88,10 @@ void record_tab(const Adrs& book) {
 
 void show_comment_lines(const Adrs& book) {
   console::set_colour(15, 0);
-  read_comments(book.current_record);
+  desk::read_comments(book.current_record);
   for (int k = 0; k < 3; ++k) {
-    print_at(19 + k, 6, comment_prompts[k] + console::field(comment_file_number, comment_lines[k]));
+    print_at(19 + k, 6,
+             comment_prompts[k] + console::field(desk::comment_file_number, comment_lines[k]));
   }
 }
 
@@ -109,8 +110,8 @@ void refuse_duplicate() {
   console::set_colour(15, 1);
   print_at(6, 48, "DUPLICATE NAME IN FILE.");
   console::set_colour(0, 7);
-  print_at(5, value_column, ten_spaces);
-  print_at(6, value_column, ten_spaces);
+  print_at(5, value_column, std::string(form_width(0), ' '));
+  print_at(6, value_column, std::string(form_width(1), ' '));
 }
 
 // The next record number needs five digits, which an index entry cannot hold.
@@ -124,9 +125,9 @@ void refuse_full_book() {
 
 void save_person(const Adrs& book, const std::array<std::string, form_rows>& answers) {
   for (std::size_t k = 0; k < form_rows; ++k) {
-    console::set_field(address_file_number, form_order[k], answers[k]);
+    console::set_field(desk::address_file_number, desk::form_order[k], answers[k]);
   }
-  console::write_record(address_file_number, book.current_record);
+  console::write_record(desk::address_file_number, book.current_record);
 }
 
 }  // namespace
@@ -135,7 +136,7 @@ void book_frame(const Adrs& book) {
   const bool editing = book.mode == Mode::edit;
   console::set_colour(2, 0);
   console::clear_screen();
-  if (editing) read_comments(book.current_record);
+  if (editing) desk::read_comments(book.current_record);
   console::set_colour(15, 1);
   print_at(3, 5, double_line(glyph::double_top_left, glyph::double_top_right));
   for (int row = 4; row <= 16; ++row) {
@@ -168,7 +169,7 @@ void show_form(const Adrs& book) {
     if (!editing) continue;
     if (k + 1 == form_rows) show_comment_lines(book);
     console::set_colour(0, 7);
-    print_at(row, value_column, console::field(address_file_number, form_order[k]));
+    print_at(row, value_column, console::field(desk::address_file_number, desk::form_order[k]));
   }
   console::set_colour(15, 1);
 }
@@ -178,7 +179,7 @@ bool enter_person(const Adrs& book) {
   std::array<std::string, form_rows> stored;
   if (!adding) {
     for (std::size_t k = 0; k < form_rows; ++k) {
-      stored[k] = console::field(address_file_number, form_order[k]);
+      stored[k] = console::field(desk::address_file_number, desk::form_order[k]);
     }
   }
   std::array<std::string, form_rows> answers;
@@ -188,15 +189,18 @@ bool enter_person(const Adrs& book) {
       if (adding && k == 0) return false;
       answers[k] = adding ? std::string(form_width(k), ' ') : stored[k];
     }
-    if (adding && k == 1 && name_in_file(answers[0], answers[1])) {
+    if (adding && k == 1 && desk::name_in_file(answers[0], answers[1])) {
       refuse_duplicate();
       k = 0;
       continue;
     }
     ++k;
   }
-  if (answers[0] == ten_spaces || answers[1] == ten_spaces) return false;
-  if (adding) begin_addition(book.current_record);
+  if (answers[0] == std::string(form_width(0), ' ') ||
+      answers[1] == std::string(form_width(1), ' ')) {
+    return false;
+  }
+  if (adding) desk::begin_addition(book.current_record);
   save_person(book, answers);
   return true;
 }
@@ -210,21 +214,22 @@ void enter_comments(const Adrs& book) {
     console::locate(19 + k, 6);
     lines[k] = console::input_line(comment_prompts[k]);
     if (lines[k].empty() && !adding)
-      lines[k] = console::field(comment_file_number, comment_lines[k]);
+      lines[k] = console::field(desk::comment_file_number, comment_lines[k]);
   }
-  for (int k = 0; k < 3; ++k) console::set_field(comment_file_number, comment_lines[k], lines[k]);
-  console::set_field(comment_file_number, comment_spare, "");
-  console::write_record(comment_file_number, book.current_record);
-  force_people_to_disk();
-  if (adding) comments_written(book.current_record);
+  for (int k = 0; k < 3; ++k)
+    console::set_field(desk::comment_file_number, comment_lines[k], lines[k]);
+  console::set_field(desk::comment_file_number, desk::comment_spare, "");
+  console::write_record(desk::comment_file_number, book.current_record);
+  desk::force_people_to_disk();
+  if (adding) desk::comments_written(book.current_record);
 }
 
 Next run_add(Adrs& book) {
   book.mode = Mode::add;
   book_frame(book);
-  book.current_record = allocate_record();
+  book.current_record = desk::allocate_record();
   show_form(book);
-  if (book.current_record > max_record_number) {
+  if (book.current_record > desk::max_record_number) {
     refuse_full_book();
     return Next::menu;
   }

@@ -5,11 +5,11 @@
 #include <array>
 #include <optional>
 
-#include "adrs/files.h"
 #include "console/cp437.h"
 #include "console/record_file.h"
 #include "conv/book.h"
 #include "conv/utf8.h"
+#include "desk_files/address_files.h"
 
 namespace conv {
 namespace {
@@ -22,22 +22,22 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 void open_book() {
-  adrs::open_address_file();
-  adrs::open_comment_file();
+  desk::open_address_file();
+  desk::open_comment_file();
   // Opened only to prove that no other program holds it: the index is rebuilt under another name
   // and renamed over it.
-  adrs::open_index_file();
-  console::close_file(adrs::index_file_number);
+  desk::open_index_file();
+  console::close_file(desk::index_file_number);
 }
 
 void write_person(const std::array<std::string, person_field_count>& bytes, std::int64_t record) {
   for (int k = 0; k < person_field_count; ++k) {
-    const int file = k >= comment_line_1 ? adrs::comment_file_number : adrs::address_file_number;
+    const int file = k >= comment_line_1 ? desk::comment_file_number : desk::address_file_number;
     console::set_field(file, person_fields[k].record_field, bytes[k]);
   }
-  console::set_field(adrs::comment_file_number, adrs::comment_spare, "");
-  console::write_record(adrs::address_file_number, record);
-  console::write_record(adrs::comment_file_number, record);
+  console::set_field(desk::comment_file_number, desk::comment_spare, "");
+  console::write_record(desk::address_file_number, record);
+  console::write_record(desk::comment_file_number, record);
 }
 
 // The people reach the disk before the index that names them; re-indexing ends the import's
@@ -45,10 +45,10 @@ void write_person(const std::array<std::string, person_field_count>& bytes, std:
 // when a change of the address book was cut short before the import began.
 void finish_book(bool reindex) {
   if (reindex) {
-    adrs::force_people_to_disk();
-    adrs::rebuild_index([](std::int64_t) {});
+    desk::force_people_to_disk();
+    desk::rebuild_index([](std::int64_t) {});
   } else {
-    adrs::end_change();
+    desk::end_change();
   }
   console::close_all();
 }
@@ -72,15 +72,15 @@ void BookImport::remember_name(const std::string& first_field, const std::string
 void BookImport::open() {
   open_book();
   // A change cut short is repaired before the book's names and free records are read.
-  reindex_ = adrs::repair_interrupted_change();
-  adrs::begin_change("IMPORT");
+  reindex_ = desk::repair_interrupted_change();
+  desk::begin_change("IMPORT");
   open_ = true;
-  record_count_ = adrs::address_count();
+  record_count_ = desk::address_count();
   const std::string blank(name_width, ' ');
   for (std::int64_t record = 1; record <= record_count_; ++record) {
-    console::read_record(adrs::address_file_number, record);
-    const std::string first = console::field(adrs::address_file_number, adrs::first_name);
-    const std::string last = console::field(adrs::address_file_number, adrs::last_name);
+    console::read_record(desk::address_file_number, record);
+    const std::string first = console::field(desk::address_file_number, desk::first_name);
+    const std::string last = console::field(desk::address_file_number, desk::last_name);
     if (first == blank && last == blank) {
       free_records_.push_back(record);
     } else {
@@ -101,7 +101,7 @@ std::string BookImport::refusal_by_book(const std::string& first, const std::str
   }
   const std::int64_t record =
       next_free_ < free_records_.size() ? free_records_[next_free_] : record_count_ + 1;
-  if (record > adrs::max_record_number) return "the address book is full (9,999 people)";
+  if (record > desk::max_record_number) return "the address book is full (9,999 people)";
   return "";
 }
 

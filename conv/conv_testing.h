@@ -80,10 +80,10 @@ inline std::string value_of(const StoredPerson& person, PersonField field) {
 }
 
 inline std::string address_record(const StoredPerson& person) {
-  std::string bytes = adrs::testing::blank_person();
+  std::string bytes = desk::testing::blank_person();
   for (const auto& [field, value] : person) {
     if (field > sort_code) continue;
-    console::testing::put_field(adrs::address_layout, bytes, person_fields[field].record_field,
+    console::testing::put_field(desk::address_layout, bytes, person_fields[field].record_field,
                                 value);
   }
   return bytes;
@@ -95,11 +95,11 @@ inline BookFiles book_of(const std::vector<StoredPerson>& people,
   BookFiles files;
   for (const StoredPerson& person : people) {
     files.addresses += address_record(person);
-    files.comments += adrs::testing::comment_record(value_of(person, comment_line_1),
+    files.comments += desk::testing::comment_record(value_of(person, comment_line_1),
                                                     value_of(person, comment_line_2),
                                                     value_of(person, comment_line_3));
   }
-  for (std::int64_t record : index) files.index += adrs::testing::index_entry(record);
+  for (std::int64_t record : index) files.index += desk::testing::index_entry(record);
   return files;
 }
 

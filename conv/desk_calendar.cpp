@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "console/cp437.h"
 #include "console/dates.h"
@@ -28,13 +27,10 @@ std::optional<TimeOfDay> time_of(const std::string& hhmm) {
 
 // The years of the events files in the folder.
 std::vector<int> event_years(int clock_year) {
-  static const std::regex name("ZEMEVT([0-9]{2})\\.FIL");
   std::vector<int> years;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    std::smatch digits;
-    const std::string file = entry.path().filename().string();
-    if (std::regex_match(file, digits, name)) {
-      years.push_back(console::full_year(std::stoi(digits[1]), clock_year));
+    if (const auto digits = desk::year_digits_of_events_file(entry.path().filename().string())) {
+      years.push_back(console::full_year(*digits, clock_year));
     }
   }
   return years;

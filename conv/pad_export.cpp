@@ -52,7 +52,7 @@ std::vector<std::string> row_of(int file, std::int64_t record, const std::array<
 // while the scratch pad runs, even at its menu, when the done-file is not open. The task file and
 // the done-file are opened with their layouts; nothing is created.
 void lock_pad_files(std::string_view this_year, std::string_view done_year) {
-  if (std::filesystem::exists("ZEM-TODO.FIL")) desk::open_task_file();
+  if (std::filesystem::exists(desk::task_file_name)) desk::open_task_file();
   // The events file and the done-file are named after the last two characters of a date text.
   if (std::filesystem::exists(desk::events_file_name(this_year))) desk::hold_events_file(this_year);
   if (std::filesystem::exists(desk::done_file_name(done_year))) desk::open_done_file(done_year);

@@ -2,12 +2,14 @@
 // built field by field from its layout.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/testing/records.h"
+#include "desk_files/address_files.h"
 #include "desk_files/done_file.h"
 #include "desk_files/events.h"
 #include "desk_files/task_file.h"
@@ -62,6 +64,53 @@ inline std::string task_file_of(std::initializer_list<TaskFixture> tasks) {
   std::string bytes;
   for (const TaskFixture& t : tasks) bytes += t.bytes();
   return bytes;
+}
+
+// One address record.
+struct PersonFixture {
+  std::string first_name, last_name, address_1, address_2, work_phone, home_phone, fax, company,
+      birth_date, title, comment, sort_code;
+
+  std::string bytes() const {
+    return console::testing::record_of(address_layout, {{desk::first_name, first_name},
+                                                        {desk::last_name, last_name},
+                                                        {desk::address_1, address_1},
+                                                        {desk::address_2, address_2},
+                                                        {desk::work_phone, work_phone},
+                                                        {desk::home_phone, home_phone},
+                                                        {desk::fax, fax},
+                                                        {desk::company, company},
+                                                        {desk::birth_date, birth_date},
+                                                        {desk::title, title},
+                                                        {desk::comment, comment},
+                                                        {desk::sort_code, sort_code}});
+  }
+};
+
+// A person with only the two names.
+inline PersonFixture a_person(std::string_view first, std::string_view last) {
+  PersonFixture fixture;
+  fixture.first_name = first;
+  fixture.last_name = last;
+  return fixture;
+}
+
+// An index entry as re-indexing writes it: " 7" padded to 5, then five spaces.
+inline std::string index_entry(std::int64_t record) {
+  return console::testing::record_of(index_layout, {{record_ref, " " + std::to_string(record)}});
+}
+inline std::string empty_index_entry() {
+  return console::testing::blank_record(index_layout);
+}
+inline std::string blank_person() {
+  return console::testing::blank_record(address_layout);
+}
+
+inline std::string comment_record(std::string_view line_1 = "", std::string_view line_2 = "",
+                                  std::string_view line_3 = "") {
+  return console::testing::record_of(
+      comment_layout,
+      {{comment_line_1, line_1}, {comment_line_2, line_2}, {comment_line_3, line_3}});
 }
 
 // An event record from its front ("MMDD", "HHMM" or four spaces, the text), padded to its

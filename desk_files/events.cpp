@@ -20,6 +20,8 @@
 namespace desk {
 namespace {
 
+constexpr std::string_view name_front = "ZEMEVT";
+constexpr std::string_view name_end = ".FIL";
 constexpr const char* intent_name = "ZEMEVT.JNL";
 constexpr std::string_view intent_change = "ADD";
 
@@ -290,7 +292,14 @@ std::string events_file_name(int year) {
 }
 
 std::string events_file_name(std::string_view date_text) {
-  return "ZEMEVT" + console::right_text(date_text, 2) + ".FIL";
+  return std::string(name_front) + console::right_text(date_text, 2) + std::string(name_end);
+}
+
+std::optional<int> year_digits_of_events_file(std::string_view file_name) {
+  if (file_name.size() != name_front.size() + 2 + name_end.size()) return std::nullopt;
+  const std::string_view digits = file_name.substr(name_front.size(), 2);
+  if (!all_digits(digits) || file_name != events_file_name(digits)) return std::nullopt;
+  return two_digits(digits);
 }
 
 bool is_real_time(std::string_view time) {

@@ -71,6 +71,8 @@ std::string events_file_name(int year);
 // The same of a date text: "ZEMEVT", its last two characters (the year's last two digits), ".FIL";
 // the clock date "03-05-1991" and the two digits "91" alone name "ZEMEVT91.FIL".
 std::string events_file_name(std::string_view date_text);
+// The two digits of the year (0-99) that an events file's name holds; none for any other name.
+std::optional<int> year_digits_of_events_file(std::string_view file_name);
 
 // "HHMM" with HH 00-23 and MM 00-59.
 bool is_real_time(std::string_view time);

@@ -31,6 +31,21 @@ const std::string blank = testing::free_event();
 const std::string lunch = event("03051230LUNCH WITH KH");
 const std::string holiday = event("0305    BANK HOLIDAY");
 
+TEST(EventRecord, FileNamesAndTheYearDigitsTheyHold) {
+  EXPECT_EQ(events_file_name("03-05-1991"), "ZEMEVT91.FIL");
+  EXPECT_EQ(events_file_name("05"), "ZEMEVT05.FIL");
+  const struct Case {
+    const char* name;
+    std::optional<int> digits;
+  } cases[] = {
+      {"ZEMEVT91.FIL", 91},           {"ZEMEVT00.FIL", 0},
+      {"ZEMEVT9.FIL", std::nullopt},  {"ZEMEVT991.FIL", std::nullopt},
+      {"ZEMEVTAB.FIL", std::nullopt}, {"zemevt91.fil", std::nullopt},
+      {"ZEMEVT91.JNL", std::nullopt}, {"ZEMDON91.FIL", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(year_digits_of_events_file(c.name), c.digits) << c.name;
+}
+
 TEST(EventRecord, NamesAndLayout) {
   EXPECT_EQ(events_file_name(1991), "ZEMEVT91.FIL");
   EXPECT_EQ(events_file_name(2005), "ZEMEVT05.FIL");

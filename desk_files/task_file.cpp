@@ -8,7 +8,6 @@
 namespace desk {
 namespace {
 
-constexpr char task_file_name[] = "ZEM-TODO.FIL";
 constexpr std::string_view free_slot_mark = "   ";
 
 float number_at(std::string_view text, std::int64_t start, std::int64_t length) {
@@ -72,10 +71,6 @@ std::int64_t find_free_slot() {
 
 bool is_marked(std::string_view mark_field) {
   return mark_field.starts_with('Y');
-}
-
-bool matches_sort_code(std::string_view initials_field, std::string_view filter) {
-  return initials_field.substr(0, filter.size()) == filter;
 }
 
 void write_blank_task(std::int64_t record) {

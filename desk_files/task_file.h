@@ -1,5 +1,5 @@
 // The task file "ZEM-TODO.FIL" (file 3, 128-byte records), with the rules every scratch-pad
-// function shares: the record layout, the date number, the free slot and the sort-code match.
+// function shares: the record layout, the date number, the free slot and the marks.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +7,13 @@
 #include <string_view>
 
 #include "console/record_layout.h"
+#include "desk_files/sort_code.h"
 
 namespace desk {
 
 inline constexpr int task_file_number = 3;
+
+inline constexpr char task_file_name[] = "ZEM-TODO.FIL";
 
 // The nine fields of a task_record, in record order.
 enum TaskField : int {
@@ -62,8 +65,6 @@ std::int64_t find_free_slot();
 // Only an upper-case "Y" in a mark's first byte marks the task.
 bool is_marked(std::string_view mark_field);
 
-// The record's initials begin with the filter (byte for byte; the empty filter matches all).
-bool matches_sort_code(std::string_view initials_field, std::string_view filter);
 // Writes a record of spaces in every field as record r (erase and the move to the done-file).
 void write_blank_task(std::int64_t record);
 

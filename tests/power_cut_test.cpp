@@ -40,8 +40,8 @@ std::string record_of(const std::string& file, std::size_t length, std::size_t r
 // name_key: the last name and then the first name, 20 bytes.
 std::string name_key_of(const std::string& address) {
   using console::testing::field_of;
-  return std::string(field_of(adrs::address_layout, address, adrs::last_name)) +
-         std::string(field_of(adrs::address_layout, address, adrs::first_name));
+  return std::string(field_of(desk::address_layout, address, desk::last_name)) +
+         std::string(field_of(desk::address_layout, address, desk::first_name));
 }
 
 // Every person of the address file (last name not blank) has exactly one index entry, the entries
@@ -49,12 +49,12 @@ std::string name_key_of(const std::string& address) {
 void expect_every_person_indexed_once(const Session& s) {
   const std::string addresses = s.file("ZEMADRS.FIL");
   const std::string index = s.file("ZEMSORT.FIL");
-  ASSERT_EQ(addresses.size() % adrs::address_record_length, 0u);
-  ASSERT_EQ(index.size() % adrs::index_entry_length, 0u);
+  ASSERT_EQ(addresses.size() % desk::address_record_length, 0u);
+  ASSERT_EQ(index.size() % desk::index_entry_length, 0u);
   std::vector<std::pair<std::string, std::size_t>> people;
-  for (std::size_t record = 1; record <= addresses.size() / adrs::address_record_length; ++record) {
-    const std::string address = record_of(addresses, adrs::address_record_length, record);
-    if (console::testing::field_of(adrs::address_layout, address, adrs::last_name) !=
+  for (std::size_t record = 1; record <= addresses.size() / desk::address_record_length; ++record) {
+    const std::string address = record_of(addresses, desk::address_record_length, record);
+    if (console::testing::field_of(desk::address_layout, address, desk::last_name) !=
         std::string(10, ' '))
       people.emplace_back(name_key_of(address), record);
   }
@@ -63,8 +63,8 @@ void expect_every_person_indexed_once(const Session& s) {
   for (const auto& [key, record] : people)
     expected += testing::index_entry(static_cast<std::int64_t>(record));
   std::string entries;
-  for (std::size_t at = 0; at < index.size(); at += adrs::index_entry_length) {
-    const std::string entry = index.substr(at, adrs::index_entry_length);
+  for (std::size_t at = 0; at < index.size(); at += desk::index_entry_length) {
+    const std::string entry = index.substr(at, desk::index_entry_length);
     if (entry != testing::empty_index_entry()) entries += entry;
   }
   EXPECT_BYTES(entries, expected);
@@ -103,7 +103,7 @@ TEST(PowerCut, AnAdditionIsWhollyThereOrNotAtAll) {
     s.put_file("ZEMCOMMT.FIL", old_comments);
   };
   const auto check_comments = [&](const Session& s) {
-    const bool kept = record_of(s.file("ZEMADRS.FIL"), adrs::address_record_length, 2)
+    const bool kept = record_of(s.file("ZEMADRS.FIL"), desk::address_record_length, 2)
                           .starts_with(testing::padded("ANN", 10) + testing::padded("ADAMS", 10));
     const std::string comments = s.file("ZEMCOMMT.FIL");
     if (kept || comments != old_comments) {

@@ -30,9 +30,9 @@ void put_done_tasks(Session& s) {
 }
 
 void put_people(Session& s) {
-  adrs::testing::PersonFixture anna = adrs::testing::a_person("ANNA", "WEBER");
+  desk::testing::PersonFixture anna = desk::testing::a_person("ANNA", "WEBER");
   anna.work_phone = "5551234";
-  adrs::testing::put_book(s, {anna, adrs::testing::a_person("CARL", "ADLER")}, {2, 1});
+  adrs::testing::put_book(s, {anna, desk::testing::a_person("CARL", "ADLER")}, {2, 1});
 }
 
 void put_appointments(Session& s) {

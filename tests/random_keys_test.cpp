@@ -6,11 +6,11 @@
 #include <random>
 #include <string>
 
-#include "adrs/files.h"
 #include "console/keys.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
+#include "desk_files/address_files.h"
 #include "desk_files/done_file.h"
 #include "desk_files/events.h"
 #include "desk_files/task_file.h"
@@ -108,8 +108,8 @@ void write_task(std::int64_t record, std::string_view bytes) {
 }
 
 void write_index(std::int64_t position, std::string_view entry) {
-  console::open_record_file("ZEMSORT.FIL", 2, adrs::index_entry_length);
-  console::declare_fields(2, {adrs::index_entry_length});
+  console::open_record_file("ZEMSORT.FIL", 2, desk::index_entry_length);
+  console::declare_fields(2, {desk::index_entry_length});
   console::set_field(2, 0, entry);
   console::write_record(2, position);
 }
@@ -170,8 +170,8 @@ TEST(RandomKeys, WatchObjectsToWritesOutsideTheRules) {
        "neither the next one nor empty"},
       {"comment record of nobody", Program::adrs,
        [] {
-         console::open_record_file("ZEMCOMMT.FIL", 1, adrs::comment_record_length);
-         console::declare_fields(1, {adrs::comment_record_length});
+         console::open_record_file("ZEMCOMMT.FIL", 1, desk::comment_record_length);
+         console::declare_fields(1, {desk::comment_record_length});
          console::set_field(1, 0, "");
          console::write_record(1, 7);
        },

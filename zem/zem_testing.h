@@ -19,7 +19,7 @@ using desk::testing::free_event;
 
 // An address record with a name and a birth date, the other fields blank.
 inline std::string person(std::string first, std::string last, std::string birth_date) {
-  adrs::testing::PersonFixture fixture;
+  desk::testing::PersonFixture fixture;
   fixture.first_name = std::move(first);
   fixture.last_name = std::move(last);
   fixture.birth_date = std::move(birth_date);

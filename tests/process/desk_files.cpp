@@ -23,12 +23,12 @@ std::string task_record(std::string_view initials, std::string_view task, std::s
 std::string person_record(std::string_view first_name, std::string_view last_name,
                           std::string_view sort_code) {
   return record_of(
-      adrs::address_layout,
-      {{adrs::first_name, first_name}, {adrs::last_name, last_name}, {adrs::sort_code, sort_code}});
+      desk::address_layout,
+      {{desk::first_name, first_name}, {desk::last_name, last_name}, {desk::sort_code, sort_code}});
 }
 
 std::string index_entry(std::int64_t record) {
-  return record_of(adrs::index_layout, {{adrs::record_ref, " " + std::to_string(record)}});
+  return record_of(desk::index_layout, {{desk::record_ref, " " + std::to_string(record)}});
 }
 
 std::string file_bytes(const std::filesystem::path& path) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "adrs/files.h"
 #include "console/text.h"
+#include "desk_files/address_files.h"
 #include "desk_files/done_file.h"
 #include "desk_files/events.h"
 #include "desk_files/task_file.h"
@@ -29,11 +29,11 @@ constexpr std::size_t subtract_mark_at = at(desk::task_layout.offset(desk::subtr
 constexpr std::size_t task_spares_at = at(desk::task_layout.offset(desk::spare_a));
 constexpr std::size_t done_date_at = at(desk::done_layout.offset(desk::done_date));
 constexpr std::size_t done_spare_at = at(desk::done_layout.offset(desk::done_spare));
-constexpr std::size_t name_width = at(adrs::address_layout.width(adrs::first_name));
-constexpr std::size_t address_length = adrs::address_record_length;
-constexpr std::size_t entry_length = adrs::index_entry_length;
-constexpr std::size_t comment_spare_at = at(adrs::comment_layout.offset(adrs::comment_spare));
-constexpr std::int64_t largest_record_ref = adrs::max_record_number;
+constexpr std::size_t name_width = at(desk::address_layout.width(desk::first_name));
+constexpr std::size_t address_length = desk::address_record_length;
+constexpr std::size_t entry_length = desk::index_entry_length;
+constexpr std::size_t comment_spare_at = at(desk::comment_layout.offset(desk::comment_spare));
+constexpr std::int64_t largest_record_ref = desk::max_record_number;
 
 bool all_spaces(std::string_view bytes) {
   return bytes.find_first_not_of(' ') == std::string_view::npos;

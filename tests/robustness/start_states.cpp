@@ -14,8 +14,8 @@
 namespace zem::robustness {
 namespace {
 
-using adrs::testing::PersonFixture;
 using desk::testing::done_record;
+using desk::testing::PersonFixture;
 using desk::testing::TaskFixture;
 
 constexpr const char* task_name = "ZEM-TODO.FIL";
@@ -133,7 +133,7 @@ std::string addresses_of(const std::vector<PersonFixture>& people) {
 std::string comments_for(std::size_t count) {
   std::string bytes;
   for (std::size_t n = 1; n <= count; ++n) {
-    bytes += adrs::testing::comment_record("MET IN " + std::to_string(1980 + n % 10), "", "");
+    bytes += desk::testing::comment_record("MET IN " + std::to_string(1980 + n % 10), "", "");
   }
   return bytes;
 }
@@ -189,7 +189,7 @@ void put_adrs(const World& world, StartState state) {
       return put_book(world, many_people());
     case StartState::marks_and_odd_bytes:
       return put_book(world, odd_people(),
-                      adrs::testing::empty_index_entry() + adrs::testing::empty_index_entry());
+                      desk::testing::empty_index_entry() + desk::testing::empty_index_entry());
     case StartState::damaged_files: {
       const std::string addresses = addresses_of(few_people());
       world.session().put_file("ZEMADRS.FIL", addresses + std::string(100, 'Q'));

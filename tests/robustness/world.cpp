@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "adrs/adrs.h"
-#include "adrs/files.h"
 #include "console/error.h"
 #include "console/record_file.h"
+#include "desk_files/address_files.h"
 #include "desk_files/done_file.h"
 #include "desk_files/events.h"
 #include "desk_files/task_file.h"
@@ -81,11 +81,11 @@ std::vector<DataFile> data_files(Program program, const console::Date& date) {
   if (program == Program::zem) {
     return {{"ZEMEVT" + year + ".FIL", desk::event_record_length},
             {"ZEM-TODO.FIL", desk::task_record_length},
-            {"ZEMADRS.FIL", adrs::address_record_length}};
+            {"ZEMADRS.FIL", desk::address_record_length}};
   }
-  return {{"ZEMADRS.FIL", adrs::address_record_length},
-          {"ZEMSORT.FIL", adrs::index_entry_length, true},
-          {"ZEMCOMMT.FIL", adrs::comment_record_length}};
+  return {{"ZEMADRS.FIL", desk::address_record_length},
+          {"ZEMSORT.FIL", desk::index_entry_length, true},
+          {"ZEMCOMMT.FIL", desk::comment_record_length}};
 }
 
 World::World() : program_dir_(make_program_dir()) {

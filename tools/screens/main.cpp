@@ -55,7 +55,7 @@ void put_tasks(Session& session) {
   session.put_file("ZEM-TODO.FIL", file);
 }
 
-std::vector<adrs::testing::PersonFixture> people() {
+std::vector<desk::testing::PersonFixture> people() {
   return {
       {"ANN", "SMITH", "1200 MAIN STREET", "SPRINGFIELD IL 62701", "2175550143", "5550188",
        "2175550199", "ACME TOOLS", "041256", "SALES MANAGER", "PREFERS CALLS BEFORE NOON", "SALES"},
@@ -95,10 +95,10 @@ void put_people(Session& session) {
   std::string comments;
   for (std::size_t record = 1; record <= book.size(); ++record) {
     comments += record == 1
-                    ? adrs::testing::comment_record("MET AT THE TRADE FAIR IN CHICAGO, 1989",
+                    ? desk::testing::comment_record("MET AT THE TRADE FAIR IN CHICAGO, 1989",
                                                     "ASSISTANT: KAREN, EXTENSION 214",
                                                     "SEND THE NEW CATALOGUE IN APRIL")
-                    : adrs::testing::comment_record();
+                    : desk::testing::comment_record();
   }
   session.put_file("ZEMCOMMT.FIL", comments);
 }

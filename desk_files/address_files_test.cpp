@@ -1,13 +1,14 @@
 // The address book's file rules on their own: index entries that name no person, entry_count,
 // allocation of free records, deletion and the sort-code match.
-#include "adrs/files.h"
+#include "desk_files/address_files.h"
 
 #include <gtest/gtest.h>
 
-#include "adrs/adrs_testing.h"
 #include "console/record_file.h"
+#include "console/testing/session.h"
+#include "desk_files/desk_testing.h"
 
-namespace adrs {
+namespace desk {
 namespace {
 
 using testing::empty_index_entry;
@@ -120,4 +121,4 @@ TEST(SortCodeMatch, FilterIsTheFrontOfTheSortCode) {
 }
 
 }  // namespace
-}  // namespace adrs
+}  // namespace desk

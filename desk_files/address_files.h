@@ -10,8 +10,9 @@
 #include <string_view>
 
 #include "console/record_layout.h"
+#include "desk_files/sort_code.h"
 
-namespace adrs {
+namespace desk {
 
 inline constexpr int comment_file_number = 1;
 inline constexpr int index_file_number = 2;
@@ -80,6 +81,21 @@ static_assert(comment_layout.field_count == comment_spare + 1);
 static_assert(comment_layout.length() == 185, "every comment file has 185-byte records");
 inline constexpr int comment_record_length = comment_layout.length();
 
+inline constexpr char address_file_name[] = "ZEMADRS.FIL";
+inline constexpr char index_file_name[] = "ZEMSORT.FIL";
+inline constexpr char comment_file_name[] = "ZEMCOMMT.FIL";
+
+// A field of spaces alone, as a blank name is (zero bytes are not blank).
+bool is_blank(std::string_view field);
+// A free_record: first and last name both blank. Deleting a person leaves one, adding reuses it.
+bool is_free_record(std::string_view first_name_field, std::string_view last_name_field);
+
+// The name_key of a person: last_name, then first_name, both with their padding, compared byte by
+// byte by character code (SMITH before SMITHSON, every lower-case name after the upper-case ones).
+inline constexpr int name_key_length =
+    address_layout.width(last_name) + address_layout.width(first_name);
+std::string name_key(std::string_view last_name_field, std::string_view first_name_field);
+
 // Opening with the field declarations (a missing file is created empty).
 void open_address_file();
 void open_index_file();
@@ -97,9 +113,6 @@ std::int64_t index_length();
 std::int64_t entry_count();
 // Records in the address file.
 std::int64_t address_count();
-
-// The person's sort code begins with the filter (byte for byte; the empty filter matches all).
-bool matches_sort_code(std::string_view sort_code_field, std::string_view filter);
 
 // The largest record number a record_ref holds (a space and four digits).
 inline constexpr std::int64_t max_record_number = 9999;
@@ -156,4 +169,4 @@ void force_people_to_disk();
 // afterwards. The new index holds every person, so the intent file of a change goes with it.
 void rebuild_index(const std::function<void(std::int64_t record)>& before_record);
 
-}  // namespace adrs
+}  // namespace desk

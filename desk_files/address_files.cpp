@@ -1,7 +1,7 @@
 // The address book's files: opening them with their fields, reading index entries defensively
 // (an entry that names no record of the address file is empty), allocating, deleting and the
 // selection rules that search and paging share.
-#include "adrs/files.h"
+#include "desk_files/address_files.h"
 
 #include <cstdlib>
 #include <optional>
@@ -11,20 +11,18 @@
 #include "console/record_file.h"
 #include "console/text.h"
 
-namespace adrs {
+namespace desk {
 namespace {
 
-constexpr std::string_view ten_spaces = "          ";
 constexpr const char* intent_name = "ZEMADRS.JNL";
-constexpr char address_file_name[] = "ZEMADRS.FIL";
 
 bool begins_with(std::string_view text, std::string_view front) {
   return text.substr(0, front.size()) == front;
 }
 
-bool is_free_record() {
-  return console::field_view(address_file_number, first_name) == ten_spaces &&
-         console::field_view(address_file_number, last_name) == ten_spaces;
+bool holds_free_record() {
+  return is_free_record(console::field_view(address_file_number, first_name),
+                        console::field_view(address_file_number, last_name));
 }
 
 // The sizes an entry is checked against; a walk over the index measures them once.
@@ -60,6 +58,18 @@ void copy_entry(std::int64_t from, std::int64_t to) {
 
 }  // namespace
 
+bool is_blank(std::string_view field) {
+  return field.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool is_free_record(std::string_view first_name_field, std::string_view last_name_field) {
+  return is_blank(first_name_field) && is_blank(last_name_field);
+}
+
+std::string name_key(std::string_view last_name_field, std::string_view first_name_field) {
+  return std::string(last_name_field).append(first_name_field);
+}
+
 void open_address_file() {
   console::open_with_layout(address_file_name, address_file_number, address_layout);
 }
@@ -74,11 +84,11 @@ bool open_address_file_to_read() {
 }
 
 void open_index_file() {
-  console::open_with_layout("ZEMSORT.FIL", index_file_number, index_layout);
+  console::open_with_layout(index_file_name, index_file_number, index_layout);
 }
 
 void open_comment_file() {
-  console::open_with_layout("ZEMCOMMT.FIL", comment_file_number, comment_layout);
+  console::open_with_layout(comment_file_name, comment_file_number, comment_layout);
 }
 
 std::int64_t index_length() {
@@ -101,15 +111,11 @@ std::int64_t entry_count() {
   return 0;
 }
 
-bool matches_sort_code(std::string_view sort_code_field, std::string_view filter) {
-  return filter.size() <= sort_code_field.size() && begins_with(sort_code_field, filter);
-}
-
 std::int64_t allocate_record() {
   const std::int64_t count = address_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(address_file_number, record);
-    if (is_free_record()) return record;
+    if (holds_free_record()) return record;
   }
   return count + 1;
 }
@@ -202,4 +208,4 @@ Match find_first_match(std::string_view name, std::string_view filter) {
   return {};
 }
 
-}  // namespace adrs
+}  // namespace desk
