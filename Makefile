@@ -68,7 +68,7 @@ package:
 	@$(MAKE) build
 	@cd $(BUILD) && cpack -G DEB
 
-# Draws the pictures of the README's tour again from the headless screens into docs/screens/.
+# Draws the pictures of the tour (docs/tour.md) again from the headless screens into docs/screens/.
 screens: build-tests
 	@$(BUILD)/zem_screens docs/screens
 

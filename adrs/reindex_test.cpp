@@ -1,12 +1,15 @@
 // Re-indexing (F8, and after every addition): the screen with its progress marks, the order of
 // the new index, and how the new index takes the place of the old one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "adrs/adrs_testing.h"
 #include "console/error.h"
@@ -341,6 +344,127 @@ TEST(Reindex, AChangeCutShortIsRepairedAtTheNextStart) {
                                     : old_comments);
     const RunResult after = run_adrs(session, c.repaired ? Keys{"\r"} : Keys{});
     EXPECT_EQ(after.row(8).substr(48, 14), " ADDRESS BOOK ");
+  }
+}
+
+// A record write that a change did not finish (a kill inside a write that crossed a page, a full
+// disk) can leave the front of a record at the end of the address or the comment file. The repair
+// at the next start cuts both files to their whole records and keeps every whole record; where
+// there is no change to repair the files are only read, and stay as they are.
+TEST(Reindex, TheRepairCutsTheFrontOfARecordOffTheAddressAndCommentFiles) {
+  const std::string two_people = addresses_of({person("BO", "BAKER"), person("AL", "ADAMS")});
+  const std::string three_people = two_people + person("CY", "COLE").bytes();
+  const std::string two_comments = testing::comment_record("BO") + testing::comment_record("AL");
+  const std::string torn_person = person("DI", "DAVIS").bytes().substr(0, 150);
+  const std::string torn_comments = testing::comment_record("DAVIS'S LINE").substr(0, 100);
+  struct Case {
+    const char* name;
+    const char* intent;  // nullptr: none
+    std::string addresses, comments;
+    std::string addresses_after, comments_after;
+    std::vector<std::int64_t> index_after;
+  };
+  const Case cases[] = {
+      {"an addition torn in its address record",
+       "ADD 3\nCOMMENTS 3\nEND\n",
+       two_people + torn_person,
+       two_comments,
+       two_people,
+       two_comments + testing::comment_record(),
+       {2, 1}},
+      {"an import torn in a comment record",
+       "IMPORT\nEND\n",
+       three_people,
+       two_comments + torn_comments,
+       three_people,
+       two_comments,
+       {2, 1, 3}},
+      {"no change to repair",
+       nullptr,
+       two_people + torn_person,
+       two_comments + torn_comments,
+       two_people + torn_person,
+       two_comments + torn_comments,
+       {2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    session.put_file("ZEMADRS.FIL", c.addresses);
+    session.put_file("ZEMCOMMT.FIL", c.comments);
+    session.put_file("ZEMSORT.FIL", entries_of({2, 1}));
+    if (c.intent != nullptr) session.put_file("ZEMADRS.JNL", c.intent);
+    EXPECT_EQ(run_adrs(session, {"\r"}).error_line, "");
+    EXPECT_BYTES(session.file("ZEMADRS.FIL"), c.addresses_after);
+    EXPECT_BYTES(session.file("ZEMCOMMT.FIL"), c.comments_after);
+    EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of(c.index_after));
+  }
+}
+
+// The new index takes the old one's permission bits and group, so that a book kept private stays
+// private after a rebuild. The group is one the user may give: any for root, else one of the
+// user's own groups when there is one besides the group new files get.
+TEST(Reindex, TheNewIndexKeepsTheModeAndTheGroupOfTheOld) {
+  gid_t group = ::getegid();
+  if (::geteuid() == 0) {
+    group = 100;
+  } else {
+    std::vector<gid_t> groups(256);
+    groups.resize(static_cast<std::size_t>(std::max(::getgroups(256, groups.data()), 0)));
+    for (gid_t own : groups) group = own == ::getegid() ? group : own;
+  }
+  for (const mode_t mode : {0600, 0640, 0604}) {
+    SCOPED_TRACE(::testing::Message() << std::oct << mode);
+    Session session;
+    put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1});
+    const std::string index = (session.dir() / "ZEMSORT.FIL").string();
+    ASSERT_EQ(::chmod(index.c_str(), mode), 0);
+    ASSERT_EQ(::chown(index.c_str(), static_cast<uid_t>(-1), group), 0);
+    EXPECT_EQ(run_adrs(session, reindex).error_line, "");
+    EXPECT_BYTES(session.file("ZEMSORT.FIL"), entries_of({2, 1}));
+    struct stat rebuilt {};
+    ASSERT_EQ(::stat(index.c_str(), &rebuilt), 0);
+    EXPECT_EQ(rebuilt.st_mode & 0777, mode);
+    EXPECT_EQ(rebuilt.st_gid, group);
+  }
+}
+
+// A group the user may not give (refused as for a group the user is no member of) leaves the new
+// index in the user's group, with no more for its members than for everybody else; a mode or group
+// that cannot be given for another reason ends the rebuild with the old index whole.
+TEST(Reindex, AGroupThatCannotBeGivenGetsWhatEverybodyElseHad) {
+  struct Case {
+    const char* name;
+    int chown_error;  // for the first call, which gives the group
+    int chmod_error;  // for the second, which gives the mode
+    bool rebuilt;
+    mode_t mode_after;  // of the new index; the old one keeps its 0660
+  };
+  const Case cases[] = {
+      {"the group refused", EPERM, 0, true, 0600},
+      {"the group fails otherwise", EIO, 0, false, 0},
+      {"the mode fails", 0, EIO, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session session;
+    put_book(session, {person("BO", "BAKER"), person("AL", "ADAMS")}, {1});
+    const std::string index = (session.dir() / "ZEMSORT.FIL").string();
+    ASSERT_EQ(::chmod(index.c_str(), 0660), 0);
+    if (::chown(index.c_str(), static_cast<uid_t>(-1), ::getegid() == 1 ? 2 : 1) != 0) {
+      GTEST_SKIP() << "the old index cannot be given a group besides the user's own";
+    }
+    int calls = 0;
+    const console::ScopedFaultHook refused([&](console::SystemCall call, std::string_view) {
+      if (call != console::SystemCall::set_access) return 0;
+      return ++calls == 1 ? c.chown_error : c.chmod_error;
+    });
+    const RunResult result = run_adrs(session, reindex);
+    EXPECT_EQ(result.error_line.empty(), c.rebuilt) << result.error_line;
+    EXPECT_BYTES(session.file("ZEMSORT.FIL"), c.rebuilt ? entries_of({2, 1}) : entries_of({1}));
+    struct stat after {};
+    ASSERT_EQ(::stat(index.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, c.rebuilt ? c.mode_after : 0660);
   }
 }
 

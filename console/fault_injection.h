@@ -20,10 +20,12 @@ enum class SystemCall {
   read,             // filling a record file's read-ahead window, reading an intent file
   map,              // mapping a held record file for reading (refused: read through its window)
   write,            // writing a record (each part of it, when the system takes it in parts)
+  truncate,         // cutting the part of a record off the end of a record file
   sync,             // flush_to_disk, and forcing an intent file onto the disk
   sync_directory,   // forcing a directory's names (created, renamed, removed) onto the disk
   rename,           // replacing a file by another under its name (target: the name replaced)
   remove,           // removing an intent file
+  set_access,       // giving a new file the mode or the group of the file it is to replace
   printer_open,     // opening the printer device or starting its print command
   printer_write,    // writing a block of printer bytes
 };

@@ -143,4 +143,8 @@ void FileContents::note_written(std::int64_t offset, std::size_t size) {
   reserve_steps();
 }
 
+void FileContents::note_cut(std::int64_t length) {
+  length_ = std::min(length_, length);
+}
+
 }  // namespace console

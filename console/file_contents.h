@@ -49,6 +49,9 @@ class FileContents {
   // mapping shows the written bytes by itself. A file that grows past what is left of the budget
   // is held no longer.
   void note_written(std::int64_t offset, std::size_t size);
+  // Takes in that the file was cut to the length (shorter than it was): nothing past it is read
+  // from the mapping any more. The steps taken from the budget stay taken.
+  void note_cut(std::int64_t length);
 
   // The part of the budget the held files have taken (a step for each step up to their lengths).
   static std::int64_t reserved();

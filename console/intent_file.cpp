@@ -3,6 +3,7 @@
 #include "console/intent_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include "console/descriptor.h"
 #include "console/error.h"
 #include "console/fault_injection.h"
+#include "console/file_kind.h"
 #include "console/lifecycle.h"
 #include "console/record_file.h"
 
@@ -67,6 +69,23 @@ std::string new_name_of(std::string_view name) {
   return std::string(name) + ".NEW";
 }
 
+// Removes an intent left under its ".NEW" name by a write cut short (a kill, a full disk, an error
+// ending): it never came into force, since a change begins only once its intent is renamed into
+// place. Anything but a plain file under that name is none of ours and ends the program.
+void remove_half_written(std::string_view name) {
+  const std::string path = new_name_of(name);
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return;
+    raise(ErrorCode::path_file_access_error);
+  }
+  if (!S_ISREG(status.st_mode)) refuse_special_file(path, status.st_mode);
+  if (injected(SystemCall::remove, path) || ::unlink(path.c_str()) != 0) {
+    raise(ErrorCode::path_file_access_error);
+  }
+  sync_directory(".");
+}
+
 }  // namespace
 
 // The intent is written whole under this name beside it first, then renamed over it, so that an
@@ -77,13 +96,15 @@ void write_intent(std::string_view name, std::string_view text) {
   const int fd =
       injected(SystemCall::open_read_write, path)
           ? -1
-          : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+          : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                   0666);
   if (fd < 0) {
     if (errno == EMFILE || errno == ENFILE) raise(ErrorCode::too_many_files);
     raise_write_failure(errno);
   }
   {
     const Descriptor note(fd);
+    require_regular_file(note.fd(), path);
     std::string bytes(text);
     if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
     bytes += closing_line;
@@ -94,17 +115,20 @@ void write_intent(std::string_view name, std::string_view text) {
 }
 
 std::optional<std::string> read_intent(std::string_view name) {
+  remove_half_written(name);
   const std::string path(name);
   const int fd = injected(SystemCall::open_read_only, path)
                      ? -1
-                     : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+                     : ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
+    if (errno == ELOOP) refuse_special_file(path, S_IFLNK);
     raise(ErrorCode::path_file_access_error);
   }
   std::string bytes;
   {
     const Descriptor note(fd);
+    require_regular_file(note.fd(), path);
     bytes = read_all(note.fd(), path);
   }
   if (!bytes.ends_with(closing_line)) {

@@ -1,11 +1,15 @@
 // Intent files: what is written reads back whole, a file cut short while it was written reads as
-// none and goes, a link is never written through, and every failure has its message.
+// none and goes (under its own name or its ".NEW" one), a link is never written through, a pipe
+// or a folder is never read or waited on, and every failure has its message.
 #include "console/intent_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 
 #include "console/error.h"
 #include "console/fault_injection.h"
@@ -41,6 +45,58 @@ TEST_F(IntentFileTest, AFileCutShortWhileWrittenReadsAsNoneAndIsRemoved) {
   }
 }
 
+// An intent is in force only once it is renamed into place, so one left under the ".NEW" name (a
+// kill, a full disk or an error while it was written) never was: the next read takes it away,
+// whether or not an intent of an earlier stage of the change is in force.
+TEST_F(IntentFileTest, AnIntentLeftUnderItsNewNameGoesAtTheNextRead) {
+  for (const char* half_written : {"", "ADD 8\n", "ADD 8\nEND\n"}) {
+    SCOPED_TRACE(half_written);
+    put_file("ZEMX.JNL.NEW", half_written);
+    EXPECT_EQ(read_intent("ZEMX.JNL"), std::nullopt);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMX.JNL.NEW"));
+    write_intent("ZEMX.JNL", "ADD 7\nCOMMENTS 7");
+    put_file("ZEMX.JNL.NEW", half_written);
+    EXPECT_EQ(read_intent("ZEMX.JNL"), "ADD 7\nCOMMENTS 7\n");
+    EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMX.JNL.NEW"));
+    remove_intent("ZEMX.JNL");
+  }
+}
+
+// Only a plain file is an intent. A named pipe under either name is never waited on (a child
+// process that waits is ended by its alarm, and the test fails), and neither it nor a folder is
+// read, written or removed: the program ends with "Path/File access error".
+TEST_F(IntentFileTest, APipeOrAFolderUnderEitherNameEndsWithoutWaiting) {
+  struct Case {
+    const char* name;
+    const char* path;
+    bool pipe;  // else a folder
+    std::function<void()> call;
+  };
+  const auto read = [] { read_intent("ZEMX.JNL"); };
+  const auto write = [] { write_intent("ZEMX.JNL", "ADD 7"); };
+  const Case cases[] = {
+      {"a pipe, read", "ZEMX.JNL", true, read},
+      {"a folder, read", "ZEMX.JNL", false, read},
+      {"a pipe under the new name, read", "ZEMX.JNL.NEW", true, read},
+      {"a folder under the new name, read", "ZEMX.JNL.NEW", false, read},
+      {"a pipe under the new name, written", "ZEMX.JNL.NEW", true, write},
+      {"a folder under the new name, written", "ZEMX.JNL.NEW", false, write},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir() / c.path;
+    ASSERT_EQ(c.pipe ? ::mkfifo(path.c_str(), 0600) : ::mkdir(path.c_str(), 0700), 0);
+    EXPECT_EXIT(testing::exit_with([&c] {
+                  ::alarm(5);
+                  return error_of(c.call);
+                }),
+                ::testing::ExitedWithCode(code(ErrorCode::path_file_access_error)), "");
+    EXPECT_EQ(std::filesystem::status(path).type(),
+              c.pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::directory);
+    std::filesystem::remove(path);
+  }
+}
+
 TEST_F(IntentFileTest, ALinkOfEitherNameIsNeverWrittenThrough) {
   put_file("OUTSIDE", "KEEP");
   ASSERT_EQ(::symlink("OUTSIDE", (dir() / "ZEMX.JNL").c_str()), 0);
@@ -50,7 +106,11 @@ TEST_F(IntentFileTest, ALinkOfEitherNameIsNeverWrittenThrough) {
   ASSERT_EQ(::symlink("OUTSIDE", (dir() / "ZEMX.JNL.NEW").c_str()), 0);
   EXPECT_EQ(error_of([] { write_intent("ZEMX.JNL", "ADD 8"); }),
             code(ErrorCode::path_file_access_error));
+  // Nor is it taken for a half-written intent at the next read: it is no file of ours.
+  EXPECT_EQ(error_of([] { read_intent("ZEMX.JNL"); }), code(ErrorCode::path_file_access_error));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir() / "ZEMX.JNL.NEW"));
   EXPECT_EQ(file("OUTSIDE"), "KEEP");
+  std::filesystem::remove(dir() / "ZEMX.JNL.NEW");
   EXPECT_EQ(read_intent("ZEMX.JNL"), "ADD 7\n");
 }
 

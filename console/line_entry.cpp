@@ -22,8 +22,175 @@ bool is_word_char(char ch) {
   return std::isalnum(static_cast<unsigned char>(ch)) != 0;
 }
 
+bool is_storable_control(char ch) {
+  switch (ch) {
+    case ctrl('A'):
+    case ctrl('D'):
+    case ctrl('O'):
+    case ctrl('P'):
+    case ctrl('Q'):
+    case ctrl('S'):
+    case ctrl('V'):
+    case ctrl('W'):
+    case ctrl('X'):
+    case ctrl('Y'):
+    case ctrl('Z'):
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void LineEdit::apply(const std::string& key) {
+  if (const unsigned char scan = key::scan_code(key)) return apply_extended(scan);
+  const char ch = key[0];
+  switch (ch) {
+    case key::esc:
+    case ctrl('U'):
+      return erase_line();
+    case key::backspace:
+      return backspace();
+    case key::tab:
+      return tab();
+    case ctrl('K'):
+      return move_to(0);
+    case ctrl('N'):
+      return move_to(line_.size());
+    case ctrl('B'):
+      return move_to(previous_word());
+    case ctrl('F'):
+      return move_to(next_word());
+    case ctrl('E'):
+      return delete_to_end();
+    case ctrl('R'):
+      insert_ = !insert_;
+      return;
+    case ctrl('G'):
+    case ctrl('L'):
+      return bell();
+    case ctrl('J'):
+      insert_ = false;
+      return;
+    case ctrl('T'):
+      return;
+    default:
+      break;
+  }
+  if (static_cast<unsigned char>(ch) >= 32 || is_storable_control(ch)) type(ch);
+}
+
+void LineEdit::apply_extended(unsigned char scan) {
+  const auto is = [scan](std::string_view k) { return scan == key::scan_code(k); };
+  if (is(key::left)) return move_to(pos_ > 0 ? pos_ - 1 : 0);
+  if (is(key::right)) return right();
+  if (is(key::home)) return move_to(0);
+  if (is(key::end)) return move_to(line_.size());
+  if (is(key::ctrl_left)) return move_to(previous_word());
+  if (is(key::ctrl_right)) return move_to(next_word());
+  if (is(key::ctrl_end)) return delete_to_end();
+  if (is(key::del)) return delete_at(pos_);
+  if (is(key::ins)) {
+    insert_ = !insert_;
+    return;
+  }
+  if (is(key::f11) || is(key::f12)) return;
+  if (scan >= key::scan_code(key::f1) && scan <= key::scan_code(key::f10)) return;
+  bell();  // Up, Down, PgUp, PgDn, Shift+Tab, Alt keys
+}
+
+// Stores a typed character at the edit position; false (with the bell) when the line is full.
+bool LineEdit::type(char ch) {
+  if (pos_ == line_.size() || insert_) {
+    if (line_.size() >= max_line_length) {
+      bell();
+      return false;
+    }
+    line_.insert(pos_, 1, ch);
+  } else {
+    line_[pos_] = ch;
+  }
+  changed(pos_, line_.size());
+  ++pos_;
+  return true;
+}
+
+void LineEdit::right() {
+  insert_ = false;
+  if (pos_ == line_.size()) {
+    if (line_.size() >= max_line_length) return bell();
+    line_.push_back(' ');
+    changed(pos_, line_.size());
+  }
+  ++pos_;
+}
+
+void LineEdit::tab() {
+  do {
+    if (!type(' ')) return;
+  } while (pos_ % 8 != 0);
+}
+
+void LineEdit::backspace() {
+  if (line_.empty()) return;
+  if (pos_ == 0) return delete_at(0);
+  delete_at(--pos_);
+}
+
+void LineEdit::delete_at(std::size_t at) {
+  if (at >= line_.size()) return;
+  const std::size_t old_size = line_.size();
+  line_.erase(at, 1);
+  changed(at, old_size);
+}
+
+void LineEdit::delete_to_end() {
+  insert_ = false;
+  const std::size_t old_size = line_.size();
+  line_.erase(pos_);
+  changed(pos_, old_size);
+}
+
+void LineEdit::erase_line() {
+  insert_ = false;
+  const std::size_t old_size = line_.size();
+  line_.clear();
+  pos_ = 0;
+  changed(0, old_size);
+}
+
+void LineEdit::move_to(std::size_t at) {
+  insert_ = false;
+  pos_ = at;
+}
+
+std::size_t LineEdit::previous_word() const {
+  std::size_t at = pos_;
+  while (at > 0 && !is_word_char(line_[at - 1])) --at;
+  while (at > 0 && is_word_char(line_[at - 1])) --at;
+  return at;
+}
+
+std::size_t LineEdit::next_word() const {
+  std::size_t at = pos_;
+  while (at < line_.size() && is_word_char(line_[at])) ++at;
+  while (at < line_.size() && !is_word_char(line_[at])) ++at;
+  return at;
+}
+
+void LineEdit::changed(std::size_t from, std::size_t to) {
+  if (display_ != nullptr) display_->changed(from, to);
+}
+
+void LineEdit::bell() {
+  if (display_ != nullptr) display_->bell();
+}
+
+namespace {
+
 // The line being edited and where it stands on the screen.
-class LineEditor {
+class LineEditor : private LineEdit::Display {
  public:
   LineEditor() : screen_(mutable_screen()) {
     start_row_ = screen_.cursor_row();
@@ -37,181 +204,29 @@ class LineEditor {
       show_cursor();
       const std::string key = wait_key();
       const bool enter = key.size() == 1 && key[0] == key::enter;
-      if (enter && (!rules.accepts || rules.accepts(line_))) return finish(line_);
+      if (enter && (!rules.accepts || rules.accepts(line()))) return finish(line());
       if (enter) {
         beep();
       } else if (key.size() == 1 && key[0] == key::esc && rules.esc_cancels) {
         return finish(std::nullopt);
+      } else if (key.size() == 1 && key[0] == ctrl('C')) {
+        raise(ErrorCode::break_key);
       } else {
-        handle(key);
+        edit_.apply(key);
       }
     }
   }
 
  private:
-  void handle(const std::string& key) {
-    if (const unsigned char scan = key::scan_code(key)) return handle_extended(scan);
-    const char ch = key[0];
-    switch (ch) {
-      case key::esc:
-      case ctrl('U'):
-        return erase_line();
-      case key::backspace:
-        return backspace();
-      case key::tab:
-        return tab();
-      case ctrl('K'):
-        return move_to(0, true);
-      case ctrl('N'):
-        return move_to(line_.size(), true);
-      case ctrl('B'):
-        return move_to(previous_word(), true);
-      case ctrl('F'):
-        return move_to(next_word(), true);
-      case ctrl('E'):
-        return delete_to_end();
-      case ctrl('R'):
-        insert_ = !insert_;
-        return;
-      case ctrl('C'):
-        raise(ErrorCode::break_key);
-      case ctrl('G'):
-      case ctrl('L'):
-        beep();
-        return;
-      case ctrl('J'):
-        insert_ = false;
-        return;
-      case ctrl('T'):
-        return;
-      default:
-        break;
-    }
-    if (static_cast<unsigned char>(ch) >= 32 || is_storable_control(ch)) type(ch);
-  }
+  const std::string& line() const { return edit_.line(); }
 
-  static bool is_storable_control(char ch) {
-    switch (ch) {
-      case ctrl('A'):
-      case ctrl('D'):
-      case ctrl('O'):
-      case ctrl('P'):
-      case ctrl('Q'):
-      case ctrl('S'):
-      case ctrl('V'):
-      case ctrl('W'):
-      case ctrl('X'):
-      case ctrl('Y'):
-      case ctrl('Z'):
-        return true;
-      default:
-        return false;
-    }
-  }
-
-  void handle_extended(unsigned char scan) {
-    const auto is = [scan](std::string_view k) { return scan == key::scan_code(k); };
-    if (is(key::left)) return move_to(pos_ > 0 ? pos_ - 1 : 0, true);
-    if (is(key::right)) return right();
-    if (is(key::home)) return move_to(0, true);
-    if (is(key::end)) return move_to(line_.size(), true);
-    if (is(key::ctrl_left)) return move_to(previous_word(), true);
-    if (is(key::ctrl_right)) return move_to(next_word(), true);
-    if (is(key::ctrl_end)) return delete_to_end();
-    if (is(key::del)) return delete_at(pos_);
-    if (is(key::ins)) {
-      insert_ = !insert_;
-      return;
-    }
-    if (is(key::f11) || is(key::f12)) return;
-    if (scan >= key::scan_code(key::f1) && scan <= key::scan_code(key::f10)) return;
-    beep();  // Up, Down, PgUp, PgDn, Shift+Tab, Alt keys
-  }
-
-  // Stores a typed character at the edit position; false (with the bell) when the line is full.
-  bool type(char ch) {
-    if (pos_ == line_.size() || insert_) {
-      if (line_.size() >= max_line_length) {
-        beep();
-        return false;
-      }
-      line_.insert(pos_, 1, ch);
-    } else {
-      line_[pos_] = ch;
-    }
-    redraw_from(pos_, line_.size());
-    ++pos_;
-    return true;
-  }
-
-  void right() {
-    insert_ = false;
-    if (pos_ == line_.size()) {
-      if (line_.size() >= max_line_length) return beep();
-      line_.push_back(' ');
-      redraw_from(pos_, line_.size());
-    }
-    ++pos_;
-  }
-
-  void tab() {
-    do {
-      if (!type(' ')) return;
-    } while (pos_ % 8 != 0);
-  }
-
-  void backspace() {
-    if (line_.empty()) return;
-    if (pos_ == 0) return delete_at(0);
-    delete_at(--pos_);
-  }
-
-  void delete_at(std::size_t at) {
-    if (at >= line_.size()) return;
-    const std::size_t old_size = line_.size();
-    line_.erase(at, 1);
-    redraw_from(at, old_size);
-  }
-
-  void delete_to_end() {
-    insert_ = false;
-    const std::size_t old_size = line_.size();
-    line_.erase(pos_);
-    redraw_from(pos_, old_size);
-  }
-
-  void erase_line() {
-    insert_ = false;
-    const std::size_t old_size = line_.size();
-    line_.clear();
-    pos_ = 0;
-    redraw_from(0, old_size);
-  }
-
-  void move_to(std::size_t at, bool ends_insert) {
-    if (ends_insert) insert_ = false;
-    pos_ = at;
-  }
-
-  std::size_t previous_word() const {
-    std::size_t at = pos_;
-    while (at > 0 && !is_word_char(line_[at - 1])) --at;
-    while (at > 0 && is_word_char(line_[at - 1])) --at;
-    return at;
-  }
-
-  std::size_t next_word() const {
-    std::size_t at = pos_;
-    while (at < line_.size() && is_word_char(line_[at])) ++at;
-    while (at < line_.size() && !is_word_char(line_[at])) ++at;
-    return at;
-  }
+  void bell() override { beep(); }
 
   // Writes the line's characters from index `from` up to `to` (blanks past the line's end), so
   // cells of removed characters become spaces. A line running past row 24 scrolls the window.
-  void redraw_from(std::size_t from, std::size_t to) {
+  void changed(std::size_t from, std::size_t to) override {
     for (std::size_t i = from; i < to; ++i) {
-      const char ch = i < line_.size() ? line_[i] : ' ';
+      const char ch = i < line().size() ? line()[i] : ' ';
       auto [row, column] = cell_of(i);
       if (row > Screen::window_rows && start_row_ <= Screen::window_rows) {
         scroll_for(row);
@@ -251,19 +266,17 @@ class LineEditor {
     screen_.move_to(std::min(row, Screen::rows), column);
   }
 
-  void show_cursor() { place_cursor(pos_); }
+  void show_cursor() { place_cursor(edit_.position()); }
 
   std::optional<std::string> finish(std::optional<std::string> answer) {
-    place_cursor(line_.size());
+    place_cursor(line().size());
     return answer;
   }
 
   Screen& screen_;
   int start_row_;
   std::size_t start_offset_;
-  std::string line_;
-  std::size_t pos_ = 0;
-  bool insert_ = false;
+  LineEdit edit_{this};
 };
 
 std::optional<std::string> read_line(std::string_view prompt, const LineRules& rules) {

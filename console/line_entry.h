@@ -33,6 +33,51 @@ struct LineRules {
 // none when Esc cancelled the entry. Either way a newline follows.
 std::optional<std::string> input_line(std::string_view prompt, const LineRules& rules);
 
+// The content side of line entry: the line typed so far, the edit position and the insert mode,
+// changed one key at a time. Line entry feeds it every key but those that end the entry (Enter,
+// Ctrl+C, and Esc when it cancels) and shows each change it reports; run alone, it tells what line
+// a stream of keys makes.
+class LineEdit {
+ public:
+  // Told of each change, so the line can be shown as it is edited.
+  class Display {
+   public:
+    virtual ~Display() = default;
+    // The characters from index `from` up to `to` changed; those at or past the line's end are
+    // gone.
+    virtual void changed(std::size_t from, std::size_t to) = 0;
+    // A key that has no use here, or a character with no room left on the line.
+    virtual void bell() = 0;
+  };
+
+  // Without a display the changes go untold.
+  explicit LineEdit(Display* display = nullptr) : display_(display) {}
+
+  void apply(const std::string& key);
+  const std::string& line() const { return line_; }
+  std::size_t position() const { return pos_; }
+
+ private:
+  void apply_extended(unsigned char scan);
+  bool type(char ch);
+  void right();
+  void tab();
+  void backspace();
+  void delete_at(std::size_t at);
+  void delete_to_end();
+  void erase_line();
+  void move_to(std::size_t at);
+  std::size_t previous_word() const;
+  std::size_t next_word() const;
+  void changed(std::size_t from, std::size_t to);
+  void bell();
+
+  Display* display_;
+  std::string line_;
+  std::size_t pos_ = 0;
+  bool insert_ = false;
+};
+
 // The item that input_field takes from a line; false when the line must be typed again.
 bool parse_field(std::string_view line, std::string& item);
 

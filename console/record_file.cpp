@@ -22,6 +22,7 @@
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/file_contents.h"
+#include "console/file_kind.h"
 #include "console/lifecycle.h"
 #include "console/link_rule.h"
 #include "console/printer.h"
@@ -144,6 +145,8 @@ bool is_directory(const std::string& path) {
       raise(ErrorCode::bad_file_name);
     case ENOTDIR:
       raise(ErrorCode::path_not_found);
+    case EISDIR:
+      refuse_special_file(name, S_IFDIR);
     case ENOENT:
       raise(is_directory(directory_of(name)) ? missing : ErrorCode::path_not_found);
     default:
@@ -163,10 +166,12 @@ bool injected(SystemCall call, std::string_view target) {
 }
 
 // Links in the name are followed only as the link rule allows; a refused one fails with ELOOP,
-// which ends as "Path/File access error".
+// which ends as "Path/File access error". Nothing waits: a named pipe is opened at once, to be
+// refused (opened_file), rather than when a program opens its other end; on a plain file the flag
+// changes nothing.
 int open_file(const std::string& name, int flags, SystemCall call) {
   if (injected(call, name)) return -1;
-  return open_by_link_rule(name, flags, 0666);
+  return open_by_link_rule(name, flags | O_NONBLOCK, 0666);
 }
 
 struct OpenedHandle {
@@ -190,14 +195,13 @@ OpenedHandle open_with_fallback(const std::string& name) {
   return {};
 }
 
-// An entry for an opened handle, not yet in the table; a directory is refused.
+// An entry for an opened handle, not yet in the table; anything but a plain file is refused.
 OpenFile opened_file(int fd, const std::string& name, Mode mode, std::size_t record_length) {
   OpenFile opened;
   opened.handle = std::make_shared<Descriptor>(fd);
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-    raise(ErrorCode::path_file_access_error);
-  }
+  if (::fstat(fd, &status) != 0) raise(ErrorCode::path_file_access_error);
+  if (!S_ISREG(status.st_mode)) refuse_special_file(name, status.st_mode);
   opened.open = true;
   opened.mode = mode;
   opened.name = name;
@@ -249,9 +253,9 @@ void lock_for_records(OpenFile& opened, bool writable) {
   }
 }
 
-// Gives a regular file opened for records what is known of it: shared with another number it is
-// open under, else its length now (taken after the lock, so that no other program changes it any
-// more), its bytes held when the handle can read them and they fit into the budget.
+// Gives a file opened for records what is known of it: shared with another number it is open
+// under, else its length now (taken after the lock, so that no other program changes it any more),
+// its bytes held when the handle can read them and they fit into the budget.
 void attach_contents(OpenFile& opened, bool readable) {
   if (const OpenFile* first = open_for_records_already(opened)) {
     opened.contents = first->contents;
@@ -259,9 +263,7 @@ void attach_contents(OpenFile& opened, bool readable) {
   }
   struct stat status {};
   if (::fstat(opened.fd(), &status) != 0) raise(ErrorCode::path_file_access_error);
-  if (S_ISREG(status.st_mode)) {
-    opened.contents = std::make_shared<FileContents>(status.st_size, readable);
-  }
+  opened.contents = std::make_shared<FileContents>(status.st_size, readable);
 }
 
 OpenFile& free_entry(std::string_view name, int file) {
@@ -358,6 +360,24 @@ void update_windows(const OpenFile& writer, std::string_view bytes, std::int64_t
   }
 }
 
+// Cuts the file to its whole records when a write cut short left the front of one after them. The
+// read windows need nothing: they serve only the whole records they hold, and what they hold of
+// the part cut off is no whole record.
+void cut_to_whole_records(OpenFile& entry_of_file) {
+  const std::int64_t length = entry_of_file.contents->length();
+  const auto record_length = static_cast<std::int64_t>(entry_of_file.record_length);
+  const std::int64_t whole = length / record_length * record_length;
+  if (whole == length) return;
+  int result;
+  do {
+    result = injected(SystemCall::truncate, entry_of_file.name)
+                 ? -1
+                 : ::ftruncate(entry_of_file.fd(), static_cast<off_t>(whole));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) raise(ErrorCode::path_file_access_error);
+  entry_of_file.contents->note_cut(whole);
+}
+
 // A simple wildcard match: "?" is any one character, "*" any run of characters.
 bool matches(std::string_view pattern, std::string_view name) {
   std::size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
@@ -429,6 +449,27 @@ std::string new_file_stem(const std::string& name) {
   const bool has_extension =
       dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return has_extension ? name.substr(0, dot) : name;
+}
+
+// Gives a new file the permission bits and the group of the file it is to replace, when there is
+// one, so that the replacement is open to nobody the old file was closed to (an address book kept
+// private on a shared machine). When the user may not give that group, the group the file has
+// gets what everybody else had, never more than its members had before.
+void give_access_of(const std::string& replaced, const OpenFile& opened) {
+  struct stat old_file {};
+  if (::lstat(replaced.c_str(), &old_file) != 0 || !S_ISREG(old_file.st_mode)) return;
+  struct stat new_file {};
+  if (::fstat(opened.fd(), &new_file) != 0) raise(ErrorCode::path_file_access_error);
+  mode_t mode = old_file.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+  if (new_file.st_gid != old_file.st_gid &&
+      (injected(SystemCall::set_access, opened.name) ||
+       ::fchown(opened.fd(), static_cast<uid_t>(-1), old_file.st_gid) != 0)) {
+    if (errno != EPERM) raise(ErrorCode::path_file_access_error);
+    mode = (mode & ~S_IRWXG) | (mode & S_IRWXO) << 3;
+  }
+  if (injected(SystemCall::set_access, opened.name) || ::fchmod(opened.fd(), mode) != 0) {
+    raise(ErrorCode::path_file_access_error);
+  }
 }
 
 }  // namespace
@@ -556,6 +597,7 @@ void write_record(int file, std::int64_t record) {
   check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   const std::int64_t offset = record_offset(entry_of_file, record);
+  cut_to_whole_records(entry_of_file);
   write_fully(entry_of_file, entry_of_file.buffer, offset);
   update_windows(entry_of_file, entry_of_file.buffer, offset);
 }
@@ -565,8 +607,13 @@ void write_records(int file, std::int64_t first_record, std::string_view records
   OpenFile& entry_of_file = record_entry(file);
   if (records.size() % entry_of_file.record_length != 0) raise(ErrorCode::illegal_function_call);
   const std::int64_t offset = record_offset(entry_of_file, first_record);
+  cut_to_whole_records(entry_of_file);
   write_fully(entry_of_file, records, offset);
   update_windows(entry_of_file, records, offset);
+}
+
+void cut_partial_record(int file) {
+  cut_to_whole_records(record_entry(file));
 }
 
 std::int64_t file_length(int file) {
@@ -637,6 +684,7 @@ std::string open_new_record_file(std::string_view name, int file, int record_len
   if (fd < 0) raise_open_failure(errno, path, ErrorCode::path_not_found);
   OpenFile opened = opened_file(fd, path, Mode::record, static_cast<std::size_t>(record_length));
   opened.created_in = directory_of(path);
+  give_access_of(std::string(name), opened);
   lock_for_records(opened, true);
   attach_contents(opened, true);
   entry_of_file = std::move(opened);

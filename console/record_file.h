@@ -6,26 +6,28 @@
 // to do) and file_open (false). Every system call of these files first asks the fault hook
 // (fault_injection.h).
 //
-// How records are read. The layer follows the length of each regular file it has open for
-// records from the open on (taken once the lock is held) through its own writes, so file_length
-// makes no system call. A file that, when it is first read, fits into what is left of the 3 MiB
-// set aside for held files together (the address and index files of a full address book do) is
-// held: it is mapped read-only and shared, so that its records, read in whatever order, are the
-// file's own cached pages, copied from memory with no read call and no copy of the file besides;
-// only the part up to the length the layer follows is ever touched. A page the system cannot
-// supply (an error of the medium, the file shortened by another program) makes that read
-// "Path/File access error" rather than a bus error, and the file is read through its window from
-// then on. Any other file (one that does not fit, a file the handle cannot read or the system will
-// not map, one that is not a regular file) is read through a read-ahead window of 64 KiB per file
-// number, which serves a scan forward or backward with one read per window; a read that jumps
-// elsewhere reads just its record. Either way every write goes to the file at once; the mapping
-// shows it by itself (it shares the file's pages), and it is copied into the windows of every
-// number the file is open under, so reads always see the layer's own writes. A held file that
-// grows past its mapping is mapped anew at its next read; one that grows past what the budget has
-// left is held no longer. The mapping is let go when the last number of the file is closed, so a
-// program start reads its files afresh. Other programs are kept off the file by its lock; where
-// the file system keeps no locks, changes made by another program to a file that is open here are
-// not seen, except that a held file's records show its changes.
+// Only a plain file is opened: a folder, a named pipe, a device or a socket under the name is
+// "Path/File access error" at once, and a pipe is never waited on for a program at its other end.
+//
+// How records are read. The layer follows the length of each file it has open for records from
+// the open on (taken once the lock is held) through its own writes, so file_length makes no system
+// call. A file that, when it is first read, fits into what is left of the 3 MiB set aside for held
+// files together (the address and index files of a full address book do) is held: it is mapped
+// read-only and shared, so that its records, read in whatever order, are the file's own cached
+// pages, copied from memory with no read call and no copy of the file besides; only the part up to
+// the length the layer follows is ever touched. A page the system cannot supply (an error of the
+// medium, the file shortened by another program) makes that read "Path/File access error" rather
+// than a bus error, and the file is read through its window from then on. Any other file (one that
+// does not fit, a file the handle cannot read or the system will not map) is read through a
+// read-ahead window of 64 KiB per file number, which serves a scan forward or backward with one
+// read per window; a read that jumps elsewhere reads just its record. Either way every write goes
+// to the file at once; the mapping shows it by itself (it shares the file's pages), and it is
+// copied into the windows of every number the file is open under, so reads always see the layer's
+// own writes. A held file that grows past its mapping is mapped anew at its next read; one that
+// grows past what the budget has left is held no longer. The mapping is let go when the last number
+// of the file is closed, so a program start reads its files afresh. Other programs are kept off the
+// file by its lock; where the file system keeps no locks, changes made by another program to a file
+// that is open here are not seen, except that a held file's records show its changes.
 #pragma once
 
 #include <cstdint>
@@ -86,14 +88,23 @@ void read_record(int file, std::int64_t record);
 // is above 0, as for read_record; a negative count: "Illegal function call". Other errors as for
 // read_record.
 std::string read_records(int file, std::int64_t first_record, std::int64_t count);
-// Writes the buffer as record r at once (nothing is held back); the file grows as needed. r as
-// for read_record. A short write or a full medium: "Disk full"; another failure: "Path/File access
-// error". A termination signal received before ends the program, with nothing written.
+// Writes the buffer as record r at once (nothing is held back); the file grows as needed. A part of
+// a record at the end of the file is cut off first (cut_partial_record), so that the file holds
+// whole records again. r as for read_record. A short write or a full medium: "Disk full"; another
+// failure: "Path/File access error". A termination signal received before ends the program, with
+// nothing written.
 void write_record(int file, std::int64_t record);
 // Writes whole records, given as their bytes one after another, from record r on in one go, as
 // write_record does for one (for building a file at once). A length that is not a whole number of
 // records: "Illegal function call".
 void write_records(int file, std::int64_t first_record, std::string_view records);
+// Cuts off what the file holds past its last whole record: the front of a record whose write was
+// cut short where it crossed a page or found the medium full (a kill, a full disk). It never held a
+// record (record_count and every reader pass it by), and no whole record is touched; a file of
+// whole records is left as it is. Only for a file the program writes (a repair after a change cut
+// short): the record writes do it themselves. A handle that may not write, or another failure:
+// "Path/File access error".
+void cut_partial_record(int file);
 // The file's length in bytes; it counts every record written so far (and every part of a
 // record that reached the file before a write failed).
 std::int64_t file_length(int file);
@@ -113,8 +124,11 @@ void replace_file(std::string_view from, std::string_view to);
 // Creates a new, empty record file in the folder of `name` under a name that nothing there had: the
 // name's stem, "-", six random letters or digits and ".NEW" (ZEMSORT.FIL: "ZEMSORT-q3Zt0b.NEW").
 // It is created exclusively, so that no file, link or folder already there is followed or reused,
-// and opened as open_record_file opens a file it created. Returns the new name. Errors as for
-// open_record_file.
+// and opened as open_record_file opens a file it created. It has the permission bits and the group
+// of the file `name` when there is one, so that it can take that file's place as private as it was;
+// when the user may not give the group, the file's own group gets the bits that all others had.
+// Returns the new name. Errors as for open_record_file; a mode or group that cannot be given
+// otherwise: "Path/File access error".
 std::string open_new_record_file(std::string_view name, int file, int record_length);
 // Deletes the files that open_new_record_file made for the name and that are still there, left by
 // an interrupted run; none is nothing to do. Only for a caller that holds the lock which keeps

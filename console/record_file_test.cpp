@@ -1,6 +1,7 @@
-// Record files: fields over the buffer, reads past the end, growth and length, the read-ahead
-// window against the layer's own writes, the access fallbacks, deleting by wildcard, the errors of
-// each call, and the end of a program on a termination signal at a record.
+// Record files: fields over the buffer, reads past the end, growth and length, the part of a
+// record at the end that the next write cuts off, the read-ahead window against the layer's own
+// writes, the access fallbacks, anything but a plain file refused, deleting by wildcard, the
+// errors of each call, and the end of a program on a termination signal at a record.
 #include "console/record_file.h"
 
 #include <gtest/gtest.h>
@@ -25,28 +26,13 @@
 namespace console {
 namespace {
 
+using testing::become_unprivileged;
 using testing::code;
 using testing::error_of;
+using testing::exit_with;
 using testing::no_error;
 
 using RecordFileTest = testing::LayerFixture;
-
-// Ends a death-test child with the result of the checks: 0 when all held.
-[[noreturn]] void exit_with(const std::function<int()>& checks) {
-  int result = 99;
-  try {
-    result = checks();
-  } catch (...) {
-  }
-  std::_Exit(result);
-}
-
-// Gives up the privileges of root in a death-test child, so that file permissions apply.
-void become_unprivileged(const std::filesystem::path& dir) {
-  if (::geteuid() != 0) return;
-  ::chmod(dir.c_str(), 0777);
-  if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(98);
-}
 
 TEST_F(RecordFileTest, NewFileIsEmptyAndReadsAsZeroBytes) {
   open_record_file("NEW.FIL", 1, 128);
@@ -118,6 +104,105 @@ TEST_F(RecordFileTest, OpeningKeepsContentsAndRecordCountIgnoresAPartialTail) {
   EXPECT_EQ(record_buffer(1), std::string(4, '\0'));
   close_file(1);
   EXPECT_BYTES(file("OLD.FIL"), "AAAABBBBC");
+}
+
+// A write cut short at the end of a file (a kill, a full disk) leaves the front of a record after
+// the whole ones. The next write of the file cuts that front off before it writes, so the file
+// holds whole records again, and every read under every number it is open under then sees the
+// file as it is, whether it is held or read through its window. No whole record is cut.
+TEST_F(RecordFileTest, APartOfARecordAtTheEndIsCutByTheNextWrite) {
+  struct Case {
+    const char* name;
+    std::function<void()> write;
+    std::string after;
+  };
+  const std::string torn = "AAAABBBBC";
+  const auto write_x = [](std::int64_t record) {
+    set_field(1, 0, "XXXX");
+    write_record(1, record);
+  };
+  const Case cases[] = {
+      {"a record before it rewritten", [&] { write_x(1); }, "XXXXBBBB"},
+      {"the torn record written again", [&] { write_x(3); }, "AAAABBBBXXXX"},
+      {"a record past it written", [&] { write_x(4); }, "AAAABBBB" + std::string(4, '\0') + "XXXX"},
+      {"records written in one go", [] { write_records(1, 2, "YYYYZZZZ"); }, "AAAAYYYYZZZZ"},
+  };
+  for (const bool held : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (held ? ", held" : ", through the window"));
+      put_file("TORN.FIL", torn);
+      const ScopedFaultHook mapping(held ? FaultHook{} : fail_calls(SystemCall::map, ENODEV));
+      open_record_file("TORN.FIL", 1, 4);
+      open_record_file("TORN.FIL", 2, 4);
+      declare_fields(1, {4});
+      for (int file : {1, 2}) {
+        read_record(file, 3);
+        EXPECT_EQ(record_buffer(file), std::string("C\0\0\0", 4)) << file;
+      }
+      c.write();
+      EXPECT_BYTES(file("TORN.FIL"), c.after);
+      EXPECT_EQ(file_length(2), static_cast<std::int64_t>(c.after.size()));
+      for (int file : {1, 2}) {
+        read_record(file, 3);
+        EXPECT_EQ(record_buffer(file), (c.after + std::string(4, '\0')).substr(8, 4)) << file;
+      }
+      close_all();
+    }
+  }
+}
+
+// Opening, reading and closing change nothing, under either kind of access, and cutting the part
+// off on its own (as a repair does) keeps every whole record; a failure to cut is an error of the
+// file, which then keeps every byte.
+TEST_F(RecordFileTest, APartOfARecordAtTheEndStaysUntilTheFileIsWrittenOrCut) {
+  const std::string torn = "AAAABBBBC";
+  for (const bool read_only : {true, false}) {
+    put_file("TORN.FIL", torn);
+    ASSERT_TRUE(open_existing_record_file("TORN.FIL", 1, 4, read_only));
+    read_records(1, 1, 3);
+    close_file(1);
+    EXPECT_BYTES(file("TORN.FIL"), torn);
+  }
+  open_record_file("TORN.FIL", 1, 4);
+  {
+    const ScopedFaultHook refused(fail_calls(SystemCall::truncate, EIO));
+    EXPECT_EQ(error_of([] { cut_partial_record(1); }), code(ErrorCode::path_file_access_error));
+  }
+  EXPECT_BYTES(file("TORN.FIL"), torn);
+  cut_partial_record(1);
+  EXPECT_BYTES(file("TORN.FIL"), "AAAABBBB");
+  EXPECT_EQ(file_length(1), 8);
+  cut_partial_record(1);  // whole records: nothing to do
+  EXPECT_BYTES(file("TORN.FIL"), "AAAABBBB");
+}
+
+// Only a plain file holds records. A named pipe or a device under the name ends the program with
+// "Path/File access error" however the name is opened, and a pipe is never waited on for a peer
+// (a child process that waits is ended by its alarm, and the test fails); the name keeps what it
+// holds.
+TEST_F(RecordFileTest, APipeOrADeviceUnderTheNameIsRefusedWithoutWaiting) {
+  using Open = void (*)();
+  const std::pair<const char*, Open> opens[] = {
+      {"for records", [] { open_record_file("ODD.FIL", 1, 4); }},
+      {"an existing one for records", [] { open_existing_record_file("ODD.FIL", 1, 4, false); }},
+      {"an existing one to read", [] { open_existing_record_file("ODD.FIL", 1, 4, true); }},
+      {"to prove it exists", [] { open_for_reading("ODD.FIL", 1); }},
+  };
+  const std::filesystem::path odd = dir() / "ODD.FIL";
+  for (const bool pipe : {true, false}) {
+    ASSERT_EQ(pipe ? ::mkfifo(odd.c_str(), 0600) : ::symlink("/dev/full", odd.c_str()), 0);
+    for (const auto& [name, open] : opens) {
+      SCOPED_TRACE(::testing::Message() << name << (pipe ? ", a pipe" : ", a device"));
+      EXPECT_EXIT(exit_with([open = open] {
+                    ::alarm(5);
+                    return error_of(open);
+                  }),
+                  ::testing::ExitedWithCode(code(ErrorCode::path_file_access_error)), "");
+    }
+    EXPECT_EQ(std::filesystem::status(odd).type(),
+              pipe ? std::filesystem::file_type::fifo : std::filesystem::file_type::character);
+    std::filesystem::remove(odd);
+  }
 }
 
 // "R000042" for record 42.
@@ -495,12 +580,6 @@ TEST_F(RecordFileTest, EachErrorOfTheCalls) {
       {"directory", [] { open_record_file("SUBDIR", 3, 10); }, ErrorCode::path_file_access_error},
       {"directory, reading", [] { open_for_reading("SUBDIR", 3); },
        ErrorCode::path_file_access_error},
-      {"full medium",
-       [] {
-         open_record_file("/dev/full", 3, 10);
-         write_record(3, 1);
-       },
-       ErrorCode::disk_full},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(error_of(c.call), code(c.expected)) << c.name;

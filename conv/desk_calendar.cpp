@@ -11,7 +11,9 @@
 #include "conv/person.h"
 #include "desk_files/events.h"
 #include "desk_files/task_file.h"
-#include "zem/zem.h"
+#include "zem/desk_dates.h"
+#include "zem/state.h"
+#include "zem/texts.h"
 
 namespace conv {
 namespace {

@@ -151,6 +151,9 @@ void comments_written(std::int64_t record) {
 bool repair_interrupted_change() {
   const std::optional<std::string> change = console::read_intent(intent_name);
   if (!change) return false;
+  // A record write that the change did not finish may have left the front of a record at the end.
+  console::cut_partial_record(address_file_number);
+  console::cut_partial_record(comment_file_number);
   const auto note = change->find("COMMENTS ");
   if (note != std::string::npos) {
     const std::int64_t record = std::atoll(change->c_str() + note + 9);

@@ -152,9 +152,11 @@ void end_change();
 // record left there.
 void begin_addition(std::int64_t record);
 void comments_written(std::int64_t record);
-// Whether a change was cut short, so that the index must be rebuilt. A comment record that an
-// addition cut short had not yet written is blanked first, so that the person it keeps shows no
-// comment lines of another. The comment file must be open.
+// Whether a change was cut short, so that the index must be rebuilt. The address and comment files
+// are cut to their whole records first (a record write cut short leaves the front of one at the
+// end), and a comment record that an addition cut short had not yet written is blanked, so that
+// the person it keeps shows no comment lines of another. The address and comment files must be
+// open.
 bool repair_interrupted_change();
 
 // Forces the records written to the address and comment files onto the disk, so that no index

@@ -255,6 +255,8 @@ TEST_F(EventsTest, AnAdditionCutShortIsFinishedBeforeAnEventsFileIsOpened) {
       {"cut short after its start", fair.substr(0, 10) + blank.substr(10), lunch + fair + review},
       {"cut short before its end", blank.substr(0, 20) + fair.substr(20), lunch + fair + review},
       {"written", fair, lunch + fair + review},
+      {"free, with text left behind its blank date", event("    1200OLD TEXT"),
+       lunch + fair + review},
       {"taken by another appointment", other, lunch + other + review + fair},
   };
   for (const Case& c : cases) {

@@ -70,6 +70,8 @@ TEST_F(TaskFileOnDisk, CountsWholeRecordsAndFindsTheFirstFreeSlot) {
       {"zero bytes are not a free slot", zero_record + std::string(44, 'Z'), 1, 2},
       {"task beginning with three blanks", task_file_of({a_task("A", "ONE")}) + three_blanks_task,
        2, 2},
+      {"task beginning with two blanks", task_file_of({a_task("A", "ONE"), a_task("AB", "  X")}), 2,
+       3},
       {"blank record first", task_file_of({TaskFixture{}, a_task("A", "ONE")}), 2, 1},
   };
   for (const Case& c : cases) {

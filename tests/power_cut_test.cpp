@@ -45,7 +45,8 @@ std::string name_key_of(const std::string& address) {
 }
 
 // Every person of the address file (last name not blank) has exactly one index entry, the entries
-// follow the name order, every other entry is empty, and no intent file is left.
+// follow the name order, every other entry is empty, and no intent file is left (nor one cut
+// short while it was written).
 void expect_every_person_indexed_once(const Session& s) {
   const std::string addresses = s.file("ZEMADRS.FIL");
   const std::string index = s.file("ZEMSORT.FIL");
@@ -69,6 +70,7 @@ void expect_every_person_indexed_once(const Session& s) {
   }
   EXPECT_BYTES(entries, expected);
   EXPECT_FALSE(s.has_file("ZEMADRS.JNL"));
+  EXPECT_FALSE(s.has_file("ZEMADRS.JNL.NEW")) << "an intent cut short while it was written";
 }
 
 // Runs the change with the disk stopped at each step, in both ways, until it runs to its end

@@ -190,8 +190,8 @@ TEST(RandomKeys, WatchObjectsToWritesOutsideTheRules) {
   EXPECT_TRUE(faults_of(rows[1], {"E", "\r", "2", "\r"}).empty());
 }
 
-// The line model behind the named numbers gives what the real line entry returns for the same
-// keys: random lines of characters and editing keys, each typed and then ended by Enter.
+// The editing alone, as the named numbers replay it, gives what the line entry on the screen
+// returns for the same keys: random lines of characters and editing keys, each ended by Enter.
 class LineModel : public console::testing::LayerFixture {};
 
 TEST_F(LineModel, MatchesTheLineEntry) {

@@ -6,14 +6,19 @@
 #include "console/dates.h"
 #include "console/lifecycle.h"
 #include "console/printer.h"
-#include "zem/zem.h"
+#include "zem/desk_dates.h"
+#include "zem/drawing.h"
+#include "zem/month_rows.h"
+#include "zem/screens.h"
+#include "zem/state.h"
+#include "zem/texts.h"
 
 namespace zem {
 namespace {
 
 constexpr int lines_per_page = 54;
-constexpr int notice_row = 22;  // where the month screen shows today's date
-constexpr int last_notice_row = 24;
+constexpr int notice_row = today_row;
+constexpr int last_notice_row = cursor_keys_row;
 constexpr std::size_t notice_width = 78;
 const std::string form_feed = "\f";
 
@@ -66,7 +71,7 @@ std::string printed_notice(const std::string& month) {
 
 }  // namespace
 
-void print_month_agenda(const Zem& zem) {
+Next print_month_agenda(const Zem& zem) {
   AgendaPrinter printer;
   const int year = zem.cursor.year;
   const int month = zem.cursor.month;
@@ -86,6 +91,7 @@ void print_month_agenda(const Zem& zem) {
   show_notice(printed_notice(title));
   print_centred(notice_row + 1, "PRESS ANY KEY TO RETURN");
   console::wait_key();
+  return Next::menu;
 }
 
 }  // namespace zem

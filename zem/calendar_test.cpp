@@ -16,7 +16,7 @@
 #include "console/keys.h"
 #include "console/testing/session.h"
 #include "desk_files/desk_testing.h"
-#include "zem/zem.h"
+#include "zem/held_year.h"
 #include "zem/zem_testing.h"
 
 namespace zem {

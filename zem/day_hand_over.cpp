@@ -1,11 +1,14 @@
 // The day the calendar shows, handed to the calendar that comes back after the scratch pad or the
 // address book: in the environment, which both programs pass on when they start the calendar.
+#include "zem/day_hand_over.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "console/dates.h"
-#include "zem/zem.h"
+#include "zem/held_year.h"
 
 namespace zem {
 namespace {

@@ -10,7 +10,15 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/text.h"
-#include "zem/zem.h"
+#include "desk_files/events.h"
+#include "zem/desk_dates.h"
+#include "zem/drawing.h"
+#include "zem/held_year.h"
+#include "zem/input.h"
+#include "zem/kinds.h"
+#include "zem/screens.h"
+#include "zem/state.h"
+#include "zem/texts.h"
 
 namespace zem {
 namespace {
@@ -168,7 +176,7 @@ void delete_appointment_of_day(Zem& zem, const DayEntries& entries) {
 
 }  // namespace
 
-void run_day_page(Zem& zem) {
+Next run_day_page(Zem& zem) {
   std::size_t top = 0;  // the index of the first entry shown
   for (;;) {
     const DayEntries entries = entries_of(zem, zem.cursor);
@@ -176,7 +184,7 @@ void run_day_page(Zem& zem) {
     top = std::min(top, last_top(lines.size()));
     draw_day_page(zem, lines, top);
     const std::string key = console::wait_key();
-    if (key == std::string(1, console::key::esc)) return;
+    if (key == std::string(1, console::key::esc)) return Next::menu;
     if (const auto step = scroll_step(key)) top = scrolled(top, *step, lines.size());
     if (is_letter_key(key, 'N') || key == console::key::ins) add_appointment_of_day(zem);
     if (is_letter_key(key, 'D')) delete_appointment_of_day(zem, entries);

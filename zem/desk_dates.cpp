@@ -1,5 +1,7 @@
 // The dates the calendar shows: the tasks falling due and the birthdays read from the other two
 // programs' files, and a day's or a month's entries of all three kinds.
+#include "zem/desk_dates.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -8,7 +10,6 @@
 #include "desk_files/address_files.h"
 #include "desk_files/record_walk.h"
 #include "desk_files/task_file.h"
-#include "zem/zem.h"
 
 namespace zem {
 namespace {
@@ -30,10 +31,6 @@ DeskText keep(Zem& zem, std::string_view bytes) {
                       static_cast<std::uint8_t>(length)};
   zem.desk_texts.append(bytes.substr(0, length));
   return kept;
-}
-
-std::string_view text_of(const Zem& zem, const DeskText& text) {
-  return std::string_view(zem.desk_texts).substr(text.at, text.length);
 }
 
 void read_tasks(Zem& zem) {
@@ -133,75 +130,6 @@ std::array<DayMarks, 32> month_marks(const Zem& zem) {
     if (day.month == shown.month) marks[day.day].birthday = true;
   }
   return marks;
-}
-
-std::string appointment_text(const desk::Appointment& appointment) {
-  const std::string time = appointment.time.empty()
-                               ? std::string("NOTE ")
-                               : appointment.time.substr(0, 2) + ":" + appointment.time.substr(2);
-  return time + " " + appointment.text;
-}
-
-std::string task_text(const Zem& zem, const DueTask& task) {
-  std::string text(text_of(zem, task.initials));
-  if (!text.empty()) text += ": ";
-  return text.append(text_of(zem, task.text));
-}
-
-std::string birthday_name(const Zem& zem, const Birthday& birthday) {
-  std::string name(text_of(zem, birthday.first_name));
-  if (!name.empty() && birthday.last_name.length > 0) name += ' ';
-  return name.append(text_of(zem, birthday.last_name));
-}
-
-std::string birthday_text(const Zem& zem, const Birthday& birthday, int year) {
-  const std::string name = birthday_name(zem, birthday);
-  const int age = year - birthday.born.year;
-  return age > 0 ? name + ", " + std::to_string(age) : name;
-}
-
-char mark_of(Kind kind) {
-  switch (kind) {
-    case Kind::appointment:
-      return '\x04';  // a diamond
-    case Kind::task:
-      return '\xFB';  // a check mark
-    case Kind::late:
-      return '!';
-    case Kind::birthday:
-      return '\x03';  // a heart
-  }
-  return ' ';
-}
-
-int colour_of(Kind kind) {
-  switch (kind) {
-    case Kind::appointment:
-      return 14;  // yellow
-    case Kind::task:
-      return 10;  // light green
-    case Kind::late:
-      return 12;  // light red
-    case Kind::birthday:
-      return 13;  // light magenta
-  }
-  return 15;
-}
-
-std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries) {
-  std::vector<AgendaLine> lines;
-  for (const desk::StoredAppointment& stored : entries.appointments) {
-    lines.push_back({Kind::appointment, appointment_text(stored.appointment)});
-  }
-  for (const DueTask* task : entries.tasks) {
-    const Kind kind = is_late(zem, *task) ? Kind::late : Kind::task;
-    lines.push_back({kind, std::string(1, mark_of(kind)) + " " + task_text(zem, *task)});
-  }
-  for (const Birthday* birthday : entries.birthdays) {
-    lines.push_back({Kind::birthday, std::string(1, mark_of(Kind::birthday)) + " " +
-                                         birthday_text(zem, *birthday, zem.cursor.year)});
-  }
-  return lines;
 }
 
 }  // namespace zem

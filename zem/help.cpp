@@ -1,10 +1,11 @@
 // The calendar's help screen: what each key of the month screen and the day page does.
 #include "console/console.h"
-#include "zem/zem.h"
+#include "zem/drawing.h"
+#include "zem/screens.h"
 
 namespace zem {
 
-void show_help() {
+Next show_help() {
   static constexpr const char* lines[] = {
       "THE MONTH",
       "  [<-] [->]        THE DAY BEFORE, THE DAY AFTER",
@@ -30,6 +31,7 @@ void show_help() {
   for (const char* line : lines) print_at(row++, 4, line);
   print_centred(24, "PRESS ANY KEY TO RETURN");
   console::wait_key();
+  return Next::menu;
 }
 
 }  // namespace zem

@@ -1,6 +1,7 @@
 // Headless program runs and the screen and byte comparisons of the tests.
 #include "console/testing/session.h"
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -301,6 +302,23 @@ int error_of(const std::function<void()>& call) {
     return code(error.code());
   }
   return no_error;
+}
+
+void exit_with(const std::function<int()>& checks) {
+  int result = 99;
+  try {
+    result = checks();
+  } catch (...) {
+  }
+  std::_Exit(result);
+}
+
+void become_unprivileged(const std::filesystem::path& dir) {
+  if (::geteuid() != 0) return;
+  ::chmod(dir.c_str(), 0777);
+  if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) {
+    std::_Exit(98);
+  }
 }
 
 ::testing::AssertionResult bytes_match(std::string_view actual, std::string_view expected) {

@@ -107,6 +107,12 @@ constexpr int code(ErrorCode error) {
 }
 int error_of(const std::function<void()>& call);
 
+// Ends a death-test child with the result of the checks: 0 when all held, 99 when they threw.
+[[noreturn]] void exit_with(const std::function<int()>& checks);
+// Gives up the privileges of root in a death-test child (user and group 65534, no further groups,
+// the folder opened to everyone), so that file permissions apply; a child that cannot ends with 98.
+void become_unprivileged(const std::filesystem::path& dir);
+
 // Bytes compared with the first differing offset and a hex window of both on a mismatch.
 ::testing::AssertionResult bytes_match(std::string_view actual, std::string_view expected);
 

@@ -175,6 +175,8 @@ int expect_no_task_lost(const TempFolder& folder, bool restarted) {
   }
   if (restarted) {
     EXPECT_FALSE(std::filesystem::exists(folder / "ZEM-TODO.JNL"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "ZEM-TODO.JNL.NEW"))
+        << "an intent cut short while it was written";
   }
   return moved;
 }
@@ -214,10 +216,11 @@ TEST(KilledInSubtract, EveryTaskIsInExactlyOneFileOnceThePadStartsAgain) {
     EXPECT_EQ(expect_no_task_lost(folder, true), marked_tasks) << "not every task was moved";
   });
   ASSERT_FALSE(HasFailure());
-  int in_the_middle = 0, in_both = 0;
+  int in_the_middle = 0, in_both = 0, half_written = 0;
   const int kills = kill_at_random_moments(transfer, longest, [&] {
     const int moved = expect_no_task_lost(folder, false);
     if (moved > 0 && moved < marked_tasks) ++in_the_middle;
+    half_written += std::filesystem::exists(folder / "ZEM-TODO.JNL.NEW");
     if (std::filesystem::exists(folder / "ZEM-TODO.JNL") && moved > 0 &&
         file_bytes(folder / task_file).substr((moved - 1) * task_length, task_length) ==
             marked_task(moved)) {
@@ -230,8 +233,9 @@ TEST(KilledInSubtract, EveryTaskIsInExactlyOneFileOnceThePadStartsAgain) {
   if (HasFailure()) return;
   std::printf(
       "SUBTRACT of %d tasks: %d kills (%d in the middle of the transfer, %d with a task in both "
-      "files until the next start), every task in exactly one file after it\n",
-      marked_tasks, kills, in_the_middle, in_both);
+      "files until the next start, %d with an intent cut short while written), every task in "
+      "exactly one file after it\n",
+      marked_tasks, kills, in_the_middle, in_both, half_written);
 }
 
 // --- The address book: 3000 people, every hundredth record a free one.
@@ -340,13 +344,17 @@ TEST(KilledInReindex, TheAddressBookAlwaysHasAUsableIndex) {
       people, kills, kills - rebuilt, rebuilt);
 }
 
-// Every person of the address file's whole records has exactly one entry in the index, the entries
-// follow the name order and every other entry is empty; no change is left to repair.
+// Every person of the address file has exactly one entry in the index, the entries follow the name
+// order and every other entry is empty; no change is left to repair, nor an intent cut short while
+// it was written. A kill can cut a record write short where it crosses a page, leaving the front
+// of a record after the whole ones: the repair at the next start cuts it off, so that the address
+// and comment files hold whole records.
 void expect_every_person_indexed_once(const TempFolder& folder) {
   const std::string addresses = file_bytes(folder / address_file);
   const std::string index = file_bytes(folder / index_file);
-  // A kill can cut a write short where it crosses a page, leaving the front of a record after the
-  // whole ones: the address book counts whole records only and its next addition writes over it.
+  EXPECT_EQ(addresses.size() % person_length, 0u) << "the address file ends in a torn record";
+  EXPECT_EQ(file_bytes(folder / comment_file).size() % comment_length, 0u)
+      << "the comment file ends in a torn record";
   ASSERT_EQ(index.size() % entry_length, 0u) << "the index ends in a torn entry";
   std::vector<std::pair<std::string, std::size_t>> order;
   for (std::size_t record = 1; record <= addresses.size() / person_length; ++record) {
@@ -367,17 +375,30 @@ void expect_every_person_indexed_once(const TempFolder& folder) {
   EXPECT_TRUE(entries == expected) << "the index lists " << entries.size() / entry_length
                                    << " entries for " << order.size() << " people";
   EXPECT_FALSE(std::filesystem::exists(folder / "ZEMADRS.JNL"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "ZEMADRS.JNL.NEW"));
 }
 
-// The address book started after a kill: Enter continues the re-index that repairs a change cut
-// short, or leaves the main menu when there is none; then every person is indexed once. Whether it
-// had to repair.
-bool start_address_book_again(const TempFolder& folder) {
-  const bool interrupted = std::filesystem::exists(folder / "ZEMADRS.JNL");
-  start_again(folder, "zemadrs", "\r");
-  expect_every_person_indexed_once(folder);
-  return interrupted;
+bool ends_in_torn_record(const TempFolder& folder, const char* file, std::size_t length) {
+  return file_bytes(folder / file).size() % length != 0;
 }
+
+// What the starts of the address book after the kills found.
+struct NextStarts {
+  int repaired = 0;      // a change cut short, to repair
+  int half_written = 0;  // an intent cut short while it was written
+  int torn = 0;          // the front of a record at the end of the address or comment file
+
+  // Starts the address book after a kill: Enter continues the re-index that repairs a change cut
+  // short, or leaves the main menu when there is none; then every person is indexed once.
+  void start_after_kill(const TempFolder& folder) {
+    repaired += std::filesystem::exists(folder / "ZEMADRS.JNL");
+    half_written += std::filesystem::exists(folder / "ZEMADRS.JNL.NEW");
+    torn += ends_in_torn_record(folder, address_file, person_length) ||
+            ends_in_torn_record(folder, comment_file, comment_length);
+    start_again(folder, "zemadrs", "\r");
+    expect_every_person_indexed_once(folder);
+  }
+};
 
 // Types the keys one at a time, each after the screen of the key wait before it.
 void type_each_key(RunnerProcess& copy, std::string_view keys) {
@@ -420,17 +441,19 @@ TEST(KilledInAdd, TheNextStartIndexesEveryPersonOnce) {
               std::string::npos);
   });
   ASSERT_FALSE(HasFailure());
-  int repaired = 0, added = 0;
+  NextStarts next;
+  int added = 0;
   const int kills = kill_at_random_moments(add, longest, [&] {
-    repaired += start_address_book_again(folder);
+    next.start_after_kill(folder);
     added += file_bytes(folder / address_file).find(padded("ANN", 10) + padded("ADAMS", 10)) !=
              std::string::npos;
   });
   if (HasFailure()) return;
   std::printf(
-      "ADD to %d people: %d kills (%d next starts re-indexed, %d kept the person), every person "
-      "indexed once after the next start\n",
-      people, kills, repaired, added);
+      "ADD to %d people: %d kills (%d next starts re-indexed, %d found an intent cut short while "
+      "written, %d a torn record; %d kept the person), every person indexed once after the next "
+      "start\n",
+      people, kills, next.repaired, next.half_written, next.torn, added);
 }
 
 TEST(KilledInDelete, TheNextStartListsNobodyTwice) {
@@ -455,14 +478,14 @@ TEST(KilledInDelete, TheNextStartListsNobodyTwice) {
   };
   const auto longest = longest_run(deletion, [&] { expect_every_person_indexed_once(folder); });
   ASSERT_FALSE(HasFailure());
-  int repaired = 0;
-  const int kills = kill_at_random_moments(deletion, longest,
-                                           [&] { repaired += start_address_book_again(folder); });
+  NextStarts next;
+  const int kills =
+      kill_at_random_moments(deletion, longest, [&] { next.start_after_kill(folder); });
   if (HasFailure()) return;
   std::printf(
-      "Delete of the first of %d people: %d kills (%d next starts re-indexed), nobody listed "
-      "twice after the next start\n",
-      people, kills, repaired);
+      "Delete of the first of %d people: %d kills (%d next starts re-indexed, %d found an intent "
+      "cut short while written), nobody listed twice after the next start\n",
+      people, kills, next.repaired, next.half_written);
 }
 
 // --- zemconv importing into the address book.
@@ -521,20 +544,21 @@ TEST(KilledInImport, TheNextStartOfTheAddressBookIndexesEveryoneImported) {
   std::mt19937 random(1991);
   std::uniform_int_distribution<long> delay(0, longest.count() * 5 / 4);
   const auto loop_end = steady_clock::now() + loop_budget();
-  int kills = 0, repaired = 0;
+  int kills = 0;
+  NextStarts next;
   for (; kills < kills_per_loop() && steady_clock::now() < loop_end && !HasFailure(); ++kills) {
     put_import(folder, csv);
     const pid_t import = start_import(folder);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(import, SIGKILL);
     status_of(import);
-    repaired += start_address_book_again(folder);
+    next.start_after_kill(folder);
   }
   if (HasFailure()) return;
   std::printf(
-      "Import of %d people: %d kills (%d next starts of the address book re-indexed), everyone "
-      "stored indexed once after it\n",
-      imported_people, kills, repaired);
+      "Import of %d people: %d kills (%d next starts of the address book re-indexed, %d found an "
+      "intent cut short while written, %d a torn record), everyone stored indexed once after it\n",
+      imported_people, kills, next.repaired, next.half_written, next.torn);
 }
 
 TEST(SignalledInReindex, EndsWithTheFilesAsTheyWereAndTheNextStartShowsTheMenu) {

@@ -1,6 +1,7 @@
 // The data files as the checks last saw them, brought up to date write by write: every change must
-// lie inside the one record a write names, no record past the limit may be written, and a file
-// keeps a whole number of records unless it was damaged to begin with.
+// lie inside the one record a write names, no record past the limit may be written, a file
+// keeps a whole number of records unless it was damaged to begin with, and a cut takes off only
+// the part of a record past the whole ones.
 #include "tests/robustness/file_watch.h"
 
 #include <sys/stat.h>
@@ -94,6 +95,9 @@ void FileWatch::before_call(console::SystemCall call, std::string_view target) {
     case console::SystemCall::write:
       pending_.emplace_back(static_cast<std::size_t>(i), Pending::write);
       break;
+    case console::SystemCall::truncate:
+      pending_.emplace_back(static_cast<std::size_t>(i), Pending::cut);
+      break;
     case console::SystemCall::open_read_write:
     case console::SystemCall::open_write_only:
     case console::SystemCall::open_read_only:
@@ -107,10 +111,16 @@ void FileWatch::before_call(console::SystemCall call, std::string_view target) {
 
 void FileWatch::settle() {
   for (const auto& [i, kind] : pending_) {
-    if (kind == Pending::write) {
-      settle_write(i);
-    } else {
-      settle_open(i);
+    switch (kind) {
+      case Pending::write:
+        settle_write(i);
+        break;
+      case Pending::cut:
+        settle_cut(i);
+        break;
+      case Pending::open:
+        settle_open(i);
+        break;
     }
   }
   pending_.clear();
@@ -158,6 +168,20 @@ void FileWatch::settle_write(std::size_t i) {
     if (const std::string fault = rules_->check_write(*this, write); !fault.empty()) {
       fail(file, fault);
     }
+  }
+  file.bytes = std::move(now);
+}
+
+// A cut may take off only what lies past the last whole record, the front of a record whose write
+// was cut short.
+void FileWatch::settle_cut(std::size_t i) {
+  WatchedFile& file = files_[i];
+  std::string now;
+  read_whole(dir_ / file.layout.name, now);
+  const auto length = static_cast<std::size_t>(file.layout.record_length);
+  if (now != file.bytes.substr(0, file.bytes.size() / length * length)) {
+    fail(file, "was cut from " + std::to_string(file.bytes.size()) + " to " +
+                   std::to_string(now.size()) + " bytes, not to its whole records");
   }
   file.bytes = std::move(now);
 }

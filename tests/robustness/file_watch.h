@@ -1,7 +1,8 @@
 // Watches a program's data files through the layer's fault hook: each record write is seen right
 // after it happened (at the next system call, key wait or end of the run), so that its record
 // number, the file's length and the bytes it changed can be checked, and nothing may change a file
-// without a write. What a program may write beyond that is told by its record rules.
+// without a write (or, before one, the cut of a part of a record at its end). What a program may
+// write beyond that is told by its record rules.
 #pragma once
 
 #include <cstdint>
@@ -80,9 +81,10 @@ class FileWatch {
   std::uint64_t calls_since_key_wait() const { return calls_since_key_wait_; }
 
  private:
-  enum class Pending { write, open };
+  enum class Pending { write, open, cut };
   void settle();
   void settle_write(std::size_t i);
+  void settle_cut(std::size_t i);
   void settle_open(std::size_t i);
   void check_unwritten(std::size_t i);
   void check_step();

@@ -27,7 +27,7 @@ class TypedNumbers {
   std::unordered_set<std::int64_t> named_;
 };
 
-// The line the line-entry keys make, typed from an empty line.
+// The line that line entry's editing makes of the keys from `first` on, typed from an empty line.
 std::string edited_line(const std::vector<std::string>& keys, std::size_t first);
 
 }  // namespace zem::robustness

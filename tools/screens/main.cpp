@@ -1,5 +1,5 @@
-// zem_screens: draws the pictures of the README's tour, each from a headless run of a program on
-// sample files with a key script on the fixed date 03-05-1991, so the same code always gives the
+// zem_screens: draws the pictures of the tour (docs/tour.md), each from a headless run of a program
+// on sample files with a key script on the fixed date 03-05-1991, so the same code always gives the
 // same pictures. The screen the program waits on when its script runs out becomes an SVG file.
 #include <algorithm>
 #include <filesystem>

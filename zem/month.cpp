@@ -1,8 +1,6 @@
 // The month screen: the grid of the cursor's month with a mark for each kind of entry a day holds,
-// the agenda of the day under the cursor beside it, and the keys that move the cursor, open the
-// day page, print, help and start the other two programs.
-#include "zem/calendar.h"
-
+// the agenda of the day under the cursor beside it, and the keys that move the cursor and lead to
+// the day page, GO TO, the printed agenda, help and the other two programs.
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -13,7 +11,15 @@
 #include "console/dates.h"
 #include "console/glyphs.h"
 #include "console/keys.h"
-#include "zem/zem.h"
+#include "zem/desk_dates.h"
+#include "zem/drawing.h"
+#include "zem/held_year.h"
+#include "zem/input.h"
+#include "zem/kinds.h"
+#include "zem/month_rows.h"
+#include "zem/screens.h"
+#include "zem/state.h"
+#include "zem/texts.h"
 
 namespace zem {
 namespace {
@@ -29,9 +35,6 @@ constexpr int agenda_width = 33;
 constexpr int first_agenda_row = 7;
 constexpr int last_agenda_row = 20;
 constexpr int legend_row = 21;
-constexpr int today_row = 22;
-constexpr int keys_row = 23;
-constexpr int cursor_keys_row = 24;
 
 constexpr int frame_colour = 15;
 constexpr int frame_background = 1;
@@ -71,12 +74,24 @@ Date months_later(const Date& day, int months) {
   return moved;
 }
 
+// The day a cursor key moves the cursor to; none for any other key.
+std::optional<Date> day_of_cursor_key(const Zem& zem, std::string_view k) {
+  namespace key = console::key;
+  if (k == key::left) return days_later(zem.cursor, -1);
+  if (k == key::right) return days_later(zem.cursor, 1);
+  if (k == key::up) return days_later(zem.cursor, -7);
+  if (k == key::down) return days_later(zem.cursor, 7);
+  if (k == key::page_up) return months_later(zem.cursor, -1);
+  if (k == key::page_down) return months_later(zem.cursor, 1);
+  if (k == key::home) return zem.today;
+  return std::nullopt;
+}
+
 // Puts the cursor on the day, holding its year's appointments; outside the calendar's hundred
 // years it stays and the bell sounds.
 void move_cursor(Zem& zem, const Date& day) {
   if (!is_calendar_year(zem.today, day.year)) return console::beep();
-  if (day.year != zem.events_year) hold_year(zem, day.year);
-  zem.cursor = day;
+  put_cursor_on(zem, day);
 }
 
 int cell_column(int cell) {
@@ -171,57 +186,24 @@ void draw_month_screen(const Zem& zem) {
                 "[<-][->] DAY  [UP][DOWN] WEEK  [PGUP][PGDN] MONTH  [HOME] TODAY  [G] GO TO");
 }
 
-// "MMDDYYYY" as a real date.
-std::optional<Date> date_of_answer(const std::string& answer) {
-  if (answer.size() != 8) return std::nullopt;
-  for (char ch : answer) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-  }
-  const Date date{std::stoi(answer.substr(4)), std::stoi(answer.substr(0, 2)),
-                  std::stoi(answer.substr(2, 2))};
-  if (!console::is_real_date(date)) return std::nullopt;
-  return date;
-}
-
-// Asks on the today row for a date until a real one of the calendar's years is typed; Enter alone
-// or Esc keeps the cursor.
-void go_to_date(Zem& zem) {
-  for (;;) {
-    const Answer answer = read_line_at(today_row, 25, "GO TO DATE [MMDDYYYY]: ", true);
-    if (!answer || answer->empty()) return;
-    const auto date = date_of_answer(*answer);
-    if (date && is_calendar_year(zem.today, date->year)) return move_cursor(zem, *date);
-    console::beep();
-  }
-}
-
-// The program takes the calendar's place; the calendar it starts again comes back on this day.
-[[noreturn]] void start_beside(const Zem& zem, std::string_view program) {
-  hand_over_day(zem.cursor);
-  console::start_program_beside(program);
-}
-
 }  // namespace
 
-void run_month(Zem& zem) {
+Next run_month(Zem& zem) {
   namespace key = console::key;
   for (;;) {
     draw_month_screen(zem);
     const std::string k = console::wait_key();
-    if (k == std::string(1, key::esc)) return;
-    if (is_letter_key(k, 'J')) start_beside(zem, "zemjot");
-    if (is_letter_key(k, 'A')) start_beside(zem, "zemadrs");
-    if (k == key::left) move_cursor(zem, days_later(zem.cursor, -1));
-    if (k == key::right) move_cursor(zem, days_later(zem.cursor, 1));
-    if (k == key::up) move_cursor(zem, days_later(zem.cursor, -7));
-    if (k == key::down) move_cursor(zem, days_later(zem.cursor, 7));
-    if (k == key::page_up) move_cursor(zem, months_later(zem.cursor, -1));
-    if (k == key::page_down) move_cursor(zem, months_later(zem.cursor, 1));
-    if (k == key::home) move_cursor(zem, zem.today);
-    if (is_letter_key(k, 'G')) go_to_date(zem);
-    if (k == std::string(1, key::enter)) run_day_page(zem);
-    if (is_letter_key(k, 'P')) print_month_agenda(zem);
-    if (k == key::f1 || k == "?") show_help();
+    if (const auto day = day_of_cursor_key(zem, k)) {
+      move_cursor(zem, *day);
+      continue;
+    }
+    if (k == std::string(1, key::esc)) return Next::leave;
+    if (is_letter_key(k, 'J')) return hand_off(zem, "zemjot");
+    if (is_letter_key(k, 'A')) return hand_off(zem, "zemadrs");
+    if (is_letter_key(k, 'G')) return go_to_date(zem);
+    if (k == std::string(1, key::enter)) return run_day_page(zem);
+    if (is_letter_key(k, 'P')) return print_month_agenda(zem);
+    if (k == key::f1 || k == "?") return show_help();
   }
 }
 

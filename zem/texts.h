@@ -1,0 +1,34 @@
+// The texts in which the calendar writes its entries and dates, on the screen and on paper.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "desk_files/events.h"
+#include "zem/desk_dates.h"
+#include "zem/kinds.h"
+#include "zem/state.h"
+
+namespace zem {
+
+// Entry texts without a kind mark: "12:30 LUNCH WITH KH" or "NOTE  BANK HOLIDAY", "JS: ORDER
+// PAPER", "JOHN SMITH, 35" (the age reached in that year, when the birth year lies before it).
+std::string appointment_text(const desk::Appointment& appointment);
+std::string task_text(const Zem& zem, const DueTask& task);
+// The person's first and last name, one blank between them.
+std::string birthday_name(const Zem& zem, const Birthday& birthday);
+std::string birthday_text(const Zem& zem, const Birthday& birthday, int year);
+
+// One line of a day's agenda: its kind and its text with the kind mark before tasks and birthdays.
+struct AgendaLine {
+  Kind kind;
+  std::string text;
+};
+std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries);
+
+// "TUESDAY 03-05-1991".
+std::string long_date(const Date& day);
+// "MARCH 1991".
+std::string month_title(int year, int month);
+
+}  // namespace zem
