@@ -3,12 +3,14 @@
 #include "adrs/entry_form.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
+#include "desk_files/additions.h"
 #include "desk_files/address_files.h"
 
 namespace adrs {
@@ -123,11 +125,43 @@ void refuse_full_book() {
   console::wait_key();
 }
 
-void save_person(const Adrs& book, const std::array<std::string, form_rows>& answers) {
-  for (std::size_t k = 0; k < form_rows; ++k) {
-    console::set_field(desk::address_file_number, desk::form_order[k], answers[k]);
+using Answers = std::array<std::string, form_rows>;  // in the form's order
+
+desk::AddressValues in_record_order(const Answers& answers) {
+  desk::AddressValues values;
+  for (std::size_t k = 0; k < form_rows; ++k) values[desk::form_order[k]] = answers[k];
+  return values;
+}
+
+// The twelve answers with the empty-answer rules; none when the entry is abandoned. Adding checks
+// the names against `additions` and starts again at the first name on a duplicate.
+std::optional<Answers> read_answers(const desk::Additions* additions) {
+  const bool adding = additions != nullptr;
+  Answers stored;
+  if (!adding) {
+    for (std::size_t k = 0; k < form_rows; ++k) {
+      stored[k] = console::field(desk::address_file_number, desk::form_order[k]);
+    }
   }
-  console::write_record(desk::address_file_number, book.current_record);
+  Answers answers;
+  for (std::size_t k = 0; k < form_rows;) {
+    answers[k] = ask_field(first_form_row + static_cast<int>(k), form_width(k));
+    if (answers[k].empty()) {
+      if (adding && k == 0) return std::nullopt;
+      answers[k] = adding ? std::string(form_width(k), ' ') : stored[k];
+    }
+    if (adding && k == 1 && additions->name_in_file(answers[0], answers[1])) {
+      refuse_duplicate();
+      k = 0;
+      continue;
+    }
+    ++k;
+  }
+  if (answers[0] == std::string(form_width(0), ' ') ||
+      answers[1] == std::string(form_width(1), ' ')) {
+    return std::nullopt;
+  }
+  return answers;
 }
 
 }  // namespace
@@ -175,33 +209,12 @@ void show_form(const Adrs& book) {
 }
 
 bool enter_person(const Adrs& book) {
-  const bool adding = book.mode == Mode::add;
-  std::array<std::string, form_rows> stored;
-  if (!adding) {
-    for (std::size_t k = 0; k < form_rows; ++k) {
-      stored[k] = console::field(desk::address_file_number, desk::form_order[k]);
-    }
+  const std::optional<Answers> answers = read_answers(nullptr);
+  if (!answers) return false;
+  for (std::size_t k = 0; k < form_rows; ++k) {
+    console::set_field(desk::address_file_number, desk::form_order[k], (*answers)[k]);
   }
-  std::array<std::string, form_rows> answers;
-  for (std::size_t k = 0; k < form_rows;) {
-    answers[k] = ask_field(first_form_row + static_cast<int>(k), form_width(k));
-    if (answers[k].empty()) {
-      if (adding && k == 0) return false;
-      answers[k] = adding ? std::string(form_width(k), ' ') : stored[k];
-    }
-    if (adding && k == 1 && desk::name_in_file(answers[0], answers[1])) {
-      refuse_duplicate();
-      k = 0;
-      continue;
-    }
-    ++k;
-  }
-  if (answers[0] == std::string(form_width(0), ' ') ||
-      answers[1] == std::string(form_width(1), ' ')) {
-    return false;
-  }
-  if (adding) desk::begin_addition(book.current_record);
-  save_person(book, answers);
+  console::write_record(desk::address_file_number, book.current_record);
   return true;
 }
 
@@ -209,17 +222,14 @@ void enter_comments(const Adrs& book) {
   const bool adding = book.mode == Mode::add;
   console::set_colour(15, 0);
   print_at(18, 35, "COMMENTS");
-  std::array<std::string, 3> lines;
+  desk::CommentLines lines;
   for (int k = 0; k < 3; ++k) {
     console::locate(19 + k, 6);
     lines[k] = console::input_line(comment_prompts[k]);
     if (lines[k].empty() && !adding)
       lines[k] = console::field(desk::comment_file_number, comment_lines[k]);
   }
-  for (int k = 0; k < 3; ++k)
-    console::set_field(desk::comment_file_number, comment_lines[k], lines[k]);
-  console::set_field(desk::comment_file_number, desk::comment_spare, "");
-  console::write_record(desk::comment_file_number, book.current_record);
+  desk::write_comments(book.current_record, lines);
   desk::force_people_to_disk();
   if (adding) desk::comments_written(book.current_record);
 }
@@ -227,13 +237,17 @@ void enter_comments(const Adrs& book) {
 Next run_add(Adrs& book) {
   book.mode = Mode::add;
   book_frame(book);
-  book.current_record = desk::allocate_record();
+  desk::Additions additions;
+  book.current_record = additions.next_record();
   show_form(book);
-  if (book.current_record > desk::max_record_number) {
+  if (additions.book_full()) {
     refuse_full_book();
     return Next::menu;
   }
-  if (!enter_person(book)) return Next::menu;
+  const std::optional<Answers> answers = read_answers(&additions);
+  if (!answers) return Next::menu;
+  desk::begin_addition(book.current_record);
+  additions.add(in_record_order(*answers));
   enter_comments(book);
   return run_reindex(book);
 }

@@ -1,5 +1,5 @@
 // The address book's files: opening them with their fields, reading index entries defensively
-// (an entry that names no record of the address file is empty), allocating, deleting and the
+// (an entry that names no record of the address file is empty), the free record, deleting and the
 // selection rules that search and paging share.
 #include "desk_files/address_files.h"
 
@@ -15,15 +15,6 @@ namespace desk {
 namespace {
 
 constexpr const char* intent_name = "ZEMADRS.JNL";
-
-bool begins_with(std::string_view text, std::string_view front) {
-  return text.substr(0, front.size()) == front;
-}
-
-bool holds_free_record() {
-  return is_free_record(console::field_view(address_file_number, first_name),
-                        console::field_view(address_file_number, last_name));
-}
 
 // The sizes an entry is checked against; a walk over the index measures them once.
 struct Bounds {
@@ -109,27 +100,6 @@ std::int64_t entry_count() {
     if (entry_within(position, bounds) != 0) return position;
   }
   return 0;
-}
-
-std::int64_t allocate_record() {
-  const std::int64_t count = address_count();
-  for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(address_file_number, record);
-    if (holds_free_record()) return record;
-  }
-  return count + 1;
-}
-
-bool name_in_file(std::string_view first, std::string_view last) {
-  const std::int64_t count = address_count();
-  for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(address_file_number, record);
-    if (begins_with(console::field_view(address_file_number, first_name), first) &&
-        begins_with(console::field_view(address_file_number, last_name), last)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void begin_change(std::string_view change) {

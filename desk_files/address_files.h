@@ -114,15 +114,9 @@ std::int64_t entry_count();
 // Records in the address file.
 std::int64_t address_count();
 
-// The largest record number a record_ref holds (a space and four digits).
+// The largest record number a record_ref holds (a space and four digits): the book's 9,999 people.
 inline constexpr std::int64_t max_record_number = 9999;
 
-// The first free_record (first and last name both ten spaces), reading from record 1 up; else the
-// record after the last (1 for an empty file). May exceed max_record_number: adding refuses then.
-std::int64_t allocate_record();
-// The duplicate check of adding: some person's first name begins with `first` and last name with
-// `last` (each the stored field's front, byte for byte).
-bool name_in_file(std::string_view first, std::string_view last);
 // Blanks the person's address_record (a free_record of 201 spaces), moves every index entry after
 // `position` one place up and writes the last place as an empty_entry. The comment record stays; a
 // position outside the index changes no entry. One change: the blank record is on the disk before
