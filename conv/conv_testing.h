@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "adrs/adrs_testing.h"
 #include "console/error.h"
 #include "conv/contact.h"
 #include "conv/conv.h"
 #include "conv/person.h"
+#include "desk_files/desk_testing.h"
 
 namespace conv::testing {
 

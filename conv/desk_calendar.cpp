@@ -1,5 +1,5 @@
 // Reading the calendar, the scratch pad's tasks and the birthdays for the iCalendar export, each
-// file with its program's own layout.
+// file with its layout in desk_files/.
 #include "conv/desk_calendar.h"
 
 #include <algorithm>
@@ -9,11 +9,9 @@
 #include "console/dates.h"
 #include "console/record_file.h"
 #include "conv/person.h"
+#include "desk_files/birthdays.h"
 #include "desk_files/events.h"
 #include "desk_files/task_file.h"
-#include "zem/desk_dates.h"
-#include "zem/state.h"
-#include "zem/texts.h"
 
 namespace conv {
 namespace {
@@ -80,13 +78,11 @@ std::vector<Task> all_tasks(int clock_year) {
 
 // The birthdays the calendar shows.
 std::vector<Birthday> all_birthdays(const console::Date& today) {
-  zem::Zem calendar;
-  calendar.today = today;
-  zem::read_desk_dates(calendar);
   std::vector<Birthday> birthdays;
-  for (const zem::Birthday& person : calendar.birthdays) {
-    birthdays.push_back({zem::birthday_name(calendar, person), first_birthday(person.born, today)});
-  }
+  desk::walk_birthdays(
+      today.year, [&](const console::Date& born, std::string_view first, std::string_view last) {
+        birthdays.push_back({desk::birthday_name(first, last), first_birthday(born, today)});
+      });
   return birthdays;
 }
 

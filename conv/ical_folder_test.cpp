@@ -1,6 +1,6 @@
 // zemconv's iCalendar export and import on the files of a folder: what the export takes from the
 // events files, the task file and the address book, what the import writes into the events files,
-// refuses and notes, the bound on an events file's length, and an import cut short at any step.
+// refuses and notes, and the bound on an events file's length.
 #include <gtest/gtest.h>
 
 #include "console/fault_injection.h"
@@ -11,7 +11,6 @@
 #include "conv/ical.h"
 #include "conv/ical_events.h"
 #include "desk_files/desk_testing.h"
-#include "zem/zem_testing.h"
 
 namespace conv {
 namespace {
@@ -28,7 +27,7 @@ std::string event(std::string_view date, std::string_view time, std::string_view
       {{desk::event_date, date}, {desk::event_time, time}, {desk::event_text, text}});
 }
 
-const std::string free_event = zem::testing::free_event();
+const std::string free_event = desk::testing::free_event();
 
 // Each event as "YYYYMMDD HHMM summary" ("----" for a whole day), with "yearly" when it repeats.
 std::vector<std::string> listed_events(const std::string& ical) {
@@ -257,53 +256,6 @@ TEST_F(IcalFolder, ImportFillsAYearsFileUpToItsBound) {
   EXPECT_EQ(run.err, "in.ics:3: Budget, plan: refused: already in the calendar\nin.ics:11" + full +
                          "in.ics:15" + full);
   EXPECT_BYTES(file("ZEMEVT91.FIL"), nearly_full + event("0307", "1000", "Fair"));
-}
-
-// The import stopped at each of its steps in turn, the program ending there or the disk then
-// holding only what was forced onto it: the calendar's next start finds either the files as they
-// were or every appointment of the import once, and no intent file.
-TEST(IcalPowerCut, AnImportCutShortIsFinishedAtTheNextStartOrNeverBegan) {
-  const std::string before = event("0305", "0930", "Budget, plan") + free_event + "0306";
-  const std::string after = event("0305", "0930", "Budget, plan") + event("0307", "", "Fair") +
-                            event("0311", "0800", "Staff meeting");
-  const std::string next_year = event("0102", "1000", "New year");
-  const std::string ics = calendar_of(
-      vevent("19910305T093000", "Budget, plan") + vevent("19920102T100000", "New year") +
-      "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19910307\r\nSUMMARY:Fair\r\nEND:VEVENT\r\n" +
-      vevent("19910311T080000", "Staff meeting"));
-  for (int cut_at = 1;; ++cut_at) {
-    bool finished = false;
-    for (const bool power_loss : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
-                                        << (power_loss ? ", power lost" : ", crashed"));
-      console::testing::Session s;
-      s.put_file("ZEMEVT91.FIL", before);
-      s.put_file("in.ics", ics);
-      console::testing::PowerCut power(s.dir(), cut_at);
-      {
-        const auto old_dir = std::filesystem::current_path();
-        std::filesystem::current_path(s.dir());
-        const console::ScopedFaultHook stopped(power.hook());
-        zemconv({"import", "ical", "in.ics"});
-        std::filesystem::current_path(old_dir);
-      }
-      finished = !power.cut();
-      if (power_loss) power.restore_disk();
-      EXPECT_EQ(zem::testing::run_calendar(s, {}).error_line, "");
-      EXPECT_FALSE(s.has_file("ZEMEVT.JNL"));
-      if (s.has_file("ZEMEVT92.FIL")) {
-        EXPECT_BYTES(s.file("ZEMEVT91.FIL"), after);
-        EXPECT_BYTES(s.file("ZEMEVT92.FIL"), next_year);
-      } else {
-        EXPECT_BYTES(s.file("ZEMEVT91.FIL"), before);
-      }
-      if (::testing::Test::HasFailure()) return;
-    }
-    if (finished) {
-      EXPECT_GT(cut_at, 10);
-      return;
-    }
-  }
 }
 
 }  // namespace

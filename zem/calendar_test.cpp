@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "adrs/adrs_testing.h"
 #include "console/dates.h"
 #include "console/keys.h"
 #include "console/testing/session.h"

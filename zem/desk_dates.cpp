@@ -7,7 +7,7 @@
 
 #include "console/dates.h"
 #include "console/record_file.h"
-#include "desk_files/address_files.h"
+#include "desk_files/birthdays.h"
 #include "desk_files/record_walk.h"
 #include "desk_files/task_file.h"
 
@@ -54,23 +54,11 @@ void read_tasks(Zem& zem) {
 }
 
 void read_birthdays(Zem& zem) {
-  if (!desk::open_address_file_to_read()) return;
-  const std::int64_t count = desk::address_count();
-  zem.birthdays.reserve(static_cast<std::size_t>(count));
-  desk::walk_records(
-      desk::address_file_number, desk::address_record_length, count,
-      [&zem](std::int64_t, std::string_view record) {
-        const auto born = console::read_mmddyy(
-            desk::field_in<desk::address_layout, desk::birth_date>(record), zem.today.year);
-        if (!born) return;
-        const std::string_view first =
-            desk::field_in<desk::address_layout, desk::first_name>(record);
-        const std::string_view last = desk::field_in<desk::address_layout, desk::last_name>(record);
-        if (trimmed_length(first) == 0 && trimmed_length(last) == 0) return;
-        const DeskText first_kept = keep(zem, first);
-        zem.birthdays.push_back({*born, first_kept, keep(zem, last)});
-      });
-  console::close_file(desk::address_file_number);
+  desk::walk_birthdays(zem.today.year,
+                       [&zem](const Date& born, std::string_view first, std::string_view last) {
+                         const DeskText first_kept = keep(zem, first);
+                         zem.birthdays.push_back({born, first_kept, keep(zem, last)});
+                       });
 }
 
 }  // namespace

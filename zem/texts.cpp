@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "console/dates.h"
+#include "desk_files/birthdays.h"
 
 namespace zem {
 
@@ -21,9 +22,7 @@ std::string task_text(const Zem& zem, const DueTask& task) {
 }
 
 std::string birthday_name(const Zem& zem, const Birthday& birthday) {
-  std::string name(text_of(zem, birthday.first_name));
-  if (!name.empty() && birthday.last_name.length > 0) name += ' ';
-  return name.append(text_of(zem, birthday.last_name));
+  return desk::birthday_name(text_of(zem, birthday.first_name), text_of(zem, birthday.last_name));
 }
 
 std::string birthday_text(const Zem& zem, const Birthday& birthday, int year) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "adrs/adrs_testing.h"
 #include "console/testing/records.h"
 #include "console/testing/session.h"
 #include "desk_files/desk_testing.h"
