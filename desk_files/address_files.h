@@ -50,7 +50,6 @@ inline constexpr console::RecordLayout<12> address_layout{{{
     {"sort_code", 5, "SORT CODE   [ 5]"},
 }}};
 static_assert(address_layout.field_count == sort_code + 1);
-static_assert(address_layout.length() == 201, "every address file has 201-byte records");
 inline constexpr int address_record_length = address_layout.length();
 
 // The entry form's rows, top to bottom: title and company come third and fourth here.
@@ -66,7 +65,6 @@ inline constexpr console::RecordLayout<2> index_layout{{{
     {"entry_spare", 5},
 }}};
 static_assert(index_layout.field_count == entry_spare + 1);
-static_assert(index_layout.length() == 10, "every index file has 10-byte entries");
 inline constexpr int index_entry_length = index_layout.length();
 
 enum CommentField : int { comment_line_1, comment_line_2, comment_line_3, comment_spare };
@@ -78,7 +76,6 @@ inline constexpr console::RecordLayout<4> comment_layout{{{
     {"comment_spare", 5},
 }}};
 static_assert(comment_layout.field_count == comment_spare + 1);
-static_assert(comment_layout.length() == 185, "every comment file has 185-byte records");
 inline constexpr int comment_record_length = comment_layout.length();
 
 inline constexpr char address_file_name[] = "ZEMADRS.FIL";

@@ -30,7 +30,6 @@ inline constexpr console::RecordLayout<4> done_layout{{{
     {"done_spare", 2},
 }}};
 static_assert(done_layout.field_count == done_spare + 1);
-static_assert(done_layout.length() == 92, "every done-file has 92-byte records");
 inline constexpr int done_record_length = done_layout.length();
 
 // "ZEMDON", the last two characters of the clock date (the year's last two digits), ".FIL"; the

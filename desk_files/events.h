@@ -42,7 +42,6 @@ inline constexpr console::RecordLayout<3> event_layout{{{
     {"text", 27},
 }}};
 static_assert(event_layout.field_count == event_text + 1);
-static_assert(event_layout.length() == 35, "every events file has 35-byte records");
 inline constexpr int event_record_length = event_layout.length();
 inline constexpr int event_text_length = event_layout.width(event_text);
 

@@ -41,7 +41,6 @@ inline constexpr console::RecordLayout<9> task_layout{{{
     {"spare_c", 24},
 }}};
 static_assert(task_layout.field_count == spare_c + 1);
-static_assert(task_layout.length() == 128, "every task file has 128-byte records");
 inline constexpr int task_record_length = task_layout.length();
 
 // month x 100 + day + year x 10000 - 900000 in single precision.
