@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/error.h"
@@ -149,5 +150,21 @@ class FilesHeldElsewhere {
   pid_t pid_ = -1;
   bool opened_ = false;
 };
+
+// An events record: "MMDD", "HHMM" or four spaces, the text (code page 437), each padded.
+inline std::string event(std::string_view date, std::string_view time, std::string_view text) {
+  return console::testing::record_of(
+      desk::event_layout,
+      {{desk::event_date, date}, {desk::event_time, time}, {desk::event_text, text}});
+}
+
+// An iCalendar file of the events, and one event starting at a local time.
+inline std::string calendar_of(std::string_view events) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + std::string(events) + "END:VCALENDAR\r\n";
+}
+inline std::string vevent(std::string_view start, std::string_view summary) {
+  return "BEGIN:VEVENT\r\nDTSTART:" + std::string(start) + "\r\nSUMMARY:" + std::string(summary) +
+         "\r\nEND:VEVENT\r\n";
+}
 
 }  // namespace conv::testing

@@ -16,16 +16,12 @@ namespace conv {
 namespace {
 
 using desk::testing::a_task;
+using testing::calendar_of;
+using testing::event;
+using testing::vevent;
 using testing::zemconv;
 
 using IcalFolder = console::testing::LayerFixture;
-
-// An events record: "MMDD", "HHMM" or four spaces, the text (code page 437), each padded.
-std::string event(std::string_view date, std::string_view time, std::string_view text) {
-  return console::testing::record_of(
-      desk::event_layout,
-      {{desk::event_date, date}, {desk::event_time, time}, {desk::event_text, text}});
-}
 
 const std::string free_event = desk::testing::free_event();
 
@@ -206,15 +202,6 @@ TEST_F(IcalFolder, AFileThatIsNotACalendarImportsNothing) {
 void put_too_long_file(const std::filesystem::path& path) {
   testing::write_file(path, event("0305", "0930", "Budget, plan"));
   std::filesystem::resize_file(path, (desk::max_event_records + 1) * desk::event_record_length);
-}
-
-std::string calendar_of(std::string_view events) {
-  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + std::string(events) + "END:VCALENDAR\r\n";
-}
-
-std::string vevent(std::string_view start, std::string_view summary) {
-  return "BEGIN:VEVENT\r\nDTSTART:" + std::string(start) + "\r\nSUMMARY:" + std::string(summary) +
-         "\r\nEND:VEVENT\r\n";
 }
 
 TEST_F(IcalFolder, AnEventsFileLongerThanAYearCanHoldStopsTheImportAndTheExport) {

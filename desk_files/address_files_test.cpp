@@ -12,16 +12,9 @@
 namespace desk {
 namespace {
 
+using testing::a_person;
 using testing::empty_index_entry;
 using testing::index_entry;
-using testing::PersonFixture;
-
-PersonFixture person(std::string_view first, std::string_view last) {
-  PersonFixture fixture;
-  fixture.first_name = first;
-  fixture.last_name = last;
-  return fixture;
-}
 
 class Files : public console::testing::LayerFixture {
  protected:
@@ -31,8 +24,8 @@ class Files : public console::testing::LayerFixture {
     open_address_file();
     open_index_file();
   }
-  const std::string three_people =
-      person("AL", "ADAMS").bytes() + person("BO", "BAKER").bytes() + person("CY", "COLE").bytes();
+  const std::string three_people = a_person("AL", "ADAMS").bytes() +
+                                   a_person("BO", "BAKER").bytes() + a_person("CY", "COLE").bytes();
 };
 
 TEST_F(Files, EntryNamesARecordOfTheAddressFileOrNothing) {
@@ -66,7 +59,7 @@ TEST_F(Files, EntryNamesARecordOfTheAddressFileOrNothing) {
 }
 
 TEST_F(Files, DeletingTheOnlyPersonLeavesAFreeRecordAndAnEmptyEntry) {
-  open_book(person("AL", "ADAMS").bytes(), index_entry(1));
+  open_book(a_person("AL", "ADAMS").bytes(), index_entry(1));
   delete_person(1, 1);
   EXPECT_BYTES(file("ZEMADRS.FIL"), testing::blank_person());
   EXPECT_BYTES(file("ZEMSORT.FIL"), empty_index_entry());

@@ -16,25 +16,12 @@
 namespace conv {
 namespace {
 
+using testing::calendar_of;
+using testing::event;
+using testing::vevent;
 using testing::zemconv;
 
-// An events record: "MMDD", "HHMM" or four spaces, the text (code page 437), each padded.
-std::string event(std::string_view date, std::string_view time, std::string_view text) {
-  return console::testing::record_of(
-      desk::event_layout,
-      {{desk::event_date, date}, {desk::event_time, time}, {desk::event_text, text}});
-}
-
 const std::string free_event = desk::testing::free_event();
-
-std::string calendar_of(std::string_view events) {
-  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + std::string(events) + "END:VCALENDAR\r\n";
-}
-
-std::string vevent(std::string_view start, std::string_view summary) {
-  return "BEGIN:VEVENT\r\nDTSTART:" + std::string(start) + "\r\nSUMMARY:" + std::string(summary) +
-         "\r\nEND:VEVENT\r\n";
-}
 
 // The import stopped at each of its steps in turn, the program ending there or the disk then
 // holding only what was forced onto it: the calendar's next start finds either the files as they
