@@ -59,8 +59,12 @@ void BookImport::open() {
 }
 
 std::string BookImport::refusal_by_book(const std::string& first, const std::string& last) const {
-  if (additions_->name_in_file(first.empty() ? std::string_view(" ") : first, last)) {
-    return "duplicate name in file";
+  if (const auto holder =
+          additions_->name_holder(first.empty() ? std::string_view(" ") : first, last)) {
+    Person names;
+    names[first_name] = trim_trailing_spaces(console::cp437_to_utf8(holder->first_name));
+    names[last_name] = trim_trailing_spaces(console::cp437_to_utf8(holder->last_name));
+    return "duplicate name in file, already held by " + display_name(names);
   }
   if (additions_->book_full()) return "the address book is full (9,999 people)";
   return "";

@@ -25,9 +25,9 @@ struct Outcome {
 
 // Adds people one at a time as the entry form does (desk::Additions). A person is refused for a
 // character that code page 437 lacks in a name, for a blank last name, for a duplicate name (an
-// empty first name compares as the single space the form takes for it), and beyond record 9,999;
-// elsewhere such a character becomes "?". The files are opened (and created) only when somebody
-// passes the checks that need no file.
+// empty first name compares as the single space the form takes for it; the refusal names the
+// person who holds it), and beyond record 9,999; elsewhere such a character becomes "?". The files
+// are opened (and created) only when somebody passes the checks that need no file.
 class BookImport {
  public:
   Outcome add(const Placed& placed);

@@ -29,6 +29,7 @@
 #include "conv/ical_events.h"
 #include "conv/ical_import.h"
 #include "conv/pad.h"
+#include "conv/query.h"
 #include "conv/utf8.h"
 #include "desk_files/events.h"
 
@@ -47,6 +48,8 @@ constexpr const char* usage_text =
     "       zemconv import csv [--format LAYOUT] [--columns NAME,NAME,...] [--encoding cp1252]\n"
     "                      FILE\n"
     "       zemconv import ical FILE\n"
+    "       zemconv query TEXT\n"
+    "       zemconv find TEXT\n"
     "       zemconv --help | --version\n"
     "\n"
     "Moves data in and out of the desk suite's files in the current directory.\n"
@@ -84,7 +87,9 @@ constexpr const char* usage_text =
     "      page 437 lacks becomes \"?\". Each change is told on standard error.\n"
     "      A person is left out only without a last name, with a character code\n"
     "      page 437 lacks in a name, when somebody's first and last names in the book\n"
-    "      begin with the person's, or when the book holds 9,999 people.\n"
+    "      begin with the person's, or when the book holds 9,999 people. A contact\n"
+    "      group is left out, and so is a card with neither a name nor a company; a\n"
+    "      company's card without a name takes the company as its last name.\n"
     "      A file that cannot be read as a whole changes nothing. A file that is not\n"
     "      UTF-8 is read as Windows-1252 with --encoding cp1252.\n"
     "  import ical FILE\n"
@@ -95,6 +100,15 @@ constexpr const char* usage_text =
     "      outside the 100 years the calendar's files stand for, or when its text\n"
     "      holds a character that code page 437 lacks; each is listed with the\n"
     "      reason. To-dos are not imported.\n"
+    "  query TEXT\n"
+    "      Lists the e-mail addresses (E-MAIL: comment lines) of the people whose\n"
+    "      name, company or e-mail address holds TEXT, one address<TAB>name<TAB>\n"
+    "      company line each after a first line of its own, as mail programs read\n"
+    "      an address query: set query_command = \"zemconv query %s\" in mutt.\n"
+    "  find TEXT\n"
+    "      Lists every person, task and appointment that holds TEXT, one line each\n"
+    "      as what<TAB>where<TAB>text. Both match TEXT without regard to the case of\n"
+    "      ASCII and Latin-1 letters and exit with 0 on a match, 1 without one.\n"
     "\n"
     "The address book, the scratch pad and the calendar lock their files while they\n"
     "run: leave them before importing or exporting in the same folder.\n"
@@ -370,7 +384,8 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
   BookImport book;
   read([&](Contact&& contact) {
     const Placed placed = place(contact);
-    report.item(placed.person.line, display_name(placed.person), book.add(placed));
+    report.item(placed.person.line, display_name(placed.person),
+                placed.refusal.empty() ? book.add(placed) : Outcome{placed.refusal, {}});
   });
   book.finish();
   return report.finish(out);
@@ -389,6 +404,11 @@ int run_command(const Args& args, std::ostream& out, std::ostream& err,
   }
   if (args[0] == "export") return run_export(args, out, err, today);
   if (args[0] == "import") return run_import(args, out, err, today);
+  if (args[0] == "query" || args[0] == "find") {
+    if (args.size() != 2) return usage_error(err, args[0] + " needs one TEXT to look for");
+    return args[0] == "query" ? query_people(args[1], out, err)
+                              : find_everywhere(args[1], out, err, today);
+  }
   return usage_error(err, "unknown command: " + args[0]);
 }
 

@@ -32,8 +32,9 @@ Additions::Additions() {
                  const std::string_view first = field_in<address_layout, first_name>(bytes);
                  const std::string_view last = field_in<address_layout, last_name>(bytes);
                  if (is_free_record(first, last)) free_records_.push_back(record);
-                 names_.insert(key_of(last, first, 0));
+                 names_.emplace(key_of(last, first, 0), record);
                });
+  added_order_ = record_count_;
 }
 
 Additions::Key Additions::key_of(std::string_view last, std::string_view first,
@@ -53,22 +54,35 @@ bool Additions::book_full() const {
   return next_record() > max_record_number;
 }
 
+bool Additions::name_in_file(std::string_view first, std::string_view last) const {
+  return name_holder(first, last).has_value();
+}
+
 // The names are in name_key order, so the people of one stored last name lie together in the
 // order of their first names: for each stored last name that begins with `last`, one look-up finds
-// whether a first name there begins with `first`.
-bool Additions::name_in_file(std::string_view first, std::string_view last) const {
-  if (first.size() > first_width || last.size() > last_width) return false;
+// the first of them whose first name begins with `first`.
+std::optional<Additions::Names> Additions::name_holder(std::string_view first,
+                                                       std::string_view last) const {
+  if (first.size() > first_width || last.size() > last_width) return std::nullopt;
+  const Key* holder = nullptr;
+  std::int64_t holder_order = 0;
   auto at = names_.lower_bound(key_of(last, "", 0));
-  while (at != names_.end() && last_part(*at).starts_with(last)) {
-    const std::string_view stored_last = last_part(*at);
+  while (at != names_.end() && last_part(at->first).starts_with(last)) {
+    const std::string_view stored_last = last_part(at->first);
     const auto found = names_.lower_bound(key_of(stored_last, first, 0));
-    if (found != names_.end() && last_part(*found) == stored_last &&
-        first_part(*found).starts_with(first)) {
-      return true;
+    if (found != names_.end() && last_part(found->first) == stored_last &&
+        first_part(found->first).starts_with(first)) {
+      const std::string_view found_first = first_part(found->first);
+      if (holder == nullptr || found_first < first_part(*holder) ||
+          (found_first == first_part(*holder) && found->second < holder_order)) {
+        holder = &found->first;
+        holder_order = found->second;
+      }
     }
     at = names_.upper_bound(key_of(stored_last, "", 0xFF));
   }
-  return false;
+  if (holder == nullptr) return std::nullopt;
+  return Names{std::string(first_part(*holder)), std::string(last_part(*holder))};
 }
 
 std::int64_t Additions::add(const AddressValues& values) {
@@ -78,8 +92,9 @@ std::int64_t Additions::add(const AddressValues& values) {
     console::set_field(address_file_number, field, values[static_cast<std::size_t>(field)]);
   }
   console::write_record(address_file_number, record);
-  names_.insert(key_of(console::field_view(address_file_number, last_name),
-                       console::field_view(address_file_number, first_name), 0));
+  names_.emplace(key_of(console::field_view(address_file_number, last_name),
+                        console::field_view(address_file_number, first_name), 0),
+                 ++added_order_);
   return record;
 }
 

@@ -5,7 +5,8 @@
 
 #include <array>
 #include <cstdint>
-#include <set>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,14 @@ class Additions {
   // `last`, each the stored field's front byte for byte. Free records count as people of blank
   // names.
   bool name_in_file(std::string_view first, std::string_view last) const;
+  // The names of the person the check finds, with their padding: of those it finds, the one whose
+  // first name comes first in byte order, and of those the one stored first. None when it finds
+  // nobody.
+  struct Names {
+    std::string first_name;
+    std::string last_name;
+  };
+  std::optional<Names> name_holder(std::string_view first, std::string_view last) const;
   // Writes the person's address_record at next_record() and returns that record number; the
   // person's names then count for later checks. Nothing checks the person: the caller refuses
   // first.
@@ -44,10 +53,11 @@ class Additions {
  private:
   using Key = std::array<unsigned char, name_key_length>;  // a name_key as unsigned bytes
   static Key key_of(std::string_view last, std::string_view first, unsigned char fill);
-  std::set<Key> names_;
+  std::map<Key, std::int64_t> names_;       // each name_key with the order it was first stored in
   std::vector<std::int64_t> free_records_;  // in record order
   std::size_t next_free_ = 0;
   std::int64_t record_count_ = 0;
+  std::int64_t added_order_ = 0;  // past every record number: the people added come after
 };
 
 // Writes the comment_record at the record: the three lines, each cut or padded to its 60 bytes,

@@ -98,6 +98,35 @@ TEST_F(AdditionsTest, ANameIsInTheFileWhenBothStoredNamesBeginWithTheTypedOnes) 
   }
 }
 
+// Of the people the check finds, the first name first in byte order holds the name, and of equal
+// first names the person stored first.
+TEST_F(AdditionsTest, TheHolderOfANameIsTheFirstFirstNameThenTheFirstStored) {
+  open_book(a_person("JOHN", "SMITHSON").bytes() + a_person("JOAN", "SMITH").bytes() +
+            a_person("JOHN", "SMITH").bytes());
+  Additions additions;
+  struct Case {
+    const char* first;
+    const char* last;
+    const char* holder_first;
+    const char* holder_last;
+  };
+  const Case cases[] = {
+      {"JO", "SMITH", "JOAN", "SMITH"},
+      {"JOH", "SMITH", "JOHN", "SMITHSON"},
+      {"JOHN", "SMITHS", "JOHN", "SMITHSON"},
+      {"", "SMITH", "JOAN", "SMITH"},
+  };
+  for (const Case& c : cases) {
+    const auto holder = additions.name_holder(c.first, c.last);
+    ASSERT_TRUE(holder) << c.first << " " << c.last;
+    EXPECT_EQ(holder->first_name, testing::padded(c.holder_first, address_layout.width(first_name)))
+        << c.first << " " << c.last;
+    EXPECT_EQ(holder->last_name, testing::padded(c.holder_last, address_layout.width(last_name)))
+        << c.first << " " << c.last;
+  }
+  EXPECT_FALSE(additions.name_holder("JOE", "SMITH"));
+}
+
 TEST_F(AdditionsTest, AddedPeopleTakeTheFreeRecordsThenTheEndAndCountAsNames) {
   open_book(a_person("AL", "ADAMS").bytes() + testing::blank_person() +
             a_person("CY", "COLE").bytes());
