@@ -1,6 +1,6 @@
 // The address book's three files: "ZEMADRS.FIL" (file 3, 201-byte address records),
 // "ZEMSORT.FIL" (file 2, 10-byte index entries) and "ZEMCOMMT.FIL" (file 1, 185-byte comment
-// records), with the name order, the allocation of records, the index and the sort-code match.
+// records), with the free record, the name order, the index, deletion and the index rebuilt.
 #pragma once
 
 #include <array>
