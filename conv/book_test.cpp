@@ -268,7 +268,7 @@ TEST_F(BookTest, ImportCutsWhatDoesNotFitAndRefusesOnlyWhatTheBookCannotHold) {
              "BAKER,ALAN,Bakery,\r\n"
              "LONGNAME123,ROBERTOBERTO,,\r\n"
              ",NOLAST,,\r\n"
-             "EURO,CARL,Caf€,\r\n"
+             "EURO,CARL,Cafř,\r\n"
              "DODD,CARL,," +
                  long_line +
                  "\r\n"
@@ -287,7 +287,7 @@ TEST_F(BookTest, ImportCutsWhatDoesNotFitAndRefusesOnlyWhatTheBookCannotHold) {
             "in.csv:4: ROBERTOBER LONGNAME12: first name cut to 10 characters (\"TO\" left out)\n"
             "in.csv:4: ROBERTOBER LONGNAME12: last name cut to 10 characters (\"3\" left out)\n"
             "in.csv:5: NOLAST: refused: no last name\n"
-            "in.csv:6: CARL EURO: company: U+20AC (€) replaced by \"?\"\n"
+            "in.csv:6: CARL EURO: company: U+0159 (ř) replaced by \"?\"\n"
             "in.csv:7: CARL DODD: comment line 1 cut to 60 characters (\"0123456789\" left out)\n"
             "in.csv:9: AL BAKER: refused: duplicate name in file, already held by ALAN BAKER\n"
             "in.csv:10: ED LINE BREAK: refused: last name: character U+000A is not in code page "

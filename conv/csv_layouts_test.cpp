@@ -188,9 +188,7 @@ TEST_F(CsvLayouts, EachLayoutFindsItsFields) {
       {"Windows-1252 when asked for",
        {"--encoding", "cp1252"},
        "first_name;last_name;company\nJos\xE9;M\xFCller;Caf\xE9 \x80\n",
-       {{{first_name, "José"}, {last_name, "Müller"}, {company, "Café ?"}}},
-       "in.csv:2: José Müller: company: U+20AC (€) replaced by \"?\"\n",
-       exit_refused},
+       {{{first_name, "José"}, {last_name, "Müller"}, {company, "Café EUR"}}}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -81,7 +81,8 @@ std::vector<Birthday> all_birthdays(const console::Date& today) {
   std::vector<Birthday> birthdays;
   desk::walk_birthdays(
       today.year, [&](const console::Date& born, std::string_view first, std::string_view last) {
-        birthdays.push_back({desk::birthday_name(first, last), first_birthday(born, today)});
+        birthdays.push_back({console::cp437_to_utf8(desk::birthday_name(first, last)),
+                             first_birthday(born, today)});
       });
   return birthdays;
 }

@@ -467,7 +467,7 @@ bool decode_value(Property& property) {
 }  // namespace
 
 ReadResult read_vcards(std::string_view file, const ContactSink& sink) {
-  const Utf8Text utf8 = checked_utf8(file);
+  const Utf8Text utf8 = checked_folded_utf8(file);
   if (!utf8.error.empty()) return {utf8.error, {}};
   Unfolder lines(utf8.text);
   LeftOut left_out;

@@ -382,6 +382,7 @@ TEST(VcardFields, EachPropertyFindsItsField) {
       {"a line named twice by a note",
        "NOTE;X-ZEM-LINE=2,2;X-ZEM-LENGTHS=1,1,1:a b c\r\n",
        {{comment, "a b c"}}},
+      {"a line folded inside a character", "NOTE:Gr\xC3\r\n \xBCn\r\n", {{comment, "Gr\xC3\xBCn"}}},
       {"a named line already taken, a line that is none",
        "X-ZEM-COMMENT-1:kept\r\nEMAIL;X-ZEM-LINE=1:a@b.c\r\nURL;X-ZEM-LINE=4:http://x\r\n",
        {{comment_line_1, "kept"},
