@@ -31,11 +31,29 @@ bool year_has_file(int year, int clock_year) {
   return console::full_year(year % 100, clock_year) == year;
 }
 
-// The summary as the calendar stores it, with a note when it had to be cut.
-std::string stored_text(const std::string& summary, Outcome& outcome) {
-  std::string text = console::utf8_to_cp437(summary);
-  if (text.size() > zem::event_text_length) {
-    text.resize(zem::event_text_length);
+// When the event is, for the notes: "1991-03-08 08:00", or the date alone for a whole day.
+std::string when_of(const ImportedEvent& event) {
+  char text[64];
+  const console::Date& date = *event.date;
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  std::string when = text;
+  if (event.time) {
+    std::snprintf(text, sizeof text, " %02d:%02d", event.time->hour, event.time->minute);
+    when += text;
+  }
+  return when;
+}
+
+// The summary as the calendar stores it: each character in its code page 437 form, cut to the
+// record's text, with a note when a character became "?" or the text was cut.
+std::string stored_text(const ImportedEvent& event, Outcome& outcome) {
+  std::string replaced;
+  std::string text = console::utf8_to_cp437(with_cp437_characters(event.summary, replaced));
+  if (!replaced.empty()) {
+    outcome.notes.push_back(when_of(event) + ": " + replaced + " replaced by \"?\"");
+  }
+  if (text.size() > desk::event_text_length) {
+    text.resize(desk::event_text_length);
     outcome.notes.push_back("text cut to 27 characters: \"" + console::cp437_to_utf8(text) + "\"");
   }
   text.erase(text.find_last_not_of(' ') + 1);
@@ -50,16 +68,13 @@ std::string refusal_of(const ImportedEvent& event, int clock_year) {
     return "the year " + std::to_string(event.date->year) + " is outside the calendar's years " +
            year_range(clock_year);
   }
-  if (const std::optional<std::string> outside = first_outside_cp437(event.summary)) {
-    return "character " + *outside + " is not in code page 437";
-  }
   return "";
 }
 
 // A year the import adds to: what its file holds, and the records of its appointments, stored
 // and added, by which an equal one is found.
 struct YearPlan {
-  zem::YearFile file;
+  desk::YearFile file;
   std::unordered_set<std::string> records;
   std::size_t added = 0;
 };
@@ -72,16 +87,16 @@ class Planner {
     Outcome outcome;
     outcome.refusal = refusal_of(event, clock_year_);
     if (!outcome.refusal.empty()) return outcome;
-    const zem::Appointment entry{event.date->month, event.date->day, time_field(event.time),
-                                 stored_text(event.summary, outcome)};
+    const desk::Appointment entry{event.date->month, event.date->day, time_field(event.time),
+                                  stored_text(event, outcome)};
     YearPlan& year = plan_of(event.date->year);
     if (!year.file.refusal.empty()) return {year.file.refusal, {}};
-    std::string record_bytes = zem::event_record(entry);
+    std::string record_bytes = desk::event_record(entry);
     if (year.records.contains(record_bytes)) return {"already in the calendar", {}};
-    const std::int64_t record = zem::record_for_addition(year.file, year.added);
+    const std::int64_t record = desk::record_for_addition(year.file, year.added);
     if (record == 0) {
       return {"the events file of " + std::to_string(event.date->year) + " is full (" +
-                  std::to_string(zem::max_event_records) + " appointments)",
+                  std::to_string(desk::max_event_records) + " appointments)",
               {}};
     }
     if (event.recurring) {
@@ -110,8 +125,8 @@ class Planner {
     if (found != years_.end()) return found->second;
     YearPlan& plan = years_[year];
     plan.file = stored_(year);
-    for (const zem::StoredAppointment& stored : plan.file.appointments) {
-      plan.records.insert(zem::event_record(stored.appointment));
+    for (const desk::StoredAppointment& stored : plan.file.appointments) {
+      plan.records.insert(desk::event_record(stored.appointment));
     }
     return plan;
   }
@@ -119,7 +134,7 @@ class Planner {
   int clock_year_;
   const StoredYear& stored_;
   std::map<int, YearPlan> years_;
-  std::vector<zem::PlacedAppointment> additions_;
+  std::vector<desk::PlacedAppointment> additions_;
 };
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 #include "jot/task_list.h"
 
 namespace jot {
@@ -59,13 +59,13 @@ class LastLateTasks {
 };
 
 void write_late_line(std::int64_t record) {
-  console::read_record(task_file_number, record);
-  const std::string date_text = task_field(date);
+  console::read_record(desk::task_file_number, record);
+  const std::string date_text = task_field(desk::date);
   console::print_formatted("###", static_cast<double>(record));
   write_date(date_text, " ", " ", console::print_text, console::stay);
-  console::print_text(console::left_text(task_field(task), listed_task_width));
+  console::print_text(console::left_text(task_field(desk::task), listed_task_width));
   console::print_text(" ->");
-  console::print_text(console::left_text(task_field(initials), listed_initials_width),
+  console::print_text(console::left_text(task_field(desk::initials), listed_initials_width),
                       console::newline);
 }
 
@@ -76,20 +76,21 @@ Next run_late_list(Jot& jot) {
   console::print_text(heading, console::newline);
   console::print_text(std::string(79, '-'), console::newline);
   // Opened afresh, so the list reads the file as it stands on the disk.
-  console::close_file(task_file_number);
-  open_task_file();
-  const std::int64_t count = task_count();
+  console::close_file(desk::task_file_number);
+  desk::open_task_file();
+  const std::int64_t count = desk::task_count();
   LastLateTasks late;
   // Writing the last lines after the heading scrolls the heading away exactly as writing every
   // line would; so does an error part way, which ends the program below them.
   try {
     for (std::int64_t first = 1; first <= count; first += block_records) {
       const std::int64_t records = std::min(block_records, count - first + 1);
-      const std::string block = console::read_records(task_file_number, first, records);
+      const std::string block = console::read_records(desk::task_file_number, first, records);
       for (std::int64_t i = 0; i < records; ++i) {
         const std::string_view date_field = std::string_view(block).substr(
-            static_cast<std::size_t>(i * task_record_length + task_layout.offset(date)),
-            static_cast<std::size_t>(task_layout.width(date)));
+            static_cast<std::size_t>(i * desk::task_record_length +
+                                     desk::task_layout.offset(desk::date)),
+            static_cast<std::size_t>(desk::task_layout.width(desk::date)));
         if (is_late(date_field, jot.today_date)) late.add(first + i);
       }
     }
@@ -98,7 +99,7 @@ Next run_late_list(Jot& jot) {
     throw;
   }
   late.each(write_late_line);
-  console::close_file(task_file_number);
+  console::close_file(desk::task_file_number);
   console::print_text("", console::newline);
   console::print_text("", console::newline);
   console::input_field("[CR] FOR CALENDAR...", console::newline);
