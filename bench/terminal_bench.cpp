@@ -229,6 +229,17 @@ std::pair<std::string, std::int64_t> first_screen(const Launch& launch) {
   return {std::move(bytes), program.write_calls()};
 }
 
+// The last bytes of a screen mark its end: nothing follows them until a key.
+std::string last_bytes(const std::string& bytes) {
+  return bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 48));
+}
+
+std::string with_returns(const std::string& bytes) {
+  std::string out;
+  for (char ch : bytes) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  return out;
+}
+
 // The median time from the launch until the text has arrived.
 double median_launch_ms(const std::vector<std::string>& argv, const Launch& launch,
                         std::string_view text) {
@@ -259,10 +270,11 @@ ZEM_BENCHMARK(first_screens) {
     const auto [bytes, writes] = first_screen(launch);
     const std::string copy = (empty.dir() / "screen.bytes").string();
     std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
-    // The last bytes mark the end of the screen; curses sends nothing after them until a key.
-    const std::string end = bytes.substr(bytes.size() - std::min<std::size_t>(bytes.size(), 48));
-    const double program = median_launch_ms(launch.argv, launch, end);
-    const double cat = median_launch_ms({"/bin/cat", copy}, launch, end);
+    const double program = median_launch_ms(launch.argv, launch, last_bytes(bytes));
+    // cat's terminal keeps its line mode, which sends each line feed as a carriage return and a
+    // line feed.
+    const double cat =
+        median_launch_ms({"/bin/cat", copy}, launch, last_bytes(with_returns(bytes)));
     char reference[200];
     std::snprintf(reference, sizeof reference,
                   "median of 21; %zu bytes in %lld writes; cat of the same bytes %.2f ms; %.2fx; "
