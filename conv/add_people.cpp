@@ -64,8 +64,13 @@ BookImport::NameKey BookImport::key_of(std::string_view last, std::string_view f
 }
 
 void BookImport::remember_name(const std::string& first_field, const std::string& last_field) {
+  Person holder;
+  holder[first_name] = trim_trailing_spaces(console::cp437_to_utf8(first_field));
+  holder[last_name] = trim_trailing_spaces(console::cp437_to_utf8(last_field));
+  holders_.push_back(display_name(holder));
   for (std::size_t length = 1; length <= name_width; ++length) {
-    names_.insert(key_of(std::string_view(last_field).substr(0, length), first_field));
+    names_.emplace(key_of(std::string_view(last_field).substr(0, length), first_field),
+                   holders_.size() - 1);
   }
 }
 
@@ -96,8 +101,9 @@ std::string BookImport::refusal_by_book(const std::string& first, const std::str
   const NameKey key = key_of(last, first_or_blank);
   const auto found = names_.lower_bound(key);
   const std::size_t compared = 1 + name_width + first_or_blank.size();
-  if (found != names_.end() && std::equal(key.begin(), key.begin() + compared, found->begin())) {
-    return "duplicate name in file";
+  if (found != names_.end() &&
+      std::equal(key.begin(), key.begin() + compared, found->first.begin())) {
+    return "duplicate name in file, already held by " + holders_[found->second];
   }
   const std::int64_t record =
       next_free_ < free_records_.size() ? free_records_[next_free_] : record_count_ + 1;

@@ -29,6 +29,7 @@ enum class Slot {
   note,
   nickname,
   birthday,
+  anniversary,  // Outlook's: a wedding or another day to remember, not the birth date
   email,
   url,
   work_phone,
@@ -180,6 +181,7 @@ const std::vector<Name> outlook_names = {
     {"e-mail2address", {Slot::email}},
     {"e-mail3address", {Slot::email}},
     {"birthday", {Slot::birthday}},
+    {"anniversary", {Slot::anniversary}},
     {"notes", {Slot::note}},
     {"webpage", {Slot::url}},
     {"nickname", {Slot::nickname}},
@@ -330,7 +332,7 @@ class RowReader {
   }
 
   void take(const Column& column, const std::string& raw) {
-    const std::string value = trim_trailing_spaces(raw);
+    const std::string value = trim_trailing_spaces(lines_joined(column.slot, raw));
     switch (column.slot) {
       case Slot::unknown:
       case Slot::kept_out:
@@ -351,7 +353,11 @@ class RowReader {
       case Slot::nickname:
         return set(contact_.nickname, value);
       case Slot::birthday:
-        return set(contact_.birthday, value);
+        if (!is_empty_date(value)) set(contact_.birthday, value);
+        return;
+      case Slot::anniversary:
+        if (!is_empty_date(value)) set(contact_.anniversary, value);
+        return;
       case Slot::email:
         for (const std::string& email : split_values(value, ":::")) {
           for (const std::string& one : split_values(email, ",")) contact_.emails.push_back(one);
@@ -378,6 +384,23 @@ class RowReader {
         return;
       default:
         return take_address_part(column, value);
+    }
+  }
+
+  // A line break inside a field separates the lines of its value: a street keeps them as lines
+  // (the address lines are made of them), a name as they are (the book refuses a name on two
+  // lines), every other field has them on one line.
+  static std::string lines_joined(Slot slot, const std::string& raw) {
+    switch (slot) {
+      case Slot::street:
+      case Slot::street_more:
+        return lines_of(raw);
+      case Slot::first:
+      case Slot::last:
+      case Slot::full_name:
+        return raw;
+      default:
+        return one_line(raw);
     }
   }
 
@@ -420,6 +443,10 @@ class RowReader {
     contact_.own[fields.at(slot)] = value;
   }
 
+  // Outlook writes "0/0/00" for a date it does not have.
+  static bool is_empty_date(const std::string& value) {
+    return value.find_first_not_of("0/") == std::string::npos;
+  }
   static void set(std::string& slot, const std::string& value) {
     if (slot.empty()) slot = value;
   }
@@ -458,6 +485,10 @@ std::string how_to_name_columns() {
          csv_layout_names();
 }
 
+bool is_abook(std::optional<CsvLayout> layout) {
+  return layout == CsvLayout::abook || layout == CsvLayout::abook_all;
+}
+
 // `commented`: the file begins with "#", as abook's header comment line does.
 Header header_of(std::string_view text, bool commented, const CsvReading& reading, char separator) {
   Header header;
@@ -472,7 +503,7 @@ Header header_of(std::string_view text, bool commented, const CsvReading& readin
     header.names.assign(std::begin(abook_columns), std::end(abook_columns));
     return header;
   }
-  CsvReader reader(text, separator);
+  CsvReader reader(text, separator, is_abook(reading.layout) ? Quoting::abook : Quoting::doubled);
   CsvRecord first;
   if (!reader.next(first)) {
     header.error = reader.error().empty() ? line_error(1, "no header row") : reader.error();
@@ -541,16 +572,19 @@ ReadResult read_csv_contacts(std::string_view file, const CsvReading& reading,
   std::string_view text = utf8.text;
   const bool commented = text.starts_with('#');
   const std::string_view after_mark = commented ? text.substr(1) : text;
-  const char separator = separator_of(after_mark);
+  // abook writes commas alone, and quotes as no other program does.
+  const char separator = is_abook(reading.layout) ? ',' : separator_of(after_mark);
   const Header header = header_of(after_mark, commented, reading, separator);
   if (!header.error.empty()) return {header.error, {}};
+  // An abook file is one --format names, or one whose header is abook's comment line.
+  const bool abook_file = is_abook(reading.layout) || (commented && is_abook(header.layout));
   const std::vector<Column> columns = columns_of(*header.layout, header.names);
   if (!has_name_column(columns)) {
     return {line_error(1, "no column gives a name; " + how_to_name_columns()), {}};
   }
   // A header comment line ("#NAME,...") is a header row.
   if (header.in_file) text = after_mark;
-  CsvReader reader(text, separator);
+  CsvReader reader(text, separator, abook_file ? Quoting::abook : Quoting::doubled);
   CsvRecord record;
   if (header.in_file) reader.next(record);
   UnknownColumns unknown(columns, header.names);

@@ -13,9 +13,6 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-// abook writes and reads its CSV files with LF alone; it would keep a CR in the last field.
-constexpr std::string_view abook_line_end = "\n";
-
 std::string full_name(const Person& person) {
   std::string name = person[first_name];
   if (!name.empty() && !person[last_name].empty()) name += ' ';
@@ -207,7 +204,7 @@ std::string people_as_csv(const std::vector<Person>& people, CsvLayout layout) {
     for (const FieldLayout& field : person_fields) header.emplace_back(field.column);
     out = csv_record(header);
   } else if (layout == CsvLayout::abook_all) {
-    out = "#" + csv_record(abook_all_header, ',', abook_line_end);
+    out = "#" + abook_csv_record(abook_all_header);
   } else if (layout == CsvLayout::outlook) {
     out = csv_record(outlook_header);
   }
@@ -218,10 +215,10 @@ std::string people_as_csv(const std::vector<Person>& people, CsvLayout layout) {
         out += csv_record({person.values.begin(), person.values.end()});
         break;
       case CsvLayout::abook:
-        out += csv_record(abook_row(person, lines), ',', abook_line_end);
+        out += abook_csv_record(abook_row(person, lines));
         break;
       case CsvLayout::abook_all:
-        out += csv_record(abook_all_row(person, lines), ',', abook_line_end);
+        out += abook_csv_record(abook_all_row(person, lines));
         break;
       default:
         out += csv_record(outlook_row(person, lines));

@@ -85,8 +85,8 @@ std::vector<StoredPerson> odd_people() {
        {work_phone, "(555)12345"},
        {birth_date, "022996"}},
       // Labelled lines where an import puts them, and where it would not (a web address before an
-      // e-mail address, a line that only looks labelled, a note line after a short comment). A
-      // mobile number stays in its line only while the work and home phones are taken.
+      // e-mail address, a line that only looks labelled, a note line after a short comment or
+      // without one, a mobile number while the work phone is free, a second nickname).
       {{first_name, "LABELS"},
        {last_name, "ZZ"},
        {address_1, "1 Main St"},
@@ -103,11 +103,21 @@ std::vector<StoredPerson> odd_people() {
        {comment_line_1, "URL: http://x.y"},
        {comment_line_2, "E-MAIL:no space"},
        {comment_line_3, "NOTE: after a short comment"}},
+      {{first_name, "NAMED"},
+       {last_name, "ZZ"},
+       {comment_line_1, "MOBILE: +1 555 010 2030"},
+       {comment_line_2, "NOTE:  two blanks, then ; and \\"},
+       {comment_line_3, "NICKNAME: Jo, Joe"}},
+      {{first_name, "NICKS"},
+       {last_name, "ZZ"},
+       {comment, "a, b"},
+       {comment_line_1, "NICKNAME: Al"},
+       {comment_line_2, "NICKNAME: Bo"}},
   };
 }
 
 TEST_F(BookTest, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
-  const BookFiles book = book_of(odd_people(), {1, 2, 3, 4, 5, 6, 7});
+  const BookFiles book = book_of(odd_people(), {1, 2, 3, 4, 5, 6, 7, 8, 9});
   book.put(dir());
   for (const std::string format : {"vcard", "csv"}) {
     SCOPED_TRACE(format);
@@ -120,7 +130,7 @@ TEST_F(BookTest, ExportThenImportIntoAnEmptyFolderGivesTheSameFiles) {
     const testing::ConvRun imported = zemconv_in(format, {"import", format, "book.txt"});
     EXPECT_EQ(imported.status, exit_success);
     EXPECT_EQ(imported.err, "");
-    EXPECT_EQ(imported.out, "7 added, 0 refused\n");
+    EXPECT_EQ(imported.out, "9 added, 0 refused\n");
     const BookFiles copy = BookFiles::in(dir() / format);
     EXPECT_BYTES(copy.addresses, book.addresses);
     EXPECT_BYTES(copy.comments, book.comments);
@@ -190,9 +200,11 @@ TEST_F(BookTest, ExportsFollowTheIndexAndLeaveOutWhomItDoesNotList) {
             "555-1234,555-9999,13XX99,call before 10,UK,,second comment line,\r\n");
 }
 
-TEST_F(BookTest, LabelledLinesGoBackIntoTheirPropertiesWhereTheyReadBackTheSame) {
+// Each labelled line is its property; where an import would not read the card back into the same
+// lines, the properties name their lines.
+TEST_F(BookTest, LabelledLinesGoBackIntoTheirPropertiesAndNameTheirLinesWhereNeeded) {
   const std::vector<StoredPerson> people = odd_people();
-  book_of({people[5], people[6]}, {1, 2}).put(dir());
+  book_of({people[5], people[6], people[7], people[8]}, {1, 2, 3, 4}).put(dir());
   EXPECT_EQ(zemconv({"export", "vcard"}).out,
             "BEGIN:VCARD\r\n"
             "VERSION:3.0\r\n"
@@ -209,10 +221,25 @@ TEST_F(BookTest, LabelledLinesGoBackIntoTheirPropertiesWhereTheyReadBackTheSame)
             "VERSION:3.0\r\n"
             "N:ZZ;MOVED;;;\r\n"
             "FN:MOVED ZZ\r\n"
-            "NOTE:short\r\n"
-            "X-ZEM-COMMENT-1:URL: http://x.y\r\n"
+            "NOTE;X-ZEM-LINE=3;X-ZEM-LENGTHS=5,21:short after a short comment\r\n"
+            "URL;X-ZEM-LINE=1:http://x.y\r\n"
             "X-ZEM-COMMENT-2:E-MAIL:no space\r\n"
-            "X-ZEM-COMMENT-3:NOTE: after a short comment\r\n"
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "N:ZZ;NAMED;;;\r\n"
+            "FN:NAMED ZZ\r\n"
+            "TEL;TYPE=CELL;X-ZEM-LINE=1:+1 555 010 2030\r\n"
+            "NOTE;X-ZEM-LINE=2;X-ZEM-LENGTHS=0,25: two blanks\\, then \\; and \\\\\r\n"
+            "NICKNAME;X-ZEM-LINE=3:Jo\\, Joe\r\n"
+            "END:VCARD\r\n"
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "N:ZZ;NICKS;;;\r\n"
+            "FN:NICKS ZZ\r\n"
+            "NOTE:a\\, b\r\n"
+            "NICKNAME;X-ZEM-LINE=1:Al\r\n"
+            "NICKNAME;X-ZEM-LINE=2:Bo\r\n"
             "END:VCARD\r\n");
 }
 
@@ -241,7 +268,7 @@ TEST_F(BookTest, ImportCutsWhatDoesNotFitAndRefusesOnlyWhatTheBookCannotHold) {
              "BAKER,ALAN,Bakery,\r\n"
              "LONGNAME123,ROBERTOBERTO,,\r\n"
              ",NOLAST,,\r\n"
-             "EURO,CARL,Caf€,\r\n"
+             "EURO,CARL,Cafř,\r\n"
              "DODD,CARL,," +
                  long_line +
                  "\r\n"
@@ -256,16 +283,16 @@ TEST_F(BookTest, ImportCutsWhatDoesNotFitAndRefusesOnlyWhatTheBookCannotHold) {
   EXPECT_EQ(run.status, exit_refused);
   EXPECT_EQ(run.out, "7 added, 5 refused\n");
   EXPECT_EQ(run.err,
-            "in.csv:2: JO SMITH: refused: duplicate name in file\n"
+            "in.csv:2: JO SMITH: refused: duplicate name in file, already held by JOHN SMITH\n"
             "in.csv:4: ROBERTOBER LONGNAME12: first name cut to 10 characters (\"TO\" left out)\n"
             "in.csv:4: ROBERTOBER LONGNAME12: last name cut to 10 characters (\"3\" left out)\n"
             "in.csv:5: NOLAST: refused: no last name\n"
-            "in.csv:6: CARL EURO: company: U+20AC (€) replaced by \"?\"\n"
+            "in.csv:6: CARL EURO: company: U+0159 (ř) replaced by \"?\"\n"
             "in.csv:7: CARL DODD: comment line 1 cut to 60 characters (\"0123456789\" left out)\n"
-            "in.csv:9: AL BAKER: refused: duplicate name in file\n"
+            "in.csv:9: AL BAKER: refused: duplicate name in file, already held by ALAN BAKER\n"
             "in.csv:10: ED LINE BREAK: refused: last name: character U+000A is not in code page "
             "437\n"
-            "in.csv:14: E YOUNG: refused: duplicate name in file\n");
+            "in.csv:14: E YOUNG: refused: duplicate name in file, already held by ED YOUNG\n");
 
   const BookFiles expected =
       book_of({{{first_name, "JOHN"}, {last_name, "SMITH"}, {comment_line_1, "john's"}},
@@ -388,8 +415,10 @@ TEST_F(BookTest, TheBookInUseByAnotherProgramIsReportedAndLeftAlone) {
     adrs::open_comment_file();
   });
   ASSERT_TRUE(running.opened());
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"import", "csv", "in.csv"}, {"export", "vcard"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"import", "csv", "in.csv"},
+                                               {"export", "vcard"},
+                                               {"query", "x"},
+                                               {"find", "x"}}) {
     const testing::ConvRun run = zemconv(args);
     EXPECT_EQ(run.status, exit_failure);
     EXPECT_EQ(run.out, "");

@@ -31,12 +31,17 @@ struct Address {
 struct Contact {
   int line = 0;  // where the person starts in the file (1-based)
   std::string first_name, last_name;
-  std::string full_name;  // split into first and last name when neither is given
+  // Split into first and last name when neither is given, unless it is only one of the phone
+  // numbers or e-mail addresses, as phones name a contact that has no name.
+  std::string full_name;
   std::string title, company, note, nickname;
   std::string birthday;  // as the file writes it: 1960-04-23, 19600423, --04-23, 4/23/1960
   std::vector<Phone> phones;
   std::vector<Address> addresses;
   std::vector<std::string> emails, urls;
+  // A day to remember that is not the birth date (Outlook's "Anniversary"), as the file writes it.
+  std::string anniversary;
+  std::string kind;  // what a vCard stands for, in upper case ("GROUP", "ORG"); empty when not said
   // The suite's own fields where the file holds them as stored: the two address lines, the birth
   // date as typed, the sort code and the three comment lines.
   std::array<std::optional<std::string>, person_field_count> own;
@@ -52,10 +57,12 @@ struct ReadResult {
 using ContactSink = std::function<void(Contact&&)>;
 
 // A person fitted to the address book's fields (UTF-8, before code page 437), with what was cut,
-// moved or left out on the way.
+// moved or left out on the way, or the reason the contact is no person to keep (a contact group,
+// a card without a name and a company).
 struct Placed {
   Person person;
   std::vector<std::string> notes;
+  std::string refusal;
 };
 Placed place(const Contact& contact);
 
@@ -68,6 +75,7 @@ inline constexpr std::string_view email_label = "E-MAIL";
 inline constexpr std::string_view note_label = "NOTE";
 inline constexpr std::string_view url_label = "URL";
 inline constexpr std::string_view nickname_label = "NICKNAME";
+inline constexpr std::string_view anniversary_label = "ANNIVERSARY";
 // How each kind of phone is named: its comment-line label, its vCard TYPE and Google's type.
 struct PhoneNames {
   std::string_view label, vcard_type, google_type;

@@ -29,6 +29,7 @@
 #include "conv/ical_events.h"
 #include "conv/ical_import.h"
 #include "conv/pad.h"
+#include "conv/query.h"
 #include "conv/utf8.h"
 #include "zem/events.h"
 
@@ -47,6 +48,8 @@ constexpr const char* usage_text =
     "       zemconv import csv [--format LAYOUT] [--columns NAME,NAME,...] [--encoding cp1252]\n"
     "                      FILE\n"
     "       zemconv import ical FILE\n"
+    "       zemconv query TEXT\n"
+    "       zemconv find TEXT\n"
     "       zemconv --help | --version\n"
     "\n"
     "Moves data in and out of the desk suite's files in the current directory.\n"
@@ -80,21 +83,34 @@ constexpr const char* usage_text =
     "      A value too long for its field is cut; a phone number loses its spaces,\n"
     "      dots, dashes and parentheses when that makes it fit, else it goes to a\n"
     "      comment line. E-mail and web addresses, further phones, the rest of a long\n"
-    "      note and the nickname fill the empty comment lines. A character that code\n"
-    "      page 437 lacks becomes \"?\". Each change is told on standard error.\n"
-    "      A person is left out only without a last name, with a character code\n"
-    "      page 437 lacks in a name, when somebody's first and last names in the book\n"
-    "      begin with the person's, or when the book holds 9,999 people.\n"
+    "      note and the nickname fill the empty comment lines. A typographic character\n"
+    "      that code page 437 lacks takes its nearest form (\"-\" for a dash, \"EUR\"\n"
+    "      for the euro sign, ...), any other becomes \"?\". Each change is told on\n"
+    "      standard error. A person is left out only without a last name, with a\n"
+    "      character without a code page 437 form in a name, when somebody's first\n"
+    "      and last names in the book begin with the person's, or when the book holds\n"
+    "      9,999 people. A contact group is left out, and so is a card with neither a\n"
+    "      name nor a company; a company's card without a name takes the company as\n"
+    "      its last name.\n"
     "      A file that cannot be read as a whole changes nothing. A file that is not\n"
     "      UTF-8 is read as Windows-1252 with --encoding cp1252.\n"
     "  import ical FILE\n"
-    "      Adds each event of FILE to the calendar's file of its year. A text\n"
-    "      longer than 27 characters is cut, and a repeating event gives its first\n"
-    "      occurrence; both are noted on standard error. An event is not taken when\n"
-    "      the calendar already has its date, time and text, when its year lies\n"
-    "      outside the 100 years the calendar's files stand for, or when its text\n"
-    "      holds a character that code page 437 lacks; each is listed with the\n"
-    "      reason. To-dos are not imported.\n"
+    "      Adds each event of FILE to the calendar's file of its year. A text takes\n"
+    "      its code page 437 form as above; one longer than 27 characters is cut.\n"
+    "      A repeating event gives its first occurrence that no EXDATE takes away.\n"
+    "      Each is noted on standard error. An event is not taken when the calendar\n"
+    "      already has its date, time and text, or when its year lies outside the\n"
+    "      100 years the calendar's files stand for; each is listed with the reason.\n"
+    "      To-dos are not imported.\n"
+    "  query TEXT\n"
+    "      Lists the e-mail addresses (E-MAIL: comment lines) of the people whose\n"
+    "      name, company or e-mail address holds TEXT, one address<TAB>name<TAB>\n"
+    "      company line each after a first line of its own, as mail programs read\n"
+    "      an address query: set query_command = \"zemconv query %s\" in mutt.\n"
+    "  find TEXT\n"
+    "      Lists every person, task and appointment that holds TEXT, one line each\n"
+    "      as what<TAB>where<TAB>text. Both match TEXT without regard to the case of\n"
+    "      ASCII and Latin-1 letters and exit with 0 on a match, 1 without one.\n"
     "\n"
     "The address book, the scratch pad and the calendar lock their files while they\n"
     "run: leave them before importing or exporting in the same folder.\n"
@@ -370,7 +386,8 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
   BookImport book;
   read([&](Contact&& contact) {
     const Placed placed = place(contact);
-    report.item(placed.person.line, display_name(placed.person), book.add(placed));
+    report.item(placed.person.line, display_name(placed.person),
+                placed.refusal.empty() ? book.add(placed) : Outcome{placed.refusal, {}});
   });
   book.finish();
   return report.finish(out);
@@ -389,6 +406,11 @@ int run_command(const Args& args, std::ostream& out, std::ostream& err,
   }
   if (args[0] == "export") return run_export(args, out, err, today);
   if (args[0] == "import") return run_import(args, out, err, today);
+  if (args[0] == "query" || args[0] == "find") {
+    if (args.size() != 2) return usage_error(err, args[0] + " needs one TEXT to look for");
+    return args[0] == "query" ? query_people(args[1], out, err)
+                              : find_everywhere(args[1], out, err, today);
+  }
   return usage_error(err, "unknown command: " + args[0]);
 }
 

@@ -11,7 +11,7 @@
 namespace conv {
 
 inline constexpr int exit_success = 0;
-inline constexpr int exit_refused = 1;  // an import left some people or events out
+inline constexpr int exit_refused = 1;  // an import left something out; a search found nothing
 inline constexpr int exit_failure = 2;  // usage, a file that cannot be parsed, a failing data file
 
 // Runs the command with its arguments (the program name not included): exports go to `out`, the

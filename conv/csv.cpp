@@ -1,6 +1,7 @@
 // Reading and writing comma-separated values, field by field.
 #include "conv/csv.h"
 
+#include <algorithm>
 #include <array>
 
 namespace conv {
@@ -15,13 +16,38 @@ bool CsvReader::next(CsvRecord& record) {
   return true;
 }
 
+namespace {
+
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t';
+}
+
+}  // namespace
+
 bool CsvReader::at_line_end() const {
-  return text_[pos_] == '\n' ||
-         (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n');
+  return line_end_at(pos_);
+}
+
+bool CsvReader::line_end_at(std::size_t at) const {
+  return text_[at] == '\n' || (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n');
 }
 
 bool CsvReader::at_field_end() const {
-  return pos_ >= text_.size() || text_[pos_] == separator_ || at_line_end();
+  return field_ends_at(pos_);
+}
+
+bool CsvReader::field_ends_at(std::size_t at) const {
+  return at >= text_.size() || text_[at] == separator_ || line_end_at(at);
+}
+
+std::size_t CsvReader::after_blanks(std::size_t at) const {
+  while (at < text_.size() && is_blank(text_[at])) ++at;
+  return at;
+}
+
+// The quote just read ends an abook field: only blanks follow it before the field's end.
+bool CsvReader::at_abook_quote_end() const {
+  return field_ends_at(after_blanks(pos_));
 }
 
 void CsvReader::skip_line_end() {
@@ -30,11 +56,18 @@ void CsvReader::skip_line_end() {
   ++line_;
 }
 
+// The field at pos_ is quoted; abook's may have blanks before its quote, which are skipped.
+bool CsvReader::starts_quoted() {
+  const std::size_t quote = quoting_ == Quoting::abook ? after_blanks(pos_) : pos_;
+  if (quote >= text_.size() || text_[quote] != '"') return false;
+  pos_ = quote;
+  return true;
+}
+
 bool CsvReader::read_fields(std::vector<std::string>& fields) {
   for (;;) {
     std::string field;
-    const bool read =
-        pos_ < text_.size() && text_[pos_] == '"' ? read_quoted(field) : read_plain(field);
+    const bool read = starts_quoted() ? read_quoted(field) : read_plain(field);
     if (!read) return false;
     fields.push_back(std::move(field));
     if (pos_ >= text_.size() || text_[pos_] != separator_) return true;
@@ -48,12 +81,16 @@ bool CsvReader::read_quoted(std::string& field) {
   for (;;) {
     if (pos_ >= text_.size()) return fail("a quoted field is not closed", first_line);
     const char ch = text_[pos_++];
-    if (ch == '"') {
+    if (ch == '"' && quoting_ == Quoting::doubled) {
       if (pos_ < text_.size() && text_[pos_] == '"') {
         field += '"';
         ++pos_;
         continue;
       }
+      break;
+    }
+    if (ch == '"' && at_abook_quote_end()) {
+      pos_ = after_blanks(pos_);
       break;
     }
     if (ch == '\n') ++line_;
@@ -65,7 +102,7 @@ bool CsvReader::read_quoted(std::string& field) {
 bool CsvReader::read_plain(std::string& field) {
   const std::size_t start = pos_;
   while (!at_field_end()) {
-    if (text_[pos_] == '"') {
+    if (text_[pos_] == '"' && quoting_ == Quoting::doubled) {
       return fail("a quote inside a field that does not start with one", line_);
     }
     ++pos_;
@@ -123,6 +160,66 @@ std::string csv_record(const std::vector<std::string>& fields, char separator,
     out += needs_quotes(fields[k], separator) ? quoted(fields[k]) : fields[k];
   }
   return out.append(line_end);
+}
+
+namespace {
+
+// A quote of the value that only blanks separate from a comma, where abook would end the field.
+bool ends_abook_field_early(const std::string& value) {
+  for (std::size_t at = value.find('"'); at != std::string::npos; at = value.find('"', at + 1)) {
+    const std::size_t next = value.find_first_not_of(" \t", at + 1);
+    if (next != std::string::npos && value[next] == ',') return true;
+  }
+  return false;
+}
+
+std::string abook_field(std::string_view field) {
+  std::string value = one_line(field);
+  if (ends_abook_field_early(value)) std::replace(value.begin(), value.end(), '"', '\'');
+  return '"' + value + '"';
+}
+
+// The lines of a text, each without the blanks around it, blank ones left out; the text itself
+// when it holds no line break.
+std::vector<std::string> lines_in(std::string_view text) {
+  if (text.find_first_of("\r\n") == std::string_view::npos) return {std::string(text)};
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+      lines.emplace_back(line.substr(first, line.find_last_not_of(" \t") - first + 1));
+    }
+    start = end + (text.substr(end).starts_with("\r\n") ? 2 : 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string abook_csv_record(const std::vector<std::string>& fields) {
+  std::string out;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (k > 0) out += ',';
+    out += abook_field(fields[k]);
+  }
+  return out + '\n';
+}
+
+std::string one_line(std::string_view text) {
+  std::string out;
+  for (const std::string& line : lines_in(text)) {
+    if (!out.empty()) out += out.back() == ',' || out.back() == ';' ? " " : ", ";
+    out += line;
+  }
+  return out;
+}
+
+std::string lines_of(std::string_view text) {
+  std::string out;
+  for (const std::string& line : lines_in(text)) out += (out.empty() ? "" : "\n") + line;
+  return out;
 }
 
 }  // namespace conv

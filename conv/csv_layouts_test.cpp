@@ -146,12 +146,49 @@ TEST_F(CsvLayouts, EachLayoutFindsItsFields) {
        {{{first_name, "Bo"}, {last_name, "Ek"}}},
        "zemconv: in.csv: columns without a place left out: \"E-mail 99999999999 - Value\"\n",
        exit_refused},
+      {"abook's csv as abook writes a quote: as it stands, never doubled",
+       {"--format", "abook"},
+       "\"Bo Ek\",\"\",\"\",\"say \"Bob\" now\",\"\"\n"
+       "\"Cy \"Sy\" Ode\",\"\",\"\",\"\"quoted\"\",\"\"\n",
+       {{{first_name, "Bo"}, {last_name, "Ek"}, {comment, "say \"Bob\" now"}},
+        {{first_name, "Cy \"Sy\""}, {last_name, "Ode"}, {comment, "\"quoted\""}}}},
+      {"a line break inside a quoted field separates the lines of its value",
+       {},
+       "Given Name,Family Name,Organization 1 - Name,Address 1 - Street,Address 1 - City\r\n"
+       "Cy,Ode,\"Ode\r\nand Sons\",\"12 Main Street\r\nBuilding B\",Springfield\r\n"
+       "Di,Roe,,\"3 Elm Road \r\n\r\n Flat 2\",\r\n",
+       {{{first_name, "Cy"},
+         {last_name, "Ode"},
+         {company, "Ode, and Sons"},
+         {address_1, "12 Main Street, Building B"},
+         {address_2, "Springfield"}},
+        {{first_name, "Di"},
+         {last_name, "Roe"},
+         {address_1, "3 Elm Road"},
+         {address_2, "Flat 2"}}}},
+      {"Outlook's anniversary is not the birth date, and 0/0/00 is no date",
+       {},
+       "First Name,Last Name,Anniversary,Birthday,E-mail Address,E-mail 2 Address,"
+       "E-mail 3 Address\r\n"
+       "Dee,Fox,6/12/1990,4/23/1960,,,\r\n"
+       "Eve,Gray,0/0/00,0/0/00,,,\r\n"
+       "Fay,Hill,5/1/1985,0/0/00,f@a.org,f@b.org,f@c.org\r\n",
+       {{{first_name, "Dee"},
+         {last_name, "Fox"},
+         {birth_date, "042360"},
+         {comment_line_1, "ANNIVERSARY: 6/12/1990"}},
+        {{first_name, "Eve"}, {last_name, "Gray"}},
+        {{first_name, "Fay"},
+         {last_name, "Hill"},
+         {comment_line_1, "E-MAIL: f@a.org"},
+         {comment_line_2, "E-MAIL: f@b.org"},
+         {comment_line_3, "E-MAIL: f@c.org"}}},
+       "in.csv:4: Fay Hill: ANNIVERSARY \"5/1/1985\"; no comment line is free, left out\n",
+       exit_refused},
       {"Windows-1252 when asked for",
        {"--encoding", "cp1252"},
        "first_name;last_name;company\nJos\xE9;M\xFCller;Caf\xE9 \x80\n",
-       {{{first_name, "José"}, {last_name, "Müller"}, {company, "Café ?"}}},
-       "in.csv:2: José Müller: company: U+20AC (€) replaced by \"?\"\n",
-       exit_refused},
+       {{{first_name, "José"}, {last_name, "Müller"}, {company, "Café EUR"}}}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,6 +261,53 @@ TEST_F(CsvLayouts, EachLayoutReadsBackWhatItWrote) {
     const testing::ConvRun imported = zemconv(args);
     EXPECT_EQ(imported.err, "") << exported.out;
     EXPECT_EQ(book(), std::vector<Fields>{c.back}) << exported.out;
+  }
+}
+
+// abook's csv and allcsv as abook writes them (every field quoted, a quote inside as it stands, LF
+// at the end) come back byte for byte from an import and an export; a line break, which abook's
+// lines cannot hold, and a quote before a comma, where abook would end the field, are written so
+// that abook reads the same.
+TEST_F(CsvLayouts, AbooksLayoutsComeBackByteForByte) {
+  struct Case {
+    const char* layout;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"abook",
+       "\"Bo Ek\",\"bo@ek.se,bo@work.se\",\"555 1234\",\"say \"Bob\" now\",\"BE\"\n"
+       "\"Cy \"Sy\" Ode\",\"\",\"\",\"\"quoted\"\",\"\"\n"},
+      {"abook-all",
+       "#\"NAME\",\"EMAIL\",\"ADDRESS\",\"ADDRESS2\",\"CITY\",\"STATE\",\"ZIP\",\"COUNTRY\","
+       "\"PHONE\",\"WORKPHONE\",\"FAX\",\"MOBILEPHONE\",\"NICK\",\"URL\",\"NOTES\","
+       "\"ANNIVERSARY\",\"GROUPS\"\n"
+       "\"Bo Ek\",\"bo@ek.se\",\"1 \"Old\" Mill\",\"\",\"Springfield\",\"IL\",\"62704\",\"\","
+       "\"555 1234\",\"\",\"\",\"\",\"BE\",\"\",\"say \"Bob\" now\",\"1960-04-23\",\"\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    clear_book();
+    write_file(dir() / "in.csv", c.file);
+    const testing::ConvRun imported = zemconv({"import", "csv", "--format", c.layout, "in.csv"});
+    EXPECT_EQ(imported.err, "");
+    const testing::ConvRun exported = zemconv({"export", "csv", "--format", c.layout});
+    EXPECT_EQ(exported.out, c.file);
+  }
+  struct Written {
+    testing::StoredPerson person;
+    std::string line;
+  };
+  const std::vector<Written> written = {
+      {{{first_name, "AL"}, {last_name, "LEE"}, {comment, "say \"Bob\", then"}},
+       "\"AL LEE\",\"\",\"\",\"say 'Bob', then\",\"\"\n"},
+      {{{first_name, "AL"}, {last_name, "LEE"}, {comment, "first"}, {comment_line_1, "second"}},
+       "\"AL LEE\",\"\",\"\",\"first, second\",\"\"\n"},
+  };
+  for (const Written& w : written) {
+    SCOPED_TRACE(w.line);
+    clear_book();
+    testing::book_of({w.person}, {1}).put(dir());
+    EXPECT_EQ(zemconv({"export", "csv", "--format", "abook"}).out, w.line);
   }
 }
 

@@ -89,7 +89,8 @@ std::vector<Birthday> all_birthdays(const console::Date& today) {
   zem::read_desk_dates(calendar);
   std::vector<Birthday> birthdays;
   for (const zem::Birthday& person : calendar.birthdays) {
-    birthdays.push_back({zem::birthday_name(calendar, person), first_birthday(person.born, today)});
+    birthdays.push_back({console::cp437_to_utf8(zem::birthday_name(calendar, person)),
+                         first_birthday(person.born, today)});
   }
   return birthdays;
 }

@@ -31,38 +31,52 @@ std::optional<Address> checked(const Address& address, std::string_view line) {
 
 }  // namespace
 
+std::optional<LabelledLine> labelled_line(const std::string& line) {
+  using Kind = LabelledLine::Kind;
+  const std::pair<std::string_view, Kind> labels[] = {{email_label, Kind::email},
+                                                      {note_label, Kind::note},
+                                                      {url_label, Kind::url},
+                                                      {nickname_label, Kind::nickname}};
+  for (const auto& [label, kind] : labels) {
+    if (const auto value = after_label(line, label)) return LabelledLine{kind, {}, *value};
+  }
+  for (PhoneKind phone :
+       {PhoneKind::work, PhoneKind::home, PhoneKind::fax, PhoneKind::mobile, PhoneKind::other}) {
+    if (const auto number = after_label(line, names_of(phone).label)) {
+      return LabelledLine{Kind::phone, phone, *number};
+    }
+  }
+  return std::nullopt;
+}
+
 LabelledLines labelled_lines(const Person& person) {
+  using Kind = LabelledLine::Kind;
   LabelledLines lines;
-  constexpr PhoneKind phone_kinds[] = {PhoneKind::work, PhoneKind::home, PhoneKind::fax,
-                                       PhoneKind::mobile, PhoneKind::other};
   for (PersonField field : {comment_line_1, comment_line_2, comment_line_3}) {
     const std::string& line = person[field];
     if (line.empty()) continue;
-    if (const auto email = after_label(line, email_label)) {
-      lines.emails.push_back(*email);
+    const std::optional<LabelledLine> labelled = labelled_line(line);
+    if (!labelled || (labelled->kind == Kind::nickname && !lines.nickname.empty())) {
+      lines.unlabelled.push_back(line);
       continue;
     }
-    if (const auto piece = after_label(line, note_label)) {
-      lines.note_rest += (lines.note_rest.empty() ? "" : " ") + *piece;
-      continue;
+    switch (labelled->kind) {
+      case Kind::email:
+        lines.emails.push_back(labelled->value);
+        break;
+      case Kind::phone:
+        lines.phones.push_back({labelled->phone, labelled->value, false});
+        break;
+      case Kind::note:
+        lines.note_rest = joined({lines.note_rest, labelled->value}, " ");
+        break;
+      case Kind::url:
+        lines.urls.push_back(labelled->value);
+        break;
+      case Kind::nickname:
+        lines.nickname = labelled->value;
+        break;
     }
-    if (const auto url = after_label(line, url_label)) {
-      lines.urls.push_back(*url);
-      continue;
-    }
-    if (const auto nickname = after_label(line, nickname_label);
-        nickname && lines.nickname.empty()) {
-      lines.nickname = *nickname;
-      continue;
-    }
-    const auto kind =
-        std::find_if(std::begin(phone_kinds), std::end(phone_kinds),
-                     [&](PhoneKind k) { return after_label(line, names_of(k).label); });
-    if (kind != std::end(phone_kinds)) {
-      lines.phones.push_back({*kind, *after_label(line, names_of(*kind).label), false});
-      continue;
-    }
-    lines.unlabelled.push_back(line);
   }
   return lines;
 }

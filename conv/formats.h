@@ -39,6 +39,16 @@ std::string people_as_vcard(const std::vector<Person>& people);
 // cards and blank lines.
 ReadResult read_vcards(std::string_view text, const ContactSink& sink);
 
+// What a comment line labelled as an import writes it ("E-MAIL: a@b.c") stands for: the kind of
+// value (a phone also by its own kind) and the text after the label; nullopt for any other line.
+struct LabelledLine {
+  enum class Kind { email, phone, note, url, nickname };
+  Kind kind = Kind::email;
+  PhoneKind phone = PhoneKind::other;
+  std::string value;
+};
+std::optional<LabelledLine> labelled_line(const std::string& line);
+
 // The labelled comment lines of a person ("E-MAIL: ...") as a contact's values, for export: the
 // e-mail addresses, the phones beyond the three fields (by their labels), the note continued in
 // "NOTE:" lines, the web addresses and the nickname; `unlabelled` gets the other comment lines.

@@ -216,7 +216,7 @@ const IcalProperty* IcalComponent::property(std::string_view property_name) cons
 }
 
 IcalFile parse_ical(std::string_view text) {
-  const Utf8Text utf8 = checked_utf8(text);
+  const Utf8Text utf8 = checked_folded_utf8(text);
   if (!utf8.error.empty()) return {{}, utf8.error};
   std::string error;
   const std::vector<LogicalLine> lines = unfolded(utf8.text, error);

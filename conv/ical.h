@@ -48,8 +48,9 @@ struct IcalFile {
 };
 
 // Reads UTF-8 text (a byte order mark in front is skipped) with CRLF or LF line ends; a line that
-// begins with a space or a tab continues the one before, blank lines are passed over. The file
-// must hold at least one VCALENDAR and nothing outside them, each BEGIN closed by its own END.
+// begins with a space or a tab continues the one before, even inside a character, as writers fold
+// by octets; blank lines are passed over. The file must hold at least one VCALENDAR and nothing
+// outside them, each BEGIN closed by its own END.
 IcalFile parse_ical(std::string_view text);
 
 }  // namespace conv

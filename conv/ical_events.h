@@ -65,11 +65,11 @@ DateTime system_local_time(const DateTime& utc);
 
 // A VEVENT as the calendar can take it.
 struct ImportedEvent {
-  int line = 0;         // the line of its BEGIN
-  std::string summary;  // line breaks and tabs made spaces, trailing spaces dropped
-  std::optional<console::Date> date;
-  std::optional<TimeOfDay> time;  // none for an event of whole days
-  bool recurring = false;         // it has an RRULE or RDATE
+  int line = 0;                       // the line of its BEGIN
+  std::string summary;                // line breaks and tabs made spaces, trailing spaces dropped
+  std::optional<console::Date> date;  // of its first occurrence (first_occurrence)
+  std::optional<TimeOfDay> time;      // none for an event of whole days
+  bool recurring = false;             // it has an RRULE or RDATE
   bool birthday_of_book = false;  // a birthday that calendar_as_ical wrote from the address book
   std::string problem;            // why the event has no date; empty when it has one
 };

@@ -133,7 +133,7 @@ SUMMARY:Far ahead
 END:VEVENT
 BEGIN:VEVENT
 DTSTART:19910308T080000
-SUMMARY:Pay 5 €
+SUMMARY:Konzert – Dvořák 5 €
 END:VEVENT
 BEGIN:VEVENT
 SUMMARY:No start
@@ -155,7 +155,7 @@ TEST_F(IcalFolder, ImportAddsEachNewEventToTheFileOfItsYear) {
 
   const testing::ConvRun run = zemconv({"import", "ical", "in.ics"});
   EXPECT_EQ(run.status, exit_refused);
-  EXPECT_EQ(run.out, "3 added, 5 refused\n");
+  EXPECT_EQ(run.out, "4 added, 4 refused\n");
   EXPECT_EQ(run.err,
             "zemconv: in.ics: 1 to-do(s) left out: the calendar takes events only\n"
             "in.ics:3: Budget, plan: refused: already in the calendar\n"
@@ -164,11 +164,12 @@ TEST_F(IcalFolder, ImportAddsEachNewEventToTheFileOfItsYear) {
             "in.ics:15: Staff meeting: repeats; only its first occurrence was added\n"
             "in.ics:20: Far ahead: refused: the year 2041 is outside the calendar's years "
             "1941-2040\n"
-            "in.ics:24: Pay 5 €: refused: character U+20AC (€) is not in code page 437\n"
+            "in.ics:24: Konzert – Dvořák 5 €: 1991-03-08 08:00: U+0159 (ř) replaced by \"?\"\n"
             "in.ics:28: No start: refused: no DTSTART\n"
             "in.ics:31: Fair: refused: already in the calendar\n");
   const std::string after = event("0305", "0930", "Budget, plan") + event("0307", "", "Fair") +
-                            event("0311", "0800", "Staff meeting");
+                            event("0311", "0800", "Staff meeting") +
+                            event("0308", "0800", "Konzert - Dvo?\xA0k 5 EUR");
   EXPECT_EQ(file("ZEMEVT91.FIL"), after);
   EXPECT_EQ(file("ZEMEVT92.FIL"), event("0102", "1000", "Quarterly review with the p"));
 

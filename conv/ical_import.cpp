@@ -31,9 +31,27 @@ bool year_has_file(int year, int clock_year) {
   return console::full_year(year % 100, clock_year) == year;
 }
 
-// The summary as the calendar stores it, with a note when it had to be cut.
-std::string stored_text(const std::string& summary, Outcome& outcome) {
-  std::string text = console::utf8_to_cp437(summary);
+// When the event is, for the notes: "1991-03-08 08:00", or the date alone for a whole day.
+std::string when_of(const ImportedEvent& event) {
+  char text[64];
+  const console::Date& date = *event.date;
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
+  std::string when = text;
+  if (event.time) {
+    std::snprintf(text, sizeof text, " %02d:%02d", event.time->hour, event.time->minute);
+    when += text;
+  }
+  return when;
+}
+
+// The summary as the calendar stores it: each character in its code page 437 form, cut to the
+// record's text, with a note when a character became "?" or the text was cut.
+std::string stored_text(const ImportedEvent& event, Outcome& outcome) {
+  std::string replaced;
+  std::string text = console::utf8_to_cp437(with_cp437_characters(event.summary, replaced));
+  if (!replaced.empty()) {
+    outcome.notes.push_back(when_of(event) + ": " + replaced + " replaced by \"?\"");
+  }
   if (text.size() > zem::event_text_length) {
     text.resize(zem::event_text_length);
     outcome.notes.push_back("text cut to 27 characters: \"" + console::cp437_to_utf8(text) + "\"");
@@ -49,9 +67,6 @@ std::string refusal_of(const ImportedEvent& event, int clock_year) {
   if (!year_has_file(event.date->year, clock_year)) {
     return "the year " + std::to_string(event.date->year) + " is outside the calendar's years " +
            year_range(clock_year);
-  }
-  if (const std::optional<std::string> outside = first_outside_cp437(event.summary)) {
-    return "character " + *outside + " is not in code page 437";
   }
   return "";
 }
@@ -73,7 +88,7 @@ class Planner {
     outcome.refusal = refusal_of(event, clock_year_);
     if (!outcome.refusal.empty()) return outcome;
     const zem::Appointment entry{event.date->month, event.date->day, time_field(event.time),
-                                 stored_text(event.summary, outcome)};
+                                 stored_text(event, outcome)};
     YearPlan& year = plan_of(event.date->year);
     if (!year.file.refusal.empty()) return {year.file.refusal, {}};
     std::string record_bytes = zem::event_record(entry);

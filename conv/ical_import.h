@@ -24,10 +24,11 @@ using StoredYear = std::function<zem::YearFile(int year)>;
 
 // An event is refused when it has no readable start, when it is a birthday that the export wrote
 // from the address book, when its year lies outside the years the calendar's two-digit file names
-// stand for (50 before to 49 after `clock_year`), when its summary holds a character code page 437
-// lacks, when the calendar (or an earlier event of the import) already has the same date, time
-// and text, or when its year's file is full. A longer summary is cut, and a repeating event gives
-// its first occurrence; both are noted. `stored` is asked once for each year an event falls in;
+// stand for (50 before to 49 after `clock_year`), when the calendar (or an earlier event of the
+// import) already has the same date, time and text, or when its year's file is full; never for its
+// text. The summary takes its code page 437 form (with_cp437_characters), a longer one is cut, and
+// a repeating event gives its first occurrence; a character made "?", a cut and a repetition are
+// noted. `stored` is asked once for each year an event falls in;
 // the additions take the records zem::record_for_addition gives. A year whose file is refused
 // refuses the whole import.
 ImportPlan plan_import(const std::vector<ImportedEvent>& events, int clock_year,

@@ -44,6 +44,19 @@ TEST(IcalText, LongLinesFoldAt75OctetsWithoutSplittingACharacterAndUnfoldAgain) 
   EXPECT_EQ(file.calendars[0].components[0].property("SUMMARY")->value, value);
 }
 
+TEST(IcalText, AFoldInsideACharacterIsJoinedBeforeTheTextIsChecked) {
+  // Folded at 75 octets as writers that count octets do: between the two bytes of "ü".
+  const std::string folded = "SUMMARY:" + std::string(66, 'a') + "\xC3\r\n \xBC" + "ber";
+  ASSERT_EQ(folded.find("\r\n"), 75u);
+  const IcalEvents read =
+      events_from_ical(lines_of({"BEGIN:VCALENDAR", "BEGIN:VEVENT", "DTSTART:20260302", folded,
+                                 "END:VEVENT", "END:VCALENDAR"}),
+                       two_hours_east);
+  ASSERT_EQ(read.error, "");
+  ASSERT_EQ(read.events.size(), 1u);
+  EXPECT_EQ(read.events[0].summary, std::string(66, 'a') + "über");
+}
+
 TEST(IcalText, TextValuesEscapeAndUnescape) {
   const struct {
     std::string_view text, value;
@@ -251,6 +264,88 @@ TEST(IcalImport, EachFormOfStartGivesTheDateAndTimeOrTheProblem) {
     EXPECT_EQ(event.date, row.date) << row.start;
     EXPECT_EQ(event.time, row.time) << row.start;
     EXPECT_EQ(event.problem, row.problem) << row.start;
+  }
+}
+
+TEST(IcalImport, ARepeatingEventStartsOnItsFirstOccurrenceThatNoExdateTakesAway) {
+  // 2026-03-02 is a Monday.
+  const struct {
+    std::vector<std::string_view> lines;
+    std::optional<console::Date> date;
+    std::optional<TimeOfDay> time = std::nullopt;
+    std::string problem = "";
+  } cases[] = {
+      {{"DTSTART:20260302T090000", "RRULE:FREQ=WEEKLY", "EXDATE:20260302T090000"},
+       console::Date{2026, 3, 9},
+       TimeOfDay{9, 0}},
+      {{"DTSTART;VALUE=DATE:20260302", "RRULE:FREQ=WEEKLY", "EXDATE;VALUE=DATE:20260302"},
+       console::Date{2026, 3, 9}},
+      {{"DTSTART:20260302T090000", "RRULE:FREQ=WEEKLY", "EXDATE:20260309T090000"},
+       console::Date{2026, 3, 2},
+       TimeOfDay{9, 0}},
+      {{"DTSTART:20260302T090000", "RRULE:FREQ=WEEKLY",
+        "EXDATE;TZID=Europe/Berlin:20260302T090000,20260309T090000", "EXDATE;VALUE=DATE:20260316"},
+       console::Date{2026, 3, 23},
+       TimeOfDay{9, 0}},
+      {{"DTSTART:20260302", "RRULE:FREQ=DAILY;INTERVAL=3", "EXDATE:20260302"},
+       console::Date{2026, 3, 5}},
+      {{"DTSTART:20260302", "RRULE:FREQ=WEEKLY;BYDAY=MO,TH", "EXDATE:20260302"},
+       console::Date{2026, 3, 5}},
+      {{"DTSTART:20260302", "RRULE:FREQ=WEEKLY;INTERVAL=2;WKST=SU;BYDAY=MO,SU", "EXDATE:20260302"},
+       console::Date{2026, 3, 15}},
+      {{"DTSTART:20260302", "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,SU", "EXDATE:20260302"},
+       console::Date{2026, 3, 8}},
+      {{"DTSTART:20260131", "RRULE:FREQ=MONTHLY", "EXDATE:20260131"}, console::Date{2026, 3, 31}},
+      {{"DTSTART:20260327", "RRULE:FREQ=MONTHLY;BYDAY=-1FR", "EXDATE:20260327"},
+       console::Date{2026, 4, 24}},
+      {{"DTSTART:20260315", "RRULE:FREQ=MONTHLY;BYMONTHDAY=15,-1", "EXDATE:20260315"},
+       console::Date{2026, 3, 31}},
+      {{"DTSTART:20240229", "RRULE:FREQ=YEARLY", "EXDATE:20240229"}, console::Date{2028, 2, 29}},
+      {{"DTSTART:20261126", "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH", "EXDATE:20261126"},
+       console::Date{2027, 11, 25}},
+      {{"DTSTART:20260302", "RRULE:FREQ=WEEKLY;UNTIL=20260309T235959Z", "EXDATE:20260302"},
+       console::Date{2026, 3, 9}},
+      {{"DTSTART:20260302", "RRULE:FREQ=WEEKLY;COUNT=2", "EXDATE:20260302,20260309"},
+       std::nullopt,
+       std::nullopt,
+       "every occurrence is excluded (EXDATE)"},
+      {{"DTSTART:99991231", "RRULE:FREQ=YEARLY", "EXDATE:99991231"},
+       std::nullopt,
+       std::nullopt,
+       "every occurrence is excluded (EXDATE)"},
+      {{"DTSTART:20260302", "RRULE:FREQ=WEEKLY", "RDATE:20260304", "EXDATE:20260302"},
+       console::Date{2026, 3, 4}},
+      {{"DTSTART:20260302T090000", "RDATE:20260310T090000,20260304T100000",
+        "EXDATE:20260302T090000"},
+       console::Date{2026, 3, 4},
+       TimeOfDay{10, 0}},
+      {{"DTSTART:20260302T230000Z", "RRULE:FREQ=WEEKLY", "EXDATE:20260302T230000Z"},
+       console::Date{2026, 3, 10},
+       TimeOfDay{1, 0}},
+      {{"DTSTART:20260302", "RRULE:FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1"}, console::Date{2026, 3, 2}},
+      {{"DTSTART:20260302", "RRULE:FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1", "EXDATE:20260302"},
+       std::nullopt,
+       std::nullopt,
+       "its start is excluded (EXDATE) and its RRULE \"FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1\" is "
+       "not one zemconv follows"},
+      {{"DTSTART:20260302", "RRULE:FREQ=WEEKLY", "EXDATE:soon"},
+       std::nullopt,
+       std::nullopt,
+       "EXDATE \"soon\" is not a date or a date and time"},
+  };
+  for (const auto& row : cases) {
+    std::string text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n";
+    for (std::string_view line : row.lines) text.append(line).append("\r\n");
+    const IcalEvents read =
+        events_from_ical(text + "END:VEVENT\r\nEND:VCALENDAR\r\n", two_hours_east);
+    const std::string name = ::testing::PrintToString(row.lines);
+    ASSERT_EQ(read.error, "") << name;
+    ASSERT_EQ(read.events.size(), 1u) << name;
+    const ImportedEvent& event = read.events[0];
+    EXPECT_EQ(event.date, row.date) << name;
+    EXPECT_EQ(event.time, row.time) << name;
+    EXPECT_EQ(event.problem, row.problem) << name;
+    EXPECT_TRUE(event.recurring) << name;
   }
 }
 

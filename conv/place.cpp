@@ -1,19 +1,22 @@
 // Fitting a person of an exchange file to the address book's fields. Names, title and company go
-// to their fields; of several addresses the first of the work ones, else the first, makes the two
-// address lines. Phones go by kind: a fax to the fax field, a home number to the home phone, a work
-// number to the work phone; a number of another kind (mobile, voice, none) takes the work phone
-// when there is no work number, else the home phone when there is no home number. A number too
-// long for its field loses its spaces, dots, dashes and parentheses; one still too long keeps its
-// whole form in a comment line. What has no field of its own fills the comment lines that are still
-// empty, one "LABEL: value" a line, in this order: e-mail addresses, further phones, the rest of a
-// note too long for the comment field, web addresses, the nickname. Each value longer than its
-// field is cut; every change is noted.
+// to their fields; a company's card without a name takes the company as its last name, and a
+// contact group or a card with neither a name nor a company is no person to keep. Of several
+// addresses the first of the work ones, else the first, makes the two address lines. Phones go by
+// kind: a fax to the fax field, a home number to the home phone, a work number to the work phone; a
+// number of another kind (mobile, voice, none) takes the work phone when there is no work number,
+// else the home phone when there is no home number. A number too long for its field loses its
+// spaces, dots, dashes and parentheses; one still too long keeps its whole form in a comment line.
+// What has no field of its own fills the comment lines that are still empty, one "LABEL: value" a
+// line, in this order: e-mail addresses, further phones, the rest of a note too long for the
+// comment field, web addresses, the nickname, an anniversary. Each value longer than its field is
+// cut; every change is noted.
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
 
 #include "conv/contact.h"
+#include "conv/utf8.h"
 
 namespace conv {
 namespace {
@@ -137,9 +140,12 @@ class Placer {
   }
 
   Placed run() {
-    place_names();
     person()[title] = contact_.title;
-    person()[company] = contact_.company;
+    person()[company] = company_of_card();
+    place_names();
+    if (contact_.kind == "GROUP") {
+      placed_.refusal = "a contact group (its members are cards of their own in the file)";
+    }
     place_address();
     place_phones();
     place_birth_date();
@@ -159,12 +165,41 @@ class Placer {
   const std::optional<std::string>& own(PersonField field) const { return contact_.own[field]; }
   void note(std::string text) { placed_.notes.push_back(std::move(text)); }
 
+  // The company; on an organization's card without ORG, the card's full name.
+  std::string company_of_card() const {
+    if (contact_.kind != "ORG" || !trimmed(contact_.company).empty()) return contact_.company;
+    return trimmed(contact_.full_name);
+  }
+
+  // The full name, unless it is only one of the card's phone numbers or e-mail addresses.
+  std::string name_in_full() const {
+    const std::string full = trimmed(contact_.full_name);
+    for (const Phone& phone : contact_.phones) {
+      if (compact_number(plain_number(phone.number)) == compact_number(full)) return {};
+    }
+    for (const std::string& email : contact_.emails) {
+      if (trimmed(email) == full) return {};
+    }
+    return full;
+  }
+
   void place_names() {
     person()[first_name] = trim_trailing_spaces(contact_.first_name);
     person()[last_name] = trim_trailing_spaces(contact_.last_name);
     if (!person()[first_name].empty() || !person()[last_name].empty()) return;
+    const std::string full = name_in_full();
+    // A company's card (a shop, a firm) whose full name, if any, is the company's: the company
+    // is the last name as well.
+    const std::string firm = trimmed(person()[company]);
+    if (!firm.empty() && (full.empty() || full == firm)) {
+      person()[last_name] = firm;
+      return;
+    }
+    if (full.empty()) {
+      placed_.refusal = "neither a name nor a company";
+      return;
+    }
     // A full name alone: the last word is the last name.
-    const std::string full = trimmed(contact_.full_name);
     const std::size_t space = full.find_last_of(' ');
     if (space == std::string::npos) {
       person()[last_name] = full;
@@ -296,10 +331,15 @@ class Placer {
                                                     : character_count(head.substr(0, space));
   }
 
+  // Each value is measured in its code page 437 form, which may be longer ("..." for "…"), so that
+  // what the field cannot hold is cut here with a note rather than when the record is written.
   void cut_to_fields() {
     for (int k = 0; k < person_field_count; ++k) {
       const PersonField field = static_cast<PersonField>(k);
       std::string& value = person()[field];
+      std::string replaced;
+      const std::string in_code_page = with_cp437_characters(value, replaced);
+      if (replaced.empty()) value = in_code_page;
       const std::size_t width = width_of(field);
       if (character_count(value) <= width) continue;
       const std::string kept = first_characters(value, width);
@@ -338,6 +378,9 @@ class Placer {
     }
     if (!trimmed(contact_.nickname).empty()) {
       put_extra({std::string(nickname_label), trimmed(contact_.nickname), ""}, lines, next);
+    }
+    if (!trimmed(contact_.anniversary).empty()) {
+      put_extra({std::string(anniversary_label), trimmed(contact_.anniversary), ""}, lines, next);
     }
   }
 

@@ -1,7 +1,5 @@
-// Reading the address book for export: the index walked in its stored order, each person's address
-// and comment records turned into UTF-8.
-#include <filesystem>
-
+// Reading the address book for export and search: the index walked in its stored order, each
+// person's address and comment records turned into UTF-8, every file read under a shared lock.
 #include "adrs/files.h"
 #include "console/cp437.h"
 #include "console/record_file.h"
@@ -24,15 +22,25 @@ Person person_at(std::int64_t record, bool with_comments) {
   return person;
 }
 
+// Opens an existing file for reading alone, under a shared lock; false when there is none.
+template <std::size_t N>
+bool open_to_read(std::string_view name, int file, const console::RecordLayout<N>& layout) {
+  if (!console::open_existing_record_file(name, file, layout.length(), true)) return false;
+  console::declare_layout(file, layout);
+  return true;
+}
+
 }  // namespace
 
 std::vector<Person> read_book() {
-  if (!std::filesystem::exists("ZEMADRS.FIL") || !std::filesystem::exists("ZEMSORT.FIL")) return {};
-  const bool with_comments = std::filesystem::exists("ZEMCOMMT.FIL");
-  adrs::open_address_file();
-  adrs::open_index_file();
-  if (with_comments) adrs::open_comment_file();
   std::vector<Person> people;
+  if (!adrs::open_address_file_to_read() ||
+      !open_to_read("ZEMSORT.FIL", adrs::index_file_number, adrs::index_layout)) {
+    console::close_all();
+    return people;
+  }
+  const bool with_comments =
+      open_to_read("ZEMCOMMT.FIL", adrs::comment_file_number, adrs::comment_layout);
   const std::int64_t positions = adrs::index_length();
   for (std::int64_t position = 1; position <= positions; ++position) {
     const std::int64_t record = adrs::entry_at(position);

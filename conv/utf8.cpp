@@ -1,7 +1,8 @@
-// UTF-8 decoding with the strict rules of well-formed text, on which the code page 437 checks of
-// imported people rest.
+// UTF-8 decoding with the strict rules of well-formed text, on which the code page 437 forms of
+// imported texts rest.
 #include "conv/utf8.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -16,9 +17,22 @@ unsigned byte_at(std::string_view text, std::size_t i) {
   return static_cast<unsigned char>(text[i]);
 }
 
+enum class Folds { kept, joined };
+
+// Where the byte at k goes on when folds are joined: past a line end (CRLF or LF) with a space or
+// a tab after it, else k itself.
+std::size_t past_fold(std::string_view text, std::size_t k) {
+  const std::size_t line_feed = k < text.size() && text[k] == '\r' ? k + 1 : k;
+  if (line_feed + 1 < text.size() && text[line_feed] == '\n' &&
+      (text[line_feed + 1] == ' ' || text[line_feed + 1] == '\t')) {
+    return line_feed + 2;
+  }
+  return k;
+}
+
 // Decodes the character at i and moves i past it; not_a_character for a malformed sequence, with
-// i moved past its first byte.
-char32_t next_character(std::string_view text, std::size_t& i) {
+// i moved past its first byte. With folds joined, a fold may stand before any byte after the first.
+char32_t next_character(std::string_view text, std::size_t& i, Folds folds = Folds::kept) {
   const unsigned lead = byte_at(text, i++);
   if (lead < 0x80) return lead;
   int extra;
@@ -34,6 +48,7 @@ char32_t next_character(std::string_view text, std::size_t& i) {
   }
   std::size_t k = i;
   for (int n = 0; n < extra; ++n, ++k) {
+    if (folds == Folds::joined) k = past_fold(text, k);
     if (k >= text.size() || (byte_at(text, k) & 0xC0) != 0x80) return not_a_character;
     ch = ch << 6 | (byte_at(text, k) & 0x3F);
   }
@@ -57,6 +72,52 @@ std::string code_of(char32_t ch, std::string_view text) {
   return std::string(code) + " (" + std::string(text) + ")";
 }
 
+// The nearest form of the typographic characters that code page 437 lacks. The no-break space is
+// not one of them: the code page has it (0xFF), and a stored one comes back from an export.
+struct NearestForm {
+  char32_t ch;
+  std::string_view form;
+};
+constexpr NearestForm nearest_forms[] = {
+    {0x00A9, "(C)"}, {0x00AD, ""},   {0x00AE, "(R)"}, {0x00B4, "'"},   {0x00D7, "x"},
+    {0x02BC, "'"},   {0x02C6, "^"},  {0x02DC, "~"},   {0x2002, " "},   {0x2003, " "},
+    {0x2007, " "},   {0x2009, " "},  {0x200A, " "},   {0x200B, ""},    {0x2010, "-"},
+    {0x2011, "-"},   {0x2012, "-"},  {0x2013, "-"},   {0x2014, "-"},   {0x2015, "-"},
+    {0x2018, "'"},   {0x2019, "'"},  {0x201A, ","},   {0x201B, "'"},   {0x201C, "\""},
+    {0x201D, "\""},  {0x201E, "\""}, {0x201F, "\""},  {0x2026, "..."}, {0x202F, " "},
+    {0x2032, "'"},   {0x2033, "\""}, {0x2039, "<"},   {0x203A, ">"},   {0x2044, "/"},
+    {0x20AC, "EUR"}, {0x2122, "TM"}, {0x2212, "-"},
+};
+
+const NearestForm* nearest_form_of(char32_t ch) {
+  for (const NearestForm& entry : nearest_forms) {
+    if (entry.ch == ch) return &entry;
+  }
+  return nullptr;
+}
+
+bool has_cp437_form(char32_t ch) {
+  return nearest_form_of(ch) != nullptr || console::unicode_to_cp437(ch) >= 0;
+}
+
+// The line of the byte at `at`.
+int line_at(std::string_view text, std::size_t at) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
+Utf8Text checked(std::string_view file, Folds folds) {
+  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+  const std::string_view text =
+      file.starts_with(byte_order_mark) ? file.substr(byte_order_mark.size()) : file;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    if (next_character(text, i, folds) == not_a_character) {
+      return {{}, "line " + std::to_string(line_at(text, start)) + ": the text is not UTF-8"};
+    }
+  }
+  return {text, {}};
+}
+
 }  // namespace
 
 std::string cp1252_to_utf8(std::string_view bytes) {
@@ -74,36 +135,31 @@ std::string with_cp437_characters(std::string_view utf8, std::string& replaced) 
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
     const char32_t ch = next_character(utf8, i);
-    if (console::unicode_to_cp437(ch) >= 0) {
+    if (const NearestForm* nearest = nearest_form_of(ch)) {
+      out.append(nearest->form);
+    } else if (console::unicode_to_cp437(ch) >= 0) {
       out.append(utf8.substr(start, i - start));
-      continue;
+    } else {
+      if (replaced.empty()) replaced = code_of(ch, utf8.substr(start, i - start));
+      out += '?';
     }
-    if (replaced.empty()) replaced = code_of(ch, utf8.substr(start, i - start));
-    out += '?';
   }
   return out;
 }
 
 Utf8Text checked_utf8(std::string_view file) {
-  constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-  const std::string_view text =
-      file.starts_with(byte_order_mark) ? file.substr(byte_order_mark.size()) : file;
-  int line = 1;
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '\n') ++line;
-    if (next_character(text, i) == not_a_character) {
-      return {{}, "line " + std::to_string(line) + ": the text is not UTF-8"};
-    }
-  }
-  return {text, {}};
+  return checked(file, Folds::kept);
+}
+
+Utf8Text checked_folded_utf8(std::string_view file) {
+  return checked(file, Folds::joined);
 }
 
 std::optional<std::string> first_outside_cp437(std::string_view utf8) {
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
     const char32_t ch = next_character(utf8, i);
-    if (console::unicode_to_cp437(ch) >= 0) continue;
-    return code_of(ch, utf8.substr(start, i - start));
+    if (!has_cp437_form(ch)) return code_of(ch, utf8.substr(start, i - start));
   }
   return std::nullopt;
 }

@@ -1,5 +1,5 @@
-// UTF-8 as the exchange files hold it: checking it, and finding the characters that code page 437
-// has no byte for.
+// UTF-8 as the exchange files hold it: checking it, and the forms its characters take in code
+// page 437.
 #pragma once
 
 #include <optional>
@@ -16,17 +16,24 @@ struct Utf8Text {
   std::string error;
 };
 Utf8Text checked_utf8(std::string_view file);
+// The same for a file of folded content lines (iCalendar, vCard), which are folded by octets: a
+// line end with a space or a tab after it may stand inside a character, as the unfolded text joins
+// it again; the text keeps its folds.
+Utf8Text checked_folded_utf8(std::string_view file);
 
-// A character of well-formed UTF-8 that code page 437 cannot hold, as "U+20AC (€)" ("U+0009" for
-// a control character).
+// The first character of well-formed UTF-8 that has no form in code page 437 (neither a byte of
+// its own nor a nearest form), as "U+0159 (ř)" ("U+0009" for a control character).
 std::optional<std::string> first_outside_cp437(std::string_view utf8);
 
 // Text of Windows-1252 (which holds ISO-8859-1's letters) as UTF-8; the five bytes that code page
 // has no character for become U+FFFD.
 std::string cp1252_to_utf8(std::string_view bytes);
 
-// Well-formed UTF-8 with each character that code page 437 cannot hold replaced by "?"; `replaced`
-// names the first of them as first_outside_cp437 does (empty when none was).
+// Well-formed UTF-8 with each character in its code page 437 form: the code page's own character,
+// else the nearest form of a typographic character (dashes and minus "-", curly quotes straight
+// ones, "…" "...", the spaces of other widths " ", "€" "EUR", a soft hyphen nothing, ...), else
+// "?". `replaced` names the first character that became "?" as
+// first_outside_cp437 does (empty when none did).
 std::string with_cp437_characters(std::string_view utf8, std::string& replaced);
 
 }  // namespace conv

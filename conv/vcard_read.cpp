@@ -6,8 +6,10 @@
 // ISO-8859-1 or Windows-1252); base64 values (a photo, a key) are skipped. N gives the names (FN
 // when N has none), ORG the company, TITLE the title, NOTE the note, ADR the addresses, TEL the
 // phones, EMAIL, URL and NICKNAME what has no field of its own, BDAY the birthday, the X-ZEM
-// properties the suite's own fields. Other X- properties are counted; any other property that
-// holds a person's data is named in a note on the file.
+// properties the suite's own fields; a property whose X-ZEM-LINE parameter names a comment line
+// goes back into that line as its label and value. KIND (X-ADDRESSBOOKSERVER-KIND) tells a group
+// or an organization from a person. Other X- properties are counted; any other property that holds
+// a person's data is named in a note on the file. What a group's card holds is left out with it.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -37,6 +39,9 @@ struct Property {
   std::vector<std::string> types;  // upper case
   std::string encoding, charset;   // upper case; empty when not given
   bool preferred = false;
+  // The comment lines (1-3) the value stands in, and for NOTE the characters of each part, as
+  // our export writes them; -1 for a number that is none.
+  std::vector<int> lines, lengths;
   std::string value;
 
   bool has_type(std::string_view type) const {
@@ -86,6 +91,16 @@ std::string_view unquoted(std::string_view text) {
   return text;
 }
 
+std::vector<int> numbers(std::string_view values) {
+  std::vector<int> out;
+  for (std::string_view text : split(values, ',', Grouping::quotes)) {
+    const bool digits = !text.empty() && text.size() <= 4 &&
+                        text.find_first_not_of("0123456789") == std::string_view::npos;
+    out.push_back(digits ? std::stoi(std::string(text)) : -1);
+  }
+  return out;
+}
+
 void add_parameter(Property& property, std::string_view parameter) {
   const std::size_t equals = parameter.find('=');
   if (equals == std::string_view::npos) {  // a bare word, as 2.1 writes types and encodings
@@ -104,6 +119,8 @@ void add_parameter(Property& property, std::string_view parameter) {
   if (name == "ENCODING") property.encoding = upper(values);
   if (name == "CHARSET") property.charset = upper(values);
   if (name == "PREF") property.preferred = true;
+  if (name == "X-ZEM-LINE") property.lines = numbers(values);
+  if (name == "X-ZEM-LENGTHS") property.lengths = numbers(values);
   if (name != "TYPE") return;
   for (std::string_view type : split(values, ',', Grouping::quotes)) {
     property.types.push_back(upper(type));
@@ -229,6 +246,11 @@ struct LeftOut {
   int binary_values = 0;
   std::map<std::string, int> properties;  // by name
 
+  void add(const LeftOut& card) {
+    other_x_properties += card.other_x_properties;
+    binary_values += card.binary_values;
+    for (const auto& [name, count] : card.properties) properties[name] += count;
+  }
   std::vector<std::string> notes() const {
     std::vector<std::string> notes;
     if (binary_values > 0) {
@@ -250,8 +272,8 @@ struct LeftOut {
 
 // Properties that describe the card rather than the person.
 bool about_the_card(std::string_view name) {
-  for (std::string_view known : {"VERSION", "FN", "PRODID", "UID", "REV", "LABEL", "KIND", "SOURCE",
-                                 "NAME", "PROFILE", "CLASS", "SORT-STRING", "MAILER"}) {
+  for (std::string_view known : {"VERSION", "FN", "PRODID", "UID", "REV", "LABEL", "SOURCE", "NAME",
+                                 "PROFILE", "CLASS", "SORT-STRING", "MAILER"}) {
     if (name == known) return true;
   }
   return false;
@@ -265,26 +287,62 @@ PhoneKind phone_kind(const Property& property) {
   return PhoneKind::other;
 }
 
+constexpr PersonField comment_lines[] = {comment_line_1, comment_line_2, comment_line_3};
+
+// The label of the comment line a property stands in ("E-MAIL", "MOBILE", ...); nullopt for a
+// property that no labelled line holds by itself.
+std::optional<std::string_view> line_label(const Property& property) {
+  if (property.name == "TEL") return names_of(phone_kind(property)).label;
+  if (property.name == "EMAIL") return email_label;
+  if (property.name == "URL") return url_label;
+  if (property.name == "NICKNAME") return nickname_label;
+  return std::nullopt;
+}
+
+// The comment and the parts of a note of the given lengths in characters, each part after the
+// first set off by a space from what comes before; nullopt unless the lengths cut the text so.
+std::optional<std::vector<std::string>> note_parts(std::string_view text,
+                                                   const std::vector<int>& lengths) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (int length : lengths) {
+    if (length < 0 || (!parts.empty() && length == 0)) return std::nullopt;
+    if (!parts.empty() && at > 0) {
+      if (at >= text.size() || text[at] != ' ') return std::nullopt;
+      ++at;
+    }
+    std::string part = first_characters(text.substr(at), static_cast<std::size_t>(length));
+    if (character_count(part) != static_cast<std::size_t>(length)) return std::nullopt;
+    at += part.size();
+    parts.push_back(std::move(part));
+  }
+  if (at != text.size()) return std::nullopt;
+  return parts;
+}
+
 class CardReader {
  public:
   explicit CardReader(int line) { contact_.line = line; }
 
-  void take(const Property& property, LeftOut& left_out) {
+  void take(const Property& property) {
     const std::string& name = property.name;
     const std::string value = unescaped(property.value);
+    if (!property.binary() && take_labelled_line(property, value)) return;
     if (property.binary() || name == "PHOTO" || name == "LOGO" || name == "SOUND" ||
         name == "KEY") {
-      ++left_out.binary_values;
+      ++left_out_.binary_values;
     } else if (name == "N") {
       take_name(property.value);
     } else if (name == "FN") {
       take_once(contact_.full_name, value);
+    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+      take_once(contact_.kind, upper(value));
     } else if (name == "ORG") {
       take_once(contact_.company, component(split(property.value, ';', Grouping::escapes), 0));
     } else if (name == "TITLE") {
       take_once(contact_.title, value);
     } else if (name == "NOTE") {
-      contact_.note += (contact_.note.empty() ? "" : " ") + value;
+      take_note(property, value);
     } else if (name == "NICKNAME") {
       take_once(contact_.nickname, value);
     } else if (name == "BDAY") {
@@ -300,13 +358,18 @@ class CardReader {
     } else if (const std::optional<PersonField> own = own_field(name)) {
       if (!contact_.own[*own]) contact_.own[*own] = trim_trailing_spaces(value);
     } else if (name.starts_with("X-")) {
-      ++left_out.other_x_properties;
+      ++left_out_.other_x_properties;
     } else if (!about_the_card(name)) {
-      ++left_out.properties[name];
+      ++left_out_.properties[name];
     }
   }
 
-  Contact finish() { return std::move(contact_); }
+  // The card's contact; what the card held that no person keeps is added to `left_out`, unless
+  // the card is a group's, which is left out whole.
+  Contact finish(LeftOut& left_out) {
+    if (contact_.kind != "GROUP") left_out.add(left_out_);
+    return std::move(contact_);
+  }
 
  private:
   static std::optional<PersonField> own_field(std::string_view name) {
@@ -323,6 +386,44 @@ class CardReader {
   static void add_preferred(std::vector<std::string>& values, const std::string& value,
                             bool preferred) {
     values.insert(preferred ? values.begin() : values.end(), value);
+  }
+  // The comment line of the number (1-3) when it is not taken yet.
+  std::optional<std::string>* free_line(int number) {
+    if (number < 1 || number > 3) return nullptr;
+    std::optional<std::string>& line = contact_.own[comment_lines[number - 1]];
+    return line ? nullptr : &line;
+  }
+  // A value that names the one comment line it stands in goes back into that line.
+  bool take_labelled_line(const Property& property, const std::string& value) {
+    const std::optional<std::string_view> label = line_label(property);
+    const std::string text = trim_trailing_spaces(value);
+    if (!label || property.lines.size() != 1 || text.empty()) return false;
+    std::optional<std::string>* const line = free_line(property.lines.front());
+    if (!line) return false;
+    *line = std::string(*label) + ": " + text;
+    return true;
+  }
+  // A note that names the comment lines it goes on in gives the comment its first part and each
+  // of those lines a "NOTE:" part; any other note is the comment, to be fitted when placed.
+  void take_note(const Property& property, const std::string& value) {
+    std::optional<std::vector<std::string>> parts;
+    if (!property.lines.empty() && property.lengths.size() == property.lines.size() + 1) {
+      parts = note_parts(value, property.lengths);
+    }
+    std::vector<std::optional<std::string>*> lines;
+    for (int number : property.lines) {
+      std::optional<std::string>* const line = free_line(number);
+      if (!line || std::find(lines.begin(), lines.end(), line) != lines.end()) parts.reset();
+      lines.push_back(line);
+    }
+    if (!parts) {
+      contact_.note = joined({contact_.note, value}, " ");
+      return;
+    }
+    contact_.note = joined({contact_.note, parts->front()}, " ");
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      *lines[k] = std::string(note_label) + ": " + (*parts)[k + 1];
+    }
   }
   void take_name(std::string_view value) {
     const std::vector<std::string_view> parts = split(value, ';', Grouping::escapes);
@@ -341,6 +442,7 @@ class CardReader {
   }
 
   Contact contact_;
+  LeftOut left_out_;
 };
 
 bool is(const Property& property, std::string_view name, std::string_view value) {
@@ -365,7 +467,7 @@ bool decode_value(Property& property) {
 }  // namespace
 
 ReadResult read_vcards(std::string_view file, const ContactSink& sink) {
-  const Utf8Text utf8 = checked_utf8(file);
+  const Utf8Text utf8 = checked_folded_utf8(file);
   if (!utf8.error.empty()) return {utf8.error, {}};
   Unfolder lines(utf8.text);
   LeftOut left_out;
@@ -393,11 +495,11 @@ ReadResult read_vcards(std::string_view file, const ContactSink& sink) {
           line_error(line.line, "BEGIN:VCARD inside the card of line " + std::to_string(card_line)),
           {}};
     } else if (is(*property, "END", "VCARD")) {
-      sink(card->finish());
+      sink(card->finish(left_out));
       ++cards;
       card.reset();
     } else {
-      card->take(*property, left_out);
+      card->take(*property);
     }
   }
   if (card) return {line_error(card_line, "the card has no END:VCARD"), {}};

@@ -144,6 +144,125 @@ TEST_F(VcardImport, AVcard40WithTelUris) {
                 {comment_line_2, "MOBILE: +46701234567"}}});
 }
 
+// The e-mail address and the mobile number of a phone's card come out as EMAIL and TEL for every
+// reader, and back into the same comment lines for ours.
+TEST_F(VcardImport, AnImportedEmailAndMobileNumberAreExportedAsTheirProperties) {
+  write_file(dir() / "phone.vcf",
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:Smith;John;;;\r\n"
+             "EMAIL:john@example.com\r\n"
+             "TEL;TYPE=CELL:+1 555 010 2030\r\n"
+             "END:VCARD\r\n");
+  ASSERT_EQ(zemconv({"import", "vcard", "phone.vcf"}).status, exit_refused);
+  const BookFiles book = BookFiles::in(dir());
+  expect_book({{{first_name, "John"},
+                {last_name, "Smith"},
+                {comment_line_1, "E-MAIL: john@example.com"},
+                {comment_line_2, "MOBILE: +1 555 010 2030"}}});
+
+  const testing::ConvRun exported = zemconv({"export", "vcard"});
+  EXPECT_EQ(exported.out,
+            "BEGIN:VCARD\r\n"
+            "VERSION:3.0\r\n"
+            "N:Smith;John;;;\r\n"
+            "FN:John Smith\r\n"
+            "TEL;TYPE=CELL;X-ZEM-LINE=2:+1 555 010 2030\r\n"
+            "EMAIL;TYPE=INTERNET;X-ZEM-LINE=1:john@example.com\r\n"
+            "END:VCARD\r\n");
+  std::filesystem::create_directory(dir() / "copy");
+  write_file(dir() / "copy" / "book.vcf", exported.out);
+  std::filesystem::current_path(dir() / "copy");
+  const testing::ConvRun imported = zemconv({"import", "vcard", "book.vcf"});
+  std::filesystem::current_path(dir());
+  EXPECT_EQ(imported.status, exit_success) << imported.err;
+  const BookFiles copy = BookFiles::in(dir() / "copy");
+  EXPECT_BYTES(copy.addresses, book.addresses);
+  EXPECT_BYTES(copy.comments, book.comments);
+  EXPECT_BYTES(copy.index, book.index);
+}
+
+// A group's card names its members, whose cards follow; a shop's card has a company and no name;
+// a phone writes the number as the name of a contact that has none.
+TEST_F(VcardImport, GroupsAreLeftOutAndCompanyCardsAreNamedAfterTheCompany) {
+  write_file(dir() / "mixed.vcf",
+             "BEGIN:VCARD\r\n"
+             "VERSION:4.0\r\n"
+             "KIND:group\r\n"
+             "FN:Book Club\r\n"
+             "MEMBER:urn:uuid:03a0e51f-d1aa-4385-8a53-e29025acd8af\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:Family\r\n"
+             "FN:Family\r\n"
+             "X-ADDRESSBOOKSERVER-KIND:group\r\n"
+             "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:b8767877-b4a1-4c70-9acc-505d3819e519\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:4.0\r\n"
+             "KIND:org\r\n"
+             "FN:ACME\r\n"
+             "EMAIL:info@acme.example\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:;;;;\r\n"
+             "FN:Corner Bakery & Café\r\n"
+             "ORG:Corner Bakery & Café;\r\n"
+             "TEL;TYPE=WORK:555-0142\r\n"
+             "X-ABShowAs:COMPANY\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:4.0\r\n"
+             "FN:Ann Lee\r\n"
+             "ORG:Acme\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "FN:+1 555-0100\r\n"
+             "TEL;TYPE=CELL:+1 555 0100\r\n"
+             "END:VCARD\r\n"
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:;;;;\r\n"
+             "END:VCARD\r\n");
+  const testing::ConvRun run = zemconv({"import", "vcard", "mixed.vcf"});
+  EXPECT_EQ(run.status, exit_refused);
+  EXPECT_EQ(run.out, "3 added, 4 refused\n");
+  EXPECT_EQ(run.err,
+            "zemconv: mixed.vcf: X- properties of other programs ignored: 1\n"
+            "mixed.vcf:1: Book Club: refused: a contact group (its members are cards of their own "
+            "in the file)\n"
+            "mixed.vcf:7: Family: refused: a contact group (its members are cards of their own in "
+            "the file)\n"
+            "mixed.vcf:20: Corner Bak: last name cut to 10 characters (\"ery & Café\" left out)\n"
+            "mixed.vcf:33: (no name): refused: neither a name nor a company\n"
+            "mixed.vcf:38: (no name): refused: neither a name nor a company\n");
+  expect_book(
+      {{{last_name, "ACME"}, {company, "ACME"}, {comment_line_1, "E-MAIL: info@acme.example"}},
+       {{last_name, "Corner Bak"}, {company, "Corner Bakery & Caf\x82"}, {work_phone, "555-0142"}},
+       {{first_name, "Ann"}, {last_name, "Lee"}, {company, "Acme"}}});
+}
+
+// The entry form refuses a name that a stored name begins with; the refusal says whose it is.
+TEST_F(VcardImport, ADuplicateNameIsRefusedWithThePersonWhoHoldsIt) {
+  put_file("ZEMADRS.FIL", testing::address_record({{first_name, "Jane"}, {last_name, "Doe"}}));
+  put_file("ZEMCOMMT.FIL", "");
+  put_file("ZEMSORT.FIL", adrs::testing::index_entry(1));
+  write_file(dir() / "short.vcf",
+             "BEGIN:VCARD\r\n"
+             "VERSION:3.0\r\n"
+             "N:Do;Ja;;;\r\n"
+             "FN:Ja Do\r\n"
+             "END:VCARD\r\n");
+  const testing::ConvRun run = zemconv({"import", "vcard", "short.vcf"});
+  EXPECT_EQ(run.status, exit_refused);
+  EXPECT_EQ(run.out, "0 added, 1 refused\n");
+  EXPECT_EQ(run.err,
+            "short.vcf:1: Ja Do: refused: duplicate name in file, already held by Jane Doe\n");
+}
+
 struct CardCase {
   const char* name;
   std::string properties;                       // between BEGIN:VCARD, N:X;Y and END:VCARD
@@ -220,6 +339,10 @@ TEST(VcardFields, EachPropertyFindsItsField) {
        {{title, std::string(20, 't')}, {company, "Ä" + std::string(19, 'o')}},
        {"title cut to 20 characters (\"tt\" left out)",
         "company cut to 20 characters (\"o\" left out)"}},
+      {"a value cut in its code page 437 form",
+       "TITLE:" + std::string(18, 't') + "\xE2\x80\xA6\r\n",
+       {{title, std::string(18, 't') + ".."}},
+       {"title cut to 20 characters (\".\" left out)"}},
       {"quoted-printable without a character set",
        "ORG;ENCODING=QUOTED-PRINTABLE:K=F6hn =\r\n& S=F6hne\r\n",
        {{company, "Köhn & Söhne"}}},
@@ -247,6 +370,28 @@ TEST(VcardFields, EachPropertyFindsItsField) {
       {"suite properties",
        "X-ZEM-SORT-CODE:AB\r\nX-ZEM-COMMENT-3:three\r\n",
        {{sort_code, "AB"}, {comment_line_3, "three"}}},
+      {"values that name their comment lines",
+       "TEL;TYPE=CELL;X-ZEM-LINE=3:+1 555 010 2030\r\nEMAIL;X-ZEM-LINE=2:a@b.c\r\n"
+       "URL;X-ZEM-LINE=1:http://x.se\r\nTEL;TYPE=VOICE;X-ZEM-LINE=1:111\r\n",
+       {{comment_line_1, "URL: http://x.se"},
+        {comment_line_2, "E-MAIL: a@b.c"},
+        {comment_line_3, "MOBILE: +1 555 010 2030"},
+        {work_phone, "111"}}},
+      {"a note that names the lines it goes on in",
+       "NOTE;X-ZEM-LINE=3,1;X-ZEM-LENGTHS=5,3,2:short one  x\r\n",
+       {{comment, "short"}, {comment_line_1, "NOTE:  x"}, {comment_line_3, "NOTE: one"}}},
+      {"note lengths that do not add up",
+       "NOTE;X-ZEM-LINE=2;X-ZEM-LENGTHS=5,9:short note\r\n",
+       {{comment, "short note"}}},
+      {"a line named twice by a note",
+       "NOTE;X-ZEM-LINE=2,2;X-ZEM-LENGTHS=1,1,1:a b c\r\n",
+       {{comment, "a b c"}}},
+      {"a line folded inside a character", "NOTE:Gr\xC3\r\n \xBCn\r\n", {{comment, "Gr\xC3\xBCn"}}},
+      {"a named line already taken, a line that is none",
+       "X-ZEM-COMMENT-1:kept\r\nEMAIL;X-ZEM-LINE=1:a@b.c\r\nURL;X-ZEM-LINE=4:http://x\r\n",
+       {{comment_line_1, "kept"},
+        {comment_line_2, "E-MAIL: a@b.c"},
+        {comment_line_3, "URL: http://x"}}},
   };
   for (const CardCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,10 +1,12 @@
 // Writing people as vCard 3.0. Address line 1 is the street of ADR; a line 2 that reads like
 // "CITY, ST 12345" or "12345 CITY" gives the locality, region and postal code, any other line 2
 // the extended address. A birth date that is a real MMDDYY date becomes BDAY in the 1900s, any
-// other is kept as typed in X-ZEM-BIRTH-DATE. Labelled comment lines go back into the properties
-// they came from. Each card is read back as an import would read it; where that would not give
-// the person exactly, the comment lines are written as X-ZEM-COMMENT properties instead, and at
-// last the two address lines as the street's two lines, which always reads back exactly.
+// other is kept as typed in X-ZEM-BIRTH-DATE. Each labelled comment line is written as the
+// property it stands for (EMAIL, TEL, URL, NICKNAME, the rest of NOTE), the other comment lines as
+// X-ZEM-COMMENT properties. Each card is read back as an import would read it; where that would
+// not give the person exactly, those properties also name their comment lines (X-ZEM-LINE, and
+// X-ZEM-LENGTHS for where NOTE splits), and at last the two address lines are written as the
+// street's two lines, which always reads back exactly.
 #include <algorithm>
 
 #include "conv/formats.h"
@@ -51,7 +53,7 @@ void add_property(std::string& out, std::string_view name, const std::string& va
 
 // How a card is written, from the form other programs read best to the one that always reads
 // back exactly.
-enum class Form { labelled_lines, suite_lines, street_lines };
+enum class Form { plain, lines_named, street_lines };
 
 std::string address_property(const Person& person, Form form) {
   const std::string& line_1 = person[address_1];
@@ -67,9 +69,76 @@ std::string address_property(const Person& person, Form form) {
   return "ADR:;" + escaped(line_2) + ";" + escaped(line_1) + ";;;;";
 }
 
+constexpr PersonField comment_lines[] = {comment_line_1, comment_line_2, comment_line_3};
+
+// The comment lines of the person by what they hold: a labelled line with its number (1-3), or an
+// unlabelled one.
+struct NumberedLine {
+  int number = 0;
+  LabelledLine labelled;
+};
+struct CommentLines {
+  std::vector<NumberedLine> labelled;
+  std::vector<int> unlabelled;
+
+  std::vector<NumberedLine> of(LabelledLine::Kind kind) const {
+    std::vector<NumberedLine> lines;
+    std::copy_if(labelled.begin(), labelled.end(), std::back_inserter(lines),
+                 [&](const NumberedLine& line) { return line.labelled.kind == kind; });
+    return lines;
+  }
+};
+
+CommentLines comment_lines_of(const Person& person) {
+  CommentLines lines;
+  for (int k = 0; k < 3; ++k) {
+    const std::string& line = person[comment_lines[k]];
+    if (line.empty()) continue;
+    if (const std::optional<LabelledLine> labelled = labelled_line(line)) {
+      lines.labelled.push_back({k + 1, *labelled});
+    } else {
+      lines.unlabelled.push_back(k + 1);
+    }
+  }
+  return lines;
+}
+
+// The parameter that names the comment lines a property stands in, where the form names them.
+std::string line_parameter(Form form, const std::vector<int>& numbers) {
+  if (form == Form::plain || numbers.empty()) return "";
+  std::string parameter = ";X-ZEM-LINE=";
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    parameter += (k == 0 ? "" : ",") + std::to_string(numbers[k]);
+  }
+  return parameter;
+}
+
+void add_lines(std::string& out, const std::string& name, const std::vector<NumberedLine>& lines,
+               Form form) {
+  for (const NumberedLine& line : lines) {
+    add_property(out, name + line_parameter(form, {line.number}), line.labelled.value);
+  }
+}
+
+// NOTE holds the comment and the "NOTE:" lines after it, joined by spaces; where the form names
+// the lines, X-ZEM-LENGTHS gives the characters of the comment and of each line's part.
+void add_note(std::string& out, const std::string& comment_text,
+              const std::vector<NumberedLine>& note_lines, Form form) {
+  std::vector<std::string> parts = {comment_text};
+  std::vector<int> numbers;
+  std::string lengths = ";X-ZEM-LENGTHS=" + std::to_string(character_count(comment_text));
+  for (const NumberedLine& line : note_lines) {
+    parts.push_back(line.labelled.value);
+    numbers.push_back(line.number);
+    lengths += "," + std::to_string(character_count(line.labelled.value));
+  }
+  const std::string named = line_parameter(form, numbers);
+  add_property(out, "NOTE" + named + (named.empty() ? "" : lengths), joined(parts, " "));
+}
+
 void add_card(std::string& out, const Person& person, Form form) {
-  const LabelledLines lines =
-      form == Form::labelled_lines ? labelled_lines(person) : LabelledLines{};
+  using Kind = LabelledLine::Kind;
+  const CommentLines lines = comment_lines_of(person);
   add_line(out, "BEGIN:VCARD");
   add_line(out, "VERSION:3.0");
   add_line(out, "N:" + escaped(person[last_name]) + ";" + escaped(person[first_name]) + ";;;");
@@ -84,30 +153,22 @@ void add_card(std::string& out, const Person& person, Form form) {
   add_property(out, "TEL;TYPE=WORK", person[work_phone]);
   add_property(out, "TEL;TYPE=HOME", person[home_phone]);
   add_property(out, "TEL;TYPE=FAX", person[fax]);
-  for (const Phone& phone : lines.phones) {
-    add_property(out, "TEL;TYPE=" + std::string(names_of(phone.kind).vcard_type), phone.number);
+  for (const NumberedLine& phone : lines.of(Kind::phone)) {
+    add_lines(out, "TEL;TYPE=" + std::string(names_of(phone.labelled.phone).vcard_type), {phone},
+              form);
   }
-  for (const std::string& email : lines.emails) add_property(out, "EMAIL;TYPE=INTERNET", email);
+  add_lines(out, "EMAIL;TYPE=INTERNET", lines.of(Kind::email), form);
   if (const std::optional<std::string> date = iso_birth_date(person[birth_date])) {
     add_line(out, "BDAY:" + *date);
   } else {
     add_property(out, "X-ZEM-BIRTH-DATE", person[birth_date]);
   }
-  const std::string& comment_text = person[comment];
-  add_property(out, "NOTE",
-               comment_text + (comment_text.empty() || lines.note_rest.empty() ? "" : " ") +
-                   lines.note_rest);
-  for (const std::string& url : lines.urls) add_property(out, "URL", url);
-  add_property(out, "NICKNAME", lines.nickname);
+  add_note(out, person[comment], lines.of(Kind::note), form);
+  add_lines(out, "URL", lines.of(Kind::url), form);
+  add_lines(out, "NICKNAME", lines.of(Kind::nickname), form);
   add_property(out, "X-ZEM-SORT-CODE", person[sort_code]);
-  const PersonField comment_lines[] = {comment_line_1, comment_line_2, comment_line_3};
-  for (int k = 0; k < 3; ++k) {
-    const std::string& line = person[comment_lines[k]];
-    const bool unlabelled =
-        std::find(lines.unlabelled.begin(), lines.unlabelled.end(), line) != lines.unlabelled.end();
-    if (form != Form::labelled_lines || unlabelled) {
-      add_property(out, "X-ZEM-COMMENT-" + std::to_string(k + 1), line);
-    }
+  for (int number : lines.unlabelled) {
+    add_property(out, "X-ZEM-COMMENT-" + std::to_string(number), person[comment_lines[number - 1]]);
   }
   add_line(out, "END:VCARD");
 }
@@ -118,7 +179,7 @@ bool reads_back(const std::string& card, const Person& person) {
   const ReadResult result =
       read_vcards(card, [&](Contact&& contact) { read.push_back(place(contact)); });
   return result.error.empty() && result.notes.empty() && read.size() == 1 &&
-         read[0].notes.empty() && read[0].person.values == person.values;
+         read[0].notes.empty() && read[0].refusal.empty() && read[0].person.values == person.values;
 }
 
 }  // namespace
@@ -127,7 +188,7 @@ std::string people_as_vcard(const std::vector<Person>& people) {
   std::string out;
   for (const Person& person : people) {
     std::string card;
-    for (Form form : {Form::labelled_lines, Form::suite_lines, Form::street_lines}) {
+    for (Form form : {Form::plain, Form::lines_named, Form::street_lines}) {
       card.clear();
       add_card(card, person, form);
       if (reads_back(card, person)) break;

@@ -15,11 +15,6 @@
 namespace zem::e2e {
 namespace {
 
-// An events record: "MMDD", "HHMM" or four spaces, the text padded to 27.
-std::string event(std::string_view date, std::string_view time, std::string_view text) {
-  return std::string(date) + padded(time, 4) + padded(text, 27);
-}
-
 // The lines of a text, sorted: the peer keeps its own order.
 std::vector<std::string> sorted_lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -60,10 +55,10 @@ class CalcursePeer : public ::testing::Test {
 };
 
 TEST_F(CalcursePeer, TakesOurExportWithEachAppointmentOnItsDayAndEachTaskInItsTodoList) {
-  put_file(desk_ / "ZEMEVT26.FIL", event("1225", "0930", "Budget, plan; review") +
-                                       event("1226", "", "Fair all day") +
-                                       event("1231", "2330", "Year end"));
-  put_file(desk_ / "ZEMEVT91.FIL", event("0305", "1000", "Old meeting"));
+  put_file(desk_ / "ZEMEVT26.FIL", event_record("1225", "0930", "Budget, plan; review") +
+                                       event_record("1226", "", "Fair all day") +
+                                       event_record("1231", "2330", "Year end"));
+  put_file(desk_ / "ZEMEVT91.FIL", event_record("0305", "1000", "Old meeting"));
   put_file(desk_ / "ZEM-TODO.FIL", task_record("AB", "Call the printer", "122626", true) +
                                        task_record("", "Someday", "", false));
   const Output exported = zemconv("export ical > desk.ics");
@@ -102,13 +97,13 @@ TEST_F(CalcursePeer, OurImportTakesWhatItsExportWrites) {
             std::string::npos)
       << imported.text;
   const std::vector<std::string> records = {
-      event("1225", "0930", "Budget, plan"),
-      event("1226", "", "Fair"),
-      event("1228", "0800", "Staff meeting"),
-      event("1229", "1500", "Quarterly review with the p"),
+      event_record("1225", "0930", "Budget, plan"),
+      event_record("1226", "", "Fair"),
+      event_record("1228", "0800", "Staff meeting"),
+      event_record("1229", "1500", "Quarterly review with the p"),
   };
   EXPECT_EQ(sorted_records(file_bytes(desk_ / "ZEMEVT26.FIL")), records);
-  EXPECT_EQ(file_bytes(desk_ / "ZEMEVT90.FIL"), event("0423", "", "Birthday: Ann Smith"));
+  EXPECT_EQ(file_bytes(desk_ / "ZEMEVT90.FIL"), event_record("0423", "", "Birthday: Ann Smith"));
 
   const Output again = zemconv("import ical peer.ics");
   EXPECT_EQ(again.status, 1) << again.text;

@@ -20,6 +20,10 @@ std::string task_record(std::string_view initials, std::string_view task, std::s
                                       {jot::due_number, " 10315"}});
 }
 
+std::string event_record(std::string_view date, std::string_view time, std::string_view text) {
+  return std::string(date) + padded(time, 4) + padded(text, 27);
+}
+
 std::string person_record(std::string_view first_name, std::string_view last_name,
                           std::string_view sort_code) {
   return record_of(

@@ -27,6 +27,8 @@ using console::testing::padded;
 // not (never for deletion).
 std::string task_record(std::string_view initials, std::string_view task, std::string_view date,
                         bool completed);
+// An events record: the date "MMDD", the time "HHMM" or blank, the text (code page 437) padded.
+std::string event_record(std::string_view date, std::string_view time, std::string_view text);
 // A person's address record with the names and the sort code, the other fields blank.
 std::string person_record(std::string_view first_name, std::string_view last_name,
                           std::string_view sort_code);

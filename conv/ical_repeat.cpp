@@ -1,0 +1,388 @@
+// Following a repeating event from its start, one period of its rule (a day, a week, a month, a
+// year) after the other, through the days each period holds, until an occurrence that no EXDATE
+// takes away, the end of its COUNT or UNTIL, or 100 years after the start.
+#include "conv/ical_repeat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "console/dates.h"
+
+namespace conv {
+namespace {
+
+using Days = std::chrono::sys_days;
+
+constexpr int years_followed = 100;
+
+// The number of `count` digits at `at`, or -1 when they are not all digits.
+int number_at(std::string_view text, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t k = at; k < at + count; ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(text[k]))) return -1;
+    value = value * 10 + (text[k] - '0');
+  }
+  return value;
+}
+
+std::optional<console::Date> date_of(std::string_view value) {
+  if (value.size() != 8) return std::nullopt;
+  const console::Date date{number_at(value, 0, 4), number_at(value, 4, 2), number_at(value, 6, 2)};
+  if (!console::is_real_date(date)) return std::nullopt;
+  return date;
+}
+
+// "HHMMSS"; the seconds must be 00-60 (60: a leap second).
+std::optional<TimeOfDay> time_of(std::string_view value) {
+  if (value.size() != 6) return std::nullopt;
+  const TimeOfDay time{number_at(value, 0, 2), number_at(value, 2, 2)};
+  const int seconds = number_at(value, 4, 2);
+  if (time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59 || seconds < 0 ||
+      seconds > 60) {
+    return std::nullopt;
+  }
+  return time;
+}
+
+Days days_of(const console::Date& date) {
+  return Days{std::chrono::year{date.year} / date.month / date.day};
+}
+
+console::Date date_at(Days days) {
+  const std::chrono::year_month_day date{days};
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+auto order_of(const Moment& moment) {
+  return std::tie(moment.date, moment.time);
+}
+
+// An EXDATE without a time takes away every occurrence of its date.
+bool takes_away(const Moment& exdate, const Moment& occurrence) {
+  return exdate.date == occurrence.date &&
+         (!exdate.time || !occurrence.time || *exdate.time == *occurrence.time);
+}
+
+// UNTIL without a time ends with its whole day.
+bool after(const Moment& occurrence, const Moment& until) {
+  if (occurrence.date != until.date) return occurrence.date > until.date;
+  return occurrence.time && until.time && *occurrence.time > *until.time;
+}
+
+// The items of a list, split at each separator.
+std::vector<std::string_view> items_of(std::string_view list, char separator = ',') {
+  std::vector<std::string_view> items;
+  for (std::size_t end; (end = list.find(separator)) != std::string_view::npos;) {
+    items.push_back(list.substr(0, end));
+    list.remove_prefix(end + 1);
+  }
+  items.push_back(list);
+  return items;
+}
+
+std::optional<int> whole_number(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+enum class Frequency { daily, weekly, monthly, yearly };
+
+// The periods of each frequency in the years followed.
+constexpr int periods_followed(Frequency frequency) {
+  switch (frequency) {
+    case Frequency::daily:
+      return years_followed * 366;
+    case Frequency::weekly:
+      return years_followed * 53;
+    case Frequency::monthly:
+      return years_followed * 12;
+    case Frequency::yearly:
+      return years_followed;
+  }
+  return 0;
+}
+
+std::optional<Frequency> frequency_named(std::string_view name) {
+  if (name == "DAILY") return Frequency::daily;
+  if (name == "WEEKLY") return Frequency::weekly;
+  if (name == "MONTHLY") return Frequency::monthly;
+  if (name == "YEARLY") return Frequency::yearly;
+  return std::nullopt;
+}
+
+struct WeekdayRule {
+  int weekday;      // 0 for Sunday to 6 for Saturday
+  int ordinal = 0;  // the 2nd (2) or the last (-1) of the month; 0 for every one
+};
+
+struct Rule {
+  std::optional<Frequency> frequency;
+  int interval = 1;
+  std::optional<int> count;
+  std::optional<Moment> until;
+  int week_start = 1;  // Monday
+  std::vector<WeekdayRule> days;
+  std::vector<int> month_days;  // negative from the month's end: -1 is its last day
+  std::vector<int> months;
+};
+
+std::optional<int> weekday_named(std::string_view name) {
+  constexpr std::string_view names[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+  const auto found = std::find(std::begin(names), std::end(names), name);
+  if (found == std::end(names)) return std::nullopt;
+  return static_cast<int>(found - std::begin(names));
+}
+
+// "MO", "2TU", "-1FR".
+std::optional<WeekdayRule> weekday_rule_of(std::string_view text) {
+  if (text.size() < 2) return std::nullopt;
+  const std::optional<int> weekday = weekday_named(text.substr(text.size() - 2));
+  if (!weekday) return std::nullopt;
+  text.remove_suffix(2);
+  if (text.empty()) return WeekdayRule{*weekday};
+  if (text.starts_with('+')) text.remove_prefix(1);
+  const std::optional<int> ordinal = whole_number(text);
+  if (!ordinal || *ordinal == 0 || *ordinal < -5 || *ordinal > 5) return std::nullopt;
+  return WeekdayRule{*weekday, *ordinal};
+}
+
+// Each value of the list a number from `lowest` to `highest` but 0.
+bool read_numbers(std::string_view list, int lowest, int highest, std::vector<int>& numbers) {
+  for (std::string_view item : items_of(list)) {
+    if (item.starts_with('+')) item.remove_prefix(1);
+    const std::optional<int> number = whole_number(item);
+    if (!number || *number == 0 || *number < lowest || *number > highest) return false;
+    numbers.push_back(*number);
+  }
+  return true;
+}
+
+bool read_weekdays(std::string_view list, std::vector<WeekdayRule>& days) {
+  for (std::string_view item : items_of(list)) {
+    const std::optional<WeekdayRule> day = weekday_rule_of(item);
+    if (!day) return false;
+    days.push_back(*day);
+  }
+  return true;
+}
+
+bool read_part(std::string_view name, std::string_view value, Rule& rule) {
+  if (name == "FREQ") return (rule.frequency = frequency_named(value)).has_value();
+  if (name == "INTERVAL" || name == "COUNT") {
+    const std::optional<int> number = whole_number(value);
+    if (!number || *number < 1) return false;
+    if (name == "INTERVAL") rule.interval = *number;
+    if (name == "COUNT") rule.count = *number;
+    return true;
+  }
+  if (name == "UNTIL") return (rule.until = moment_of(value)).has_value();
+  if (name == "WKST") {
+    const std::optional<int> weekday = weekday_named(value);
+    rule.week_start = weekday.value_or(rule.week_start);
+    return weekday.has_value();
+  }
+  if (name == "BYMONTH") return read_numbers(value, 1, 12, rule.months);
+  if (name == "BYMONTHDAY") return read_numbers(value, -31, 31, rule.month_days);
+  if (name == "BYDAY") return read_weekdays(value, rule.days);
+  return false;
+}
+
+// The rule when every part is one it follows, in a combination it follows.
+std::optional<Rule> rule_of(std::string_view value) {
+  std::string text(value);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  Rule rule;
+  for (std::string_view part : items_of(text, ';')) {
+    const std::size_t equals = part.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    if (!read_part(part.substr(0, equals), part.substr(equals + 1), rule)) return std::nullopt;
+  }
+  if (!rule.frequency) return std::nullopt;
+  const bool counts_within_month = rule.frequency == Frequency::monthly ||
+                                   (rule.frequency == Frequency::yearly && !rule.months.empty());
+  const bool has_ordinal = std::any_of(rule.days.begin(), rule.days.end(),
+                                       [](const WeekdayRule& day) { return day.ordinal != 0; });
+  if ((has_ordinal && !counts_within_month) ||
+      (rule.frequency == Frequency::weekly && !rule.month_days.empty())) {
+    return std::nullopt;
+  }
+  return rule;
+}
+
+bool matches(const WeekdayRule& rule, const console::Date& date) {
+  if (console::weekday(date) != rule.weekday) return false;
+  if (rule.ordinal > 0) return (date.day - 1) / 7 + 1 == rule.ordinal;
+  if (rule.ordinal < 0) {
+    return (console::days_in_month(date.year, date.month) - date.day) / 7 + 1 == -rule.ordinal;
+  }
+  return true;
+}
+
+bool takes_weekday(const Rule& rule, const console::Date& date) {
+  return std::any_of(rule.days.begin(), rule.days.end(),
+                     [&](const WeekdayRule& day) { return matches(day, date); });
+}
+
+bool has_month_day(const std::vector<int>& month_days, const console::Date& date) {
+  const int from_end = date.day - console::days_in_month(date.year, date.month) - 1;
+  return std::any_of(month_days.begin(), month_days.end(),
+                     [&](int day) { return day == date.day || day == from_end; });
+}
+
+// Whether the rule takes the day within its period. Without BYDAY and BYMONTHDAY the start tells
+// the day: every day, its weekday each week, its day each month, its day and month each year.
+bool takes(const Rule& rule, const console::Date& start, const console::Date& date) {
+  const auto& months = rule.months;
+  if (!months.empty() && std::find(months.begin(), months.end(), date.month) == months.end()) {
+    return false;
+  }
+  if (!rule.month_days.empty()) {
+    return has_month_day(rule.month_days, date) && (rule.days.empty() || takes_weekday(rule, date));
+  }
+  if (!rule.days.empty()) return takes_weekday(rule, date);
+  switch (*rule.frequency) {
+    case Frequency::daily:
+      return true;
+    case Frequency::weekly:
+      return console::weekday(date) == console::weekday(start);
+    case Frequency::monthly:
+      return date.day == start.day;
+    case Frequency::yearly:
+      return date.day == start.day && (!months.empty() || date.month == start.month);
+  }
+  return false;
+}
+
+// The first and the last day of the period `step` periods after the one that holds the start.
+std::pair<Days, Days> period(Frequency frequency, const Rule& rule, const console::Date& start,
+                             int step) {
+  using std::chrono::days;
+  switch (frequency) {
+    case Frequency::daily:
+      return {days_of(start) + days{step}, days_of(start) + days{step}};
+    case Frequency::weekly: {
+      const int into_week = (console::weekday(start) - rule.week_start + 7) % 7;
+      const Days first = days_of(start) - days{into_week} + days{7 * step};
+      return {first, first + days{6}};
+    }
+    case Frequency::monthly: {
+      const int months = start.year * 12 + start.month - 1 + step;
+      const int year = months / 12, month = months % 12 + 1;
+      return {days_of({year, month, 1}),
+              days_of({year, month, console::days_in_month(year, month)})};
+    }
+    case Frequency::yearly:
+      return {days_of({start.year + step, 1, 1}), days_of({start.year + step, 12, 31})};
+  }
+  return {};
+}
+
+bool taken_away(const std::vector<Moment>& exdates, const Moment& occurrence) {
+  return std::any_of(exdates.begin(), exdates.end(),
+                     [&](const Moment& exdate) { return takes_away(exdate, occurrence); });
+}
+
+// The first occurrence of the rule after the start that no EXDATE takes away, if there is one
+// within the years followed.
+std::optional<Moment> first_left_by_rule(const Rule& rule, const Moment& start,
+                                         const std::vector<Moment>& exdates) {
+  const Frequency frequency = *rule.frequency;
+  int count = 1;  // the start
+  for (int number = 0; std::int64_t{number} * rule.interval <= periods_followed(frequency);
+       ++number) {
+    const auto [first, last] = period(frequency, rule, start.date, number * rule.interval);
+    for (Days day = std::max(first, days_of(start.date) + std::chrono::days{1}); day <= last;
+         day += std::chrono::days{1}) {
+      const Moment occurrence{date_at(day), start.time, start.utc};
+      if (!console::is_real_date(occurrence.date)) return std::nullopt;  // past the year 9999
+      if (!takes(rule, start.date, occurrence.date)) continue;
+      if (rule.until && after(occurrence, *rule.until)) return std::nullopt;
+      if (rule.count && ++count > *rule.count) return std::nullopt;
+      if (!taken_away(exdates, occurrence)) return occurrence;
+    }
+  }
+  return std::nullopt;
+}
+
+// The moments of every property of that name, or the first value that cannot be read.
+std::optional<std::string> read_moments(const IcalComponent& event, std::string_view name,
+                                        std::vector<Moment>& moments) {
+  for (const IcalProperty& property : event.properties) {
+    if (property.name != name) continue;
+    for (std::string_view value : items_of(property.value)) {
+      const std::optional<Moment> moment = moment_of(value.substr(0, value.find('/')));
+      if (!moment) return std::string(value);
+      moments.push_back(*moment);
+    }
+  }
+  return std::nullopt;
+}
+
+std::string unreadable(std::string_view name, std::string_view value) {
+  return std::string(name) + " \"" + std::string(value) + "\" is not a date or a date and time";
+}
+
+}  // namespace
+
+std::optional<Moment> moment_of(std::string_view value) {
+  Moment moment;
+  moment.utc = value.ends_with('Z') || value.ends_with('z');
+  if (moment.utc) value.remove_suffix(1);
+  const std::optional<console::Date> date = date_of(value.substr(0, 8));
+  if (!date) return std::nullopt;
+  moment.date = *date;
+  if (value.size() == 8) {
+    if (moment.utc) return std::nullopt;
+    return moment;
+  }
+  if (value[8] != 'T' && value[8] != 't') return std::nullopt;
+  moment.time = time_of(value.substr(9));
+  if (!moment.time) return std::nullopt;
+  return moment;
+}
+
+FirstOccurrence first_occurrence(const IcalComponent& event, const Moment& start) {
+  std::vector<Moment> exdates, rdates;
+  if (const auto value = read_moments(event, "EXDATE", exdates)) {
+    return {std::nullopt, unreadable("EXDATE", *value)};
+  }
+  if (const auto value = read_moments(event, "RDATE", rdates)) {
+    return {std::nullopt, unreadable("RDATE", *value)};
+  }
+  std::vector<Moment> left;
+  const IcalProperty* rrule = event.property("RRULE");
+  if (!taken_away(exdates, start)) {
+    left.push_back(start);
+  } else if (rrule) {
+    const std::optional<Rule> rule = rule_of(rrule->value);
+    if (!rule) {
+      return {std::nullopt, "its start is excluded (EXDATE) and its RRULE \"" + rrule->value +
+                                "\" is not one zemconv follows"};
+    }
+    if (const std::optional<Moment> next = first_left_by_rule(*rule, start, exdates)) {
+      left.push_back(*next);
+    }
+  }
+  for (const Moment& rdate : rdates) {
+    // An occurrence has the form of the start: a time when it has one, a date alone when not.
+    Moment occurrence = rdate;
+    if (!start.time || !rdate.time) occurrence.time = start.time, occurrence.utc = start.utc;
+    if (!taken_away(exdates, occurrence)) left.push_back(occurrence);
+  }
+  if (left.empty()) return {std::nullopt, "every occurrence is excluded (EXDATE)"};
+  return {
+      *std::min_element(left.begin(), left.end(),
+                        [](const Moment& a, const Moment& b) { return order_of(a) < order_of(b); }),
+      ""};
+}
+
+}  // namespace conv
