@@ -3,9 +3,9 @@
 // again, a restart, or the calendar).
 #include "adrs/adrs.h"
 
-#include "adrs/files.h"
 #include "console/console.h"
 #include "console/lifecycle.h"
+#include "desk_files/address_files.h"
 
 namespace adrs {
 namespace {
@@ -16,10 +16,10 @@ Next start_up(Adrs& book) {
   for (int n = 1; n <= 10; ++n) console::set_soft_key(n, "");
   console::set_colour(2, 0);
   console::clear_screen();
-  open_address_file();
-  open_index_file();
-  open_comment_file();
-  return repair_interrupted_change() ? run_reindex(book) : Next::menu;
+  desk::open_address_file();
+  desk::open_index_file();
+  desk::open_comment_file();
+  return desk::repair_interrupted_change() ? run_reindex(book) : Next::menu;
 }
 
 Next restart_address_book(Adrs& book) {

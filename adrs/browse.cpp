@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "adrs/adrs.h"
-#include "adrs/files.h"
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
+#include "desk_files/address_files.h"
 
 namespace adrs {
 namespace {
@@ -84,9 +84,10 @@ void write_person_line(Page& page, std::int64_t position) {
   console::locate(page.row, page.column);
   console::print_formatted("###", static_cast<double>(position));
   console::print_text("-");
-  console::print_text(shown_last_name(console::field(address_file_number, last_name)));
+  console::print_text(shown_last_name(console::field(desk::address_file_number, desk::last_name)));
   console::print_text(", ");
-  console::print_text(console::field(address_file_number, first_name), console::newline);
+  console::print_text(console::field(desk::address_file_number, desk::first_name),
+                      console::newline);
   ++page.row;
 }
 
@@ -100,11 +101,11 @@ void write_page_number(const Adrs& book, const Page& page) {
 // last one examined.
 std::int64_t list_people(Adrs& book, Page& page, std::int64_t position, std::int64_t last) {
   for (; position <= last; ++position) {
-    const std::int64_t record = entry_at(position);
+    const std::int64_t record = desk::entry_at(position);
     if (record == 0) continue;
-    console::read_record(address_file_number, record);
-    const std::string code = console::field(address_file_number, sort_code);
-    if (!matches_sort_code(code, book.sort_code_filter)) continue;
+    console::read_record(desk::address_file_number, record);
+    const std::string code = console::field(desk::address_file_number, desk::sort_code);
+    if (!desk::matches_sort_code(code, book.sort_code_filter)) continue;
     write_person_line(page, position);
     if (page.row <= last_line_row) continue;
     ++book.page_number;
@@ -155,7 +156,7 @@ Selection ask_selection(const Adrs& book, const Page& page) {
     if (answer.empty() && page.double_page_full()) return {Choice::next_double_page};
     const std::int64_t n = console::whole_number(console::number_of_text(answer));
     if (n == 0) return {Choice::menu};
-    const std::int64_t record = n > 0 ? entry_at(n) : 0;
+    const std::int64_t record = n > 0 ? desk::entry_at(n) : 0;
     if (record != 0) return {Choice::person, n, record};
     console::beep();
   }
@@ -169,7 +170,7 @@ Next run_browse(Adrs& book) {
   book.sort_code_filter = console::input_field("SORT CODE OR [CR]: ", console::newline);
   book.page_number = 0;
   draw_book_screen();
-  const std::int64_t last = address_count();
+  const std::int64_t last = desk::address_count();
   std::int64_t position = 1;
   for (;;) {
     Page page;

@@ -6,8 +6,8 @@
 
 #include "adrs/adrs.h"
 #include "adrs/adrs_testing.h"
-#include "adrs/files.h"
 #include "console/keys.h"
+#include "desk_files/address_files.h"
 
 namespace adrs {
 namespace {
@@ -31,9 +31,9 @@ BrowseRun browse(Session& session, const Keys& keys) {
   out.run = session.run(
       "ZEMADRS",
       [&] {
-        open_address_file();
-        open_index_file();
-        open_comment_file();
+        desk::open_address_file();
+        desk::open_index_file();
+        desk::open_comment_file();
         out.next = run_browse(out.book);
       },
       keys);
@@ -204,7 +204,7 @@ TEST(Browse, FortyOnePeopleFillADoublePageThenContinueOnPageThree) {
 // same. People in records 1000 to 1041 at the same index positions, the records before are free.
 TEST(Browse, FourDigitPositionsAreClearedForTheNextDoublePage) {
   Session session;
-  std::string addresses(999 * address_record_length, ' ');
+  std::string addresses(999 * desk::address_record_length, ' ');
   std::string entries;
   for (int i = 1; i <= 999; ++i) entries += testing::empty_index_entry();
   for (int record = 1000; record <= 1041; ++record) {

@@ -3,13 +3,15 @@
 #include "adrs/entry_form.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
-#include "adrs/files.h"
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
+#include "desk_files/additions.h"
+#include "desk_files/address_files.h"
 
 namespace adrs {
 namespace {
@@ -20,23 +22,23 @@ constexpr int label_column = 13;
 constexpr int value_column = 35;
 constexpr int first_form_row = 5;
 
-constexpr std::size_t form_rows = form_order.size();
+constexpr std::size_t form_rows = desk::form_order.size();
 
 std::size_t form_width(std::size_t row) {
-  return static_cast<std::size_t>(address_layout.width(form_order[row]));
+  return static_cast<std::size_t>(desk::address_layout.width(desk::form_order[row]));
 }
 
 // The label and the blanks that take it to the value column.
 std::string form_label(std::size_t row) {
-  std::string label(address_layout.label(form_order[row]));
+  std::string label(desk::address_layout.label(desk::form_order[row]));
   label.resize(value_column - label_column, ' ');
   return label;
 }
 
 constexpr std::array<const char*, 3> comment_prompts{"(1) ", "(2) ", "(3) "};
-constexpr std::array<CommentField, 3> comment_lines{comment_line_1, comment_line_2, comment_line_3};
-constexpr std::size_t comment_width = comment_layout.width(comment_line_1);
-constexpr std::string_view ten_spaces = "          ";
+constexpr std::array<desk::CommentField, 3> comment_lines{
+    desk::comment_line_1, desk::comment_line_2, desk::comment_line_3};
+constexpr std::size_t comment_width = desk::comment_layout.width(desk::comment_line_1);
 
 void print_at(int row, int column, std::string_view text) {
   console::locate(row, column);
@@ -66,7 +68,7 @@ void comment_rows(bool blank) {
     print_at(row, 5, std::string(1, glyph::double_upright));
     console::set_colour(15, 0);
     const std::string line = blank ? std::string(comment_width, ' ')
-                                   : console::field(comment_file_number, comment_lines[k]);
+                                   : console::field(desk::comment_file_number, comment_lines[k]);
     console::print_text(comment_prompts[k] + line);
     console::set_colour(15, 1);
     print_at(row, 74, std::string(1, glyph::double_upright));
@@ -74,7 +76,7 @@ void comment_rows(bool blank) {
 }
 
 void record_tab(const Adrs& book) {
-  const std::int64_t count = entry_count();
+  const std::int64_t count = desk::entry_count();
   print_at(
       2, 25,
       glyph::single_top_left + std::string(24, glyph::single_across) + glyph::single_top_right);
@@ -88,9 +90,10 @@ void record_tab(const Adrs& book) {
 
 void show_comment_lines(const Adrs& book) {
   console::set_colour(15, 0);
-  read_comments(book.current_record);
+  desk::read_comments(book.current_record);
   for (int k = 0; k < 3; ++k) {
-    print_at(19 + k, 6, comment_prompts[k] + console::field(comment_file_number, comment_lines[k]));
+    print_at(19 + k, 6,
+             comment_prompts[k] + console::field(desk::comment_file_number, comment_lines[k]));
   }
 }
 
@@ -109,8 +112,8 @@ void refuse_duplicate() {
   console::set_colour(15, 1);
   print_at(6, 48, "DUPLICATE NAME IN FILE.");
   console::set_colour(0, 7);
-  print_at(5, value_column, ten_spaces);
-  print_at(6, value_column, ten_spaces);
+  print_at(5, value_column, std::string(form_width(0), ' '));
+  print_at(6, value_column, std::string(form_width(1), ' '));
 }
 
 // The next record number needs five digits, which an index entry cannot hold.
@@ -122,11 +125,43 @@ void refuse_full_book() {
   console::wait_key();
 }
 
-void save_person(const Adrs& book, const std::array<std::string, form_rows>& answers) {
-  for (std::size_t k = 0; k < form_rows; ++k) {
-    console::set_field(address_file_number, form_order[k], answers[k]);
+using Answers = std::array<std::string, form_rows>;  // in the form's order
+
+desk::AddressValues in_record_order(const Answers& answers) {
+  desk::AddressValues values;
+  for (std::size_t k = 0; k < form_rows; ++k) values[desk::form_order[k]] = answers[k];
+  return values;
+}
+
+// The twelve answers with the empty-answer rules; none when the entry is abandoned. Adding checks
+// the names against `additions` and starts again at the first name on a duplicate.
+std::optional<Answers> read_answers(const desk::Additions* additions) {
+  const bool adding = additions != nullptr;
+  Answers stored;
+  if (!adding) {
+    for (std::size_t k = 0; k < form_rows; ++k) {
+      stored[k] = console::field(desk::address_file_number, desk::form_order[k]);
+    }
   }
-  console::write_record(address_file_number, book.current_record);
+  Answers answers;
+  for (std::size_t k = 0; k < form_rows;) {
+    answers[k] = ask_field(first_form_row + static_cast<int>(k), form_width(k));
+    if (answers[k].empty()) {
+      if (adding && k == 0) return std::nullopt;
+      answers[k] = adding ? std::string(form_width(k), ' ') : stored[k];
+    }
+    if (adding && k == 1 && additions->name_in_file(answers[0], answers[1])) {
+      refuse_duplicate();
+      k = 0;
+      continue;
+    }
+    ++k;
+  }
+  if (answers[0] == std::string(form_width(0), ' ') ||
+      answers[1] == std::string(form_width(1), ' ')) {
+    return std::nullopt;
+  }
+  return answers;
 }
 
 }  // namespace
@@ -135,7 +170,7 @@ void book_frame(const Adrs& book) {
   const bool editing = book.mode == Mode::edit;
   console::set_colour(2, 0);
   console::clear_screen();
-  if (editing) read_comments(book.current_record);
+  if (editing) desk::read_comments(book.current_record);
   console::set_colour(15, 1);
   print_at(3, 5, double_line(glyph::double_top_left, glyph::double_top_right));
   for (int row = 4; row <= 16; ++row) {
@@ -168,36 +203,18 @@ void show_form(const Adrs& book) {
     if (!editing) continue;
     if (k + 1 == form_rows) show_comment_lines(book);
     console::set_colour(0, 7);
-    print_at(row, value_column, console::field(address_file_number, form_order[k]));
+    print_at(row, value_column, console::field(desk::address_file_number, desk::form_order[k]));
   }
   console::set_colour(15, 1);
 }
 
 bool enter_person(const Adrs& book) {
-  const bool adding = book.mode == Mode::add;
-  std::array<std::string, form_rows> stored;
-  if (!adding) {
-    for (std::size_t k = 0; k < form_rows; ++k) {
-      stored[k] = console::field(address_file_number, form_order[k]);
-    }
+  const std::optional<Answers> answers = read_answers(nullptr);
+  if (!answers) return false;
+  for (std::size_t k = 0; k < form_rows; ++k) {
+    console::set_field(desk::address_file_number, desk::form_order[k], (*answers)[k]);
   }
-  std::array<std::string, form_rows> answers;
-  for (std::size_t k = 0; k < form_rows;) {
-    answers[k] = ask_field(first_form_row + static_cast<int>(k), form_width(k));
-    if (answers[k].empty()) {
-      if (adding && k == 0) return false;
-      answers[k] = adding ? std::string(form_width(k), ' ') : stored[k];
-    }
-    if (adding && k == 1 && name_in_file(answers[0], answers[1])) {
-      refuse_duplicate();
-      k = 0;
-      continue;
-    }
-    ++k;
-  }
-  if (answers[0] == ten_spaces || answers[1] == ten_spaces) return false;
-  if (adding) begin_addition(book.current_record);
-  save_person(book, answers);
+  console::write_record(desk::address_file_number, book.current_record);
   return true;
 }
 
@@ -205,30 +222,32 @@ void enter_comments(const Adrs& book) {
   const bool adding = book.mode == Mode::add;
   console::set_colour(15, 0);
   print_at(18, 35, "COMMENTS");
-  std::array<std::string, 3> lines;
+  desk::CommentLines lines;
   for (int k = 0; k < 3; ++k) {
     console::locate(19 + k, 6);
     lines[k] = console::input_line(comment_prompts[k]);
     if (lines[k].empty() && !adding)
-      lines[k] = console::field(comment_file_number, comment_lines[k]);
+      lines[k] = console::field(desk::comment_file_number, comment_lines[k]);
   }
-  for (int k = 0; k < 3; ++k) console::set_field(comment_file_number, comment_lines[k], lines[k]);
-  console::set_field(comment_file_number, comment_spare, "");
-  console::write_record(comment_file_number, book.current_record);
-  force_people_to_disk();
-  if (adding) comments_written(book.current_record);
+  desk::write_comments(book.current_record, lines);
+  desk::force_people_to_disk();
+  if (adding) desk::comments_written(book.current_record);
 }
 
 Next run_add(Adrs& book) {
   book.mode = Mode::add;
   book_frame(book);
-  book.current_record = allocate_record();
+  desk::Additions additions;
+  book.current_record = additions.next_record();
   show_form(book);
-  if (book.current_record > max_record_number) {
+  if (additions.book_full()) {
     refuse_full_book();
     return Next::menu;
   }
-  if (!enter_person(book)) return Next::menu;
+  const std::optional<Answers> answers = read_answers(&additions);
+  if (!answers) return Next::menu;
+  desk::begin_addition(book.current_record);
+  additions.add(in_record_order(*answers));
   enter_comments(book);
   return run_reindex(book);
 }

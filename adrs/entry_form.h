@@ -17,10 +17,10 @@ void book_frame(const Adrs& book);
 // of the address_record in the buffer and the comment lines of current_record (read again).
 void show_form(const Adrs& book);
 
-// Reads the twelve answers at column 35 (each asked again while longer than its field), applies
-// the empty-answer rules and the duplicate refusal of Mode::add, and writes the address_record at
-// current_record; in Mode::add this begins the addition's change (begin_addition), which the
-// re-indexing that follows ends. False when the entry was abandoned: nothing is written.
+// Mode::edit: reads the twelve answers at column 35 (each asked again while longer than its
+// field), keeps the stored value for an empty answer and writes the address_record at
+// current_record. False when the entry was abandoned: nothing is written. Adding (run_add) reads
+// them the same way, with the duplicate refusal, and adds the person as a new one.
 bool enter_person(const Adrs& book);
 
 // Reads the three comment lines on rows 19-21 (empty answers keep the stored lines except in

@@ -6,13 +6,13 @@
 #include <string_view>
 
 #include "adrs/adrs.h"
-#include "adrs/files.h"
 #include "console/console.h"
 #include "console/lifecycle.h"
 #include "console/line_entry.h"
 #include "console/printer.h"
 #include "console/record_file.h"
 #include "console/text.h"
+#include "desk_files/address_files.h"
 
 namespace adrs {
 namespace {
@@ -25,8 +25,8 @@ struct Listing {
   int line_count = 55;  // forces a header before the first position
 };
 
-std::string person_field(AddressField which) {
-  return console::field(address_file_number, which);
+std::string person_field(desk::AddressField which) {
+  return console::field(desk::address_file_number, which);
 }
 
 std::string trimmed(std::string_view text) {
@@ -69,16 +69,16 @@ void print_header(Adrs& book, Listing& listing) {
 
 void print_name_line(Listing& listing) {
   console::printer_tab(5);
-  console::printer_text(trimmed(person_field(last_name)));
+  console::printer_text(trimmed(person_field(desk::last_name)));
   console::printer_text(", ");
-  console::printer_text(person_field(first_name), console::newline);
+  console::printer_text(person_field(desk::first_name), console::newline);
   ++listing.line_count;
 }
 
 // The line counts only when the title is left out and the company stands alone.
 void print_title_line(Listing& listing) {
-  const std::string title_text = person_field(title);
-  const std::string company_text = person_field(company);
+  const std::string title_text = person_field(desk::title);
+  const std::string company_text = person_field(desk::company);
   if (blank_front(title_text, 5) && blank_front(company_text, 5)) return;
   console::printer_tab(10);
   console::printer_text(trimmed(title_text));
@@ -92,8 +92,8 @@ void print_title_line(Listing& listing) {
 }
 
 void print_address_line(Listing& listing) {
-  const std::string first_line = person_field(address_1);
-  const std::string second_line = person_field(address_2);
+  const std::string first_line = person_field(desk::address_1);
+  const std::string second_line = person_field(desk::address_2);
   if (blank_front(first_line, 5) && blank_front(second_line, 5)) return;
   console::printer_tab(10);
   console::printer_text(trimmed(first_line));
@@ -123,9 +123,9 @@ std::string dashed_phone(std::string_view phone) {
 // The work phone from column 10; the home phone beside it from column 40 or alone from column
 // 10; the fax after the home phone. Without a home phone the fax is not printed.
 void print_phone_lines(Listing& listing) {
-  const std::string work = person_field(work_phone);
-  const std::string home = person_field(home_phone);
-  const std::string fax_number = person_field(fax);
+  const std::string work = person_field(desk::work_phone);
+  const std::string home = person_field(desk::home_phone);
+  const std::string fax_number = person_field(desk::fax);
   int phone_column = 10;
   if (phone_present(work)) {
     console::printer_tab(10);
@@ -166,13 +166,13 @@ void print_person(Listing& listing) {
 
 void print_listing(Adrs& book) {
   Listing listing;
-  const std::int64_t positions = index_length();
+  const std::int64_t positions = desk::index_length();
   for (std::int64_t position = 1; position <= positions; ++position) {
     if (listing.line_count > header_due_after) print_header(book, listing);
-    const std::int64_t record = entry_at(position);
+    const std::int64_t record = desk::entry_at(position);
     if (record == 0) continue;
-    console::read_record(address_file_number, record);
-    if (!matches_sort_code(person_field(sort_code), book.sort_code_filter)) continue;
+    console::read_record(desk::address_file_number, record);
+    if (!desk::matches_sort_code(person_field(desk::sort_code), book.sort_code_filter)) continue;
     print_person(listing);
   }
   print_shift_out();
@@ -197,8 +197,8 @@ Next run_print(Adrs& book) {
   book = Adrs{};
   book.page_number = 1;
   console::set_printer_width("LPT1:", printer_width);
-  open_address_file();
-  open_index_file();
+  desk::open_address_file();
+  desk::open_index_file();
   if (!confirm_printing(book)) return Next::restart;
   console::locate(12, 49);
   console::set_colour(19, 0);

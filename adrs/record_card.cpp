@@ -4,10 +4,10 @@
 
 #include "adrs/adrs.h"
 #include "adrs/entry_form.h"
-#include "adrs/files.h"
 #include "console/console.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
+#include "desk_files/address_files.h"
 
 namespace adrs {
 namespace {
@@ -28,14 +28,14 @@ Step step(Adrs& book, int direction, std::int64_t count) {
   for (;;) {
     book.current_position += direction;
     if (book.current_position < 1 || book.current_position > count) return Step::off_the_index;
-    const std::int64_t record = entry_at(book.current_position);
+    const std::int64_t record = desk::entry_at(book.current_position);
     if (record != 0) {
-      console::read_record(address_file_number, record);
+      console::read_record(desk::address_file_number, record);
       book.current_record = record;
       book.mode = Mode::edit;
     }
-    const bool matches =
-        matches_sort_code(console::field(address_file_number, sort_code), book.sort_code_filter);
+    const bool matches = desk::matches_sort_code(
+        console::field(desk::address_file_number, desk::sort_code), book.sort_code_filter);
     if (!matches) continue;
     if (record == 0) return Step::not_shown;
     console::set_colour(15, 1);
@@ -50,12 +50,13 @@ Step step(Adrs& book, int direction, std::int64_t count) {
 // paging onto an empty entry, which leaves the person read before it on the card. 0 when no
 // entry names the person.
 std::int64_t position_of_person(const Adrs& book) {
-  if (entry_at(book.current_position) == book.current_record) return book.current_position;
+  if (desk::entry_at(book.current_position) == book.current_record) return book.current_position;
   for (std::int64_t position = book.current_position - 1; position >= 1; --position) {
-    if (entry_at(position) == book.current_record) return position;
+    if (desk::entry_at(position) == book.current_record) return position;
   }
-  for (std::int64_t position = book.current_position + 1; position <= index_length(); ++position) {
-    if (entry_at(position) == book.current_record) return position;
+  for (std::int64_t position = book.current_position + 1; position <= desk::index_length();
+       ++position) {
+    if (desk::entry_at(position) == book.current_record) return position;
   }
   return 0;
 }
@@ -66,7 +67,8 @@ void confirm_delete(const Adrs& book) {
   console::locate(21, 28);
   console::print_text("CONFIRM DELETE: [Y/N] ");
   const std::string answer = console::input_field("", console::newline);
-  if (answer == "Y" || answer == "y") delete_person(position_of_person(book), book.current_record);
+  if (answer == "Y" || answer == "y")
+    desk::delete_person(position_of_person(book), book.current_record);
 }
 
 // What one key did to the card: nothing, the card drawn anew (after an edit or a page turn onto a
@@ -104,7 +106,7 @@ CardKey answer_card_key(Adrs& book, const std::string& key, std::int64_t count) 
 Next run_card_keys(Adrs& book) {
   for (;;) {
     draw_key_line();
-    const std::int64_t count = entry_count();
+    const std::int64_t count = desk::entry_count();
     // Keys that leave the card as it stands are passed over until one redraws or leaves it.
     CardKey answer = CardKey::unchanged;
     while (answer == CardKey::unchanged) answer = answer_card_key(book, console::wait_key(), count);
@@ -116,7 +118,7 @@ Next run_card_keys(Adrs& book) {
 
 Next show_record_card(Adrs& book) {
   book.mode = Mode::edit;
-  console::read_record(address_file_number, book.current_record);
+  console::read_record(desk::address_file_number, book.current_record);
   book_frame(book);
   show_form(book);
   return run_card_keys(book);

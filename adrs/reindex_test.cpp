@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "adrs/adrs_testing.h"
-#include "adrs/files.h"
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/keys.h"
 #include "console/record_file.h"
+#include "desk_files/address_files.h"
 
 namespace adrs {
 namespace {
@@ -119,7 +119,7 @@ class ReindexMarks : public console::testing::LayerFixture {
   // The frames shown while re-indexing the book, up to the wait at "[CR] TO CONTINUE: ".
   std::vector<console::Frame> marks_for(int records) {
     put_file("ZEMADRS.FIL",
-             std::string(static_cast<std::size_t>(records) * address_record_length, 'A'));
+             std::string(static_cast<std::size_t>(records) * desk::address_record_length, 'A'));
     put_file("ZEMSORT.FIL", "");
     FrameRecorder recorder;
     console::Host host;
@@ -473,7 +473,7 @@ class RebuildIndex : public console::testing::LayerFixture {
   void SetUp() override {
     put_file("ZEMADRS.FIL", addresses_of({person("BO", "BAKER"), person("AL", "ADAMS")}));
     put_file("ZEMSORT.FIL", old_index);
-    open_address_file();
+    desk::open_address_file();
   }
   const std::string old_index = entries_of({1, 2}) + empty_index_entry();
 };
@@ -481,11 +481,11 @@ class RebuildIndex : public console::testing::LayerFixture {
 // While the people are read and ordered the old index stays as it was.
 TEST_F(RebuildIndex, OldIndexStaysWholeUntilTheNewOneIsComplete) {
   std::vector<std::string> seen;
-  rebuild_index([&](std::int64_t) { seen.push_back(file("ZEMSORT.FIL")); });
+  desk::rebuild_index([&](std::int64_t) { seen.push_back(file("ZEMSORT.FIL")); });
   EXPECT_EQ(seen, std::vector<std::string>(2, old_index));
   EXPECT_BYTES(file("ZEMSORT.FIL"), entries_of({2, 1}));
-  EXPECT_TRUE(console::file_open(index_file_number));
-  EXPECT_EQ(entry_at(1), 2);
+  EXPECT_TRUE(console::file_open(desk::index_file_number));
+  EXPECT_EQ(desk::entry_at(1), 2);
 }
 
 }  // namespace

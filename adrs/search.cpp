@@ -3,9 +3,9 @@
 #include <string>
 
 #include "adrs/adrs.h"
-#include "adrs/files.h"
 #include "console/console.h"
 #include "console/line_entry.h"
+#include "desk_files/address_files.h"
 
 namespace adrs {
 namespace {
@@ -29,7 +29,7 @@ Next run_search(Adrs& book) {
   const std::string name = ask_over_menu(15, "LAST NAME:            ");
   book.sort_code_filter = ask_over_menu(16, "SORT CODE:            ");
   book.mode = Mode::edit;
-  const Match match = find_first_match(name, book.sort_code_filter);
+  const desk::Match match = desk::find_first_match(name, book.sort_code_filter);
   if (match.position != 0) {
     book.current_position = match.position;
     book.current_record = match.record;

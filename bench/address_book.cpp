@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "adrs/adrs_testing.h"
-#include "adrs/files.h"
+#include "desk_files/address_files.h"
 
 namespace zem::bench {
 
@@ -28,8 +28,8 @@ std::string numbered(const char* letter, long number) {
   return text;
 }
 
-adrs::testing::PersonFixture person_added(int added, int people) {
-  adrs::testing::PersonFixture person;
+desk::testing::PersonFixture person_added(int added, int people) {
+  desk::testing::PersonFixture person;
   person.first_name = numbered("F", added);
   person.last_name = numbered("L", name_number(added, people));
   person.title = "MANAGER";
@@ -54,18 +54,18 @@ void write_address_book(const console::testing::Session& session, int people, st
   std::vector<std::int64_t> record_of_name(static_cast<std::size_t>(people) + 1, 0);
   for (int added = 1; added <= people; ++added) {
     const bool deleted = added == freed;
-    addresses += deleted ? std::string(adrs::address_record_length, ' ')
+    addresses += deleted ? std::string(desk::address_record_length, ' ')
                          : person_added(added, people).bytes();
-    comments += adrs::testing::comment_record("A COMMENT LINE");
+    comments += desk::testing::comment_record("A COMMENT LINE");
     if (deleted) continue;
     const long name = name_number(added, people);
     record_of_name[static_cast<std::size_t>(name)] = added;
   }
   std::string entries;
   for (const std::int64_t record : record_of_name) {
-    if (record != 0) entries += adrs::testing::index_entry(record);
+    if (record != 0) entries += desk::testing::index_entry(record);
   }
-  if (freed != 0) entries += adrs::testing::empty_index_entry();
+  if (freed != 0) entries += desk::testing::empty_index_entry();
   session.put_file("ZEMADRS.FIL", addresses);
   session.put_file("ZEMCOMMT.FIL", comments);
   session.put_file("ZEMSORT.FIL", entries);
@@ -75,9 +75,9 @@ Measured adrs_function_run(console::testing::Session& session, const console::te
                            const std::function<adrs::Next(adrs::Adrs&)>& function, Ending ending,
                            int repeats, const std::function<void()>& prepare) {
   const auto open_files = [] {
-    adrs::open_address_file();
-    adrs::open_index_file();
-    adrs::open_comment_file();
+    desk::open_address_file();
+    desk::open_index_file();
+    desk::open_comment_file();
   };
   Measured best{1e300, {}};
   for (int run = 0; run < repeats; ++run) {

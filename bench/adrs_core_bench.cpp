@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "adrs/adrs.h"
-#include "adrs/files.h"
 #include "bench/address_book.h"
 #include "bench/bench.h"
 #include "bench/launched_program.h"
@@ -21,6 +20,7 @@
 #include "console/record_file.h"
 #include "console/testing/session.h"
 #include "console/text.h"
+#include "desk_files/address_files.h"
 
 namespace zem::bench {
 namespace {
@@ -45,14 +45,14 @@ double best_ms(console::testing::Session& session, const std::function<void()>& 
 // The rebuild that counts, for every record, the smaller keys over the whole file and writes the
 // entry at that position: n x n record reads.
 void rebuild_n_by_n() {
-  console::close_file(adrs::index_file_number);
+  console::close_file(desk::index_file_number);
   console::delete_file("ZEMSORT.FIL");
-  adrs::open_index_file();
-  const std::int64_t count = adrs::address_count();
+  desk::open_index_file();
+  const std::int64_t count = desk::address_count();
   auto name_key = [](std::int64_t record) {
-    console::read_record(adrs::address_file_number, record);
-    return console::field(adrs::address_file_number, adrs::last_name) +
-           console::field(adrs::address_file_number, adrs::first_name);
+    console::read_record(desk::address_file_number, record);
+    return console::field(desk::address_file_number, desk::last_name) +
+           console::field(desk::address_file_number, desk::first_name);
   };
   const std::string blank(10, ' ');
   for (std::int64_t i = 1; i <= count; ++i) {
@@ -63,16 +63,16 @@ void rebuild_n_by_n() {
       const std::string other = name_key(j);
       if (other.substr(0, 10) != blank && console::compare_text(other, key) < 0) ++smaller;
     }
-    console::set_field(adrs::index_file_number, adrs::record_ref,
+    console::set_field(desk::index_file_number, desk::record_ref,
                        console::text_of_number(static_cast<double>(i)));
-    console::set_field(adrs::index_file_number, adrs::entry_spare, "");
-    console::write_record(adrs::index_file_number, smaller + 1);
+    console::set_field(desk::index_file_number, desk::entry_spare, "");
+    console::write_record(desk::index_file_number, smaller + 1);
   }
 }
 
 void rebuild_in_memory() {
-  console::close_file(adrs::index_file_number);
-  adrs::rebuild_index([](std::int64_t) {});
+  console::close_file(desk::index_file_number);
+  desk::rebuild_index([](std::int64_t) {});
 }
 
 std::string text(const char* format, double value) {

@@ -13,11 +13,11 @@
 
 #include "adrs/adrs.h"
 #include "adrs/adrs_testing.h"
-#include "adrs/files.h"
 #include "bench/address_book.h"
 #include "bench/bench.h"
 #include "console/error.h"
 #include "console/testing/session.h"
+#include "desk_files/address_files.h"
 
 namespace zem::bench {
 namespace {

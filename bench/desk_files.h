@@ -3,12 +3,19 @@
 // few entries a day, each spread over the year.
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
+#include "desk_files/desk_testing.h"
+
 namespace zem::bench {
+
+// A number of 0-99 as two digits.
+inline std::string two_digits(int value) {
+  return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
 
 inline constexpr int desk_tasks = 10'000;
 inline constexpr int desk_people = 9'999;
@@ -26,28 +33,30 @@ inline constexpr int everyday_appointments = 600;
 inline std::vector<std::filesystem::path> write_desk(const std::filesystem::path& dir,
                                                      int task_count, int people_count,
                                                      int appointment_count, bool task_on_each_day) {
-  const std::vector<std::filesystem::path> paths = {dir / "ZEM-TODO.FIL", dir / "ZEMADRS.FIL",
-                                                    dir / "ZEMEVT91.FIL"};
-  char record[256];
+  const std::vector<std::filesystem::path> paths = {dir / desk::task_file_name,
+                                                    dir / desk::address_file_name,
+                                                    dir / desk::events_file_name(1991)};
   std::ofstream tasks(paths[0], std::ios::binary | std::ios::trunc);
   for (int i = 0; i < task_count; ++i) {
-    std::snprintf(record, sizeof record, "%-10s%-70s%02d%02d91  %-2s%-38s",
-                  i % 7 == 0 ? "JS" : "MK", ("TASK NUMBER " + std::to_string(i + 1)).c_str(),
-                  1 + i % 12, 1 + (task_on_each_day ? i / 12 : i) % 28, i % 5 == 0 ? "Y" : "", "");
-    tasks.write(record, 128);
+    desk::testing::TaskFixture task = desk::testing::a_task(
+        i % 7 == 0 ? "JS" : "MK", "TASK NUMBER " + std::to_string(i + 1),
+        two_digits(1 + i % 12) + two_digits(1 + (task_on_each_day ? i / 12 : i) % 28) + "91");
+    task.subtract_mark = i % 5 == 0 ? "Y" : "";
+    tasks << task.bytes();
   }
   std::ofstream people(paths[1], std::ios::binary | std::ios::trunc);
   for (int i = 0; i < people_count; ++i) {
-    std::snprintf(record, sizeof record, "%-10s%-10s%-120s%02d%02d%02d%-55s",
-                  ("P" + std::to_string(i)).c_str(), ("PERSON" + std::to_string(i)).c_str(), "",
-                  1 + i % 12, 1 + (i / 12) % 28, 40 + i % 50, "");
-    people.write(record, 201);
+    desk::testing::PersonFixture person =
+        desk::testing::a_person("P" + std::to_string(i), "PERSON" + std::to_string(i));
+    person.birth_date =
+        two_digits(1 + i % 12) + two_digits(1 + (i / 12) % 28) + two_digits(40 + i % 50);
+    people << person.bytes();
   }
   std::ofstream events(paths[2], std::ios::binary | std::ios::trunc);
   for (int i = 0; i < appointment_count; ++i) {
-    std::snprintf(record, sizeof record, "%02d%02d%02d%02d%-27s", 1 + i % 12, 1 + (i / 12) % 28,
-                  8 + i % 10, (i * 5) % 60, ("MEETING " + std::to_string(i)).c_str());
-    events.write(record, 35);
+    events << desk::testing::event(two_digits(1 + i % 12) + two_digits(1 + (i / 12) % 28) +
+                                   two_digits(8 + i % 10) + two_digits((i * 5) % 60) + "MEETING " +
+                                   std::to_string(i));
   }
   return paths;
 }

@@ -9,7 +9,7 @@
 #include "bench/bench.h"
 #include "bench/launched_program.h"
 #include "console/testing/session.h"
-#include "zem/events.h"
+#include "desk_files/events.h"
 
 namespace zem::bench {
 namespace {
@@ -20,12 +20,12 @@ namespace fs = std::filesystem;
 void write_full_year(const fs::path& file) {
   std::ofstream events(file, std::ios::binary | std::ios::trunc);
   char record[64];
-  for (std::int64_t k = 0; k < max_event_records; ++k) {
+  for (std::int64_t k = 0; k < desk::max_event_records; ++k) {
     std::snprintf(record, sizeof record, "%02d%02d%02d%02dAPPOINTMENT %06lld WITH A LONG",
                   static_cast<int>(1 + k % 12), static_cast<int>(1 + k / 12 % 28),
                   static_cast<int>(k / 336 % 24), static_cast<int>(k % 60),
                   static_cast<long long>(k));
-    events.write(record, event_record_length);
+    events.write(record, desk::event_record_length);
   }
 }
 
@@ -53,7 +53,7 @@ ZEM_BENCHMARK(events_file_bound) {
   char reference[96];
   std::snprintf(reference, sizeof reference, "%.1f MB in a folder without files", none.peak_mb);
   report("zem peak memory on that file", full.peak_mb, "MB", reference);
-  fs::resize_file(file, fs::file_size(file) + event_record_length);
+  fs::resize_file(file, fs::file_size(file) + desk::event_record_length);
   const Launch past = launch_until(session.dir(), "Hit any key");
   report("zem launch to the error ending on a file of one record more", past.ms, "ms");
   fs::resize_file(file, std::uintmax_t{2} << 30);

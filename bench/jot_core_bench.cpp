@@ -17,8 +17,8 @@
 #include "console/error.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 
 namespace zem::bench {
 namespace {
@@ -31,11 +31,11 @@ constexpr int lines_per_page = 17;
 // Every record holds a task, so ADD searches the whole file; the initials run through 500 codes.
 void write_task_file(const std::filesystem::path& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  char record[jot::task_record_length + 1];
+  char record[desk::task_record_length + 1];
   for (int i = 0; i < task_records; ++i) {
     std::snprintf(record, sizeof record, "C%03d      TASK NUMBER %-58d%-6s%-42s",
                   i % distinct_codes, i + 1, "031591", "");
-    out.write(record, jot::task_record_length);
+    out.write(record, desk::task_record_length);
   }
 }
 
@@ -44,7 +44,7 @@ Measured best_of_runs(console::testing::Session& session, const console::testing
                       const std::function<void()>& work) {
   Measured best{1e300, {}};
   for (int run = 0; run < repeats; ++run) {
-    best = fastest(best, timed_program_run(session, "ZEMJOT", keys, jot::open_task_file, work));
+    best = fastest(best, timed_program_run(session, "ZEMJOT", keys, desk::open_task_file, work));
   }
   return best;
 }
@@ -86,13 +86,13 @@ ZEM_BENCHMARK(jot_core) {
   const double raw = plain_read_ms({path}, repeats);
   report("jot plain read of 100,000 task records", raw, "ms", "the file read in 64 KB blocks");
   const Measured layer_read = best_of_runs(session, {}, [] {
-    const std::int64_t count = jot::task_count();
-    for (std::int64_t r = 1; r <= count; ++r) console::read_record(jot::task_file_number, r);
+    const std::int64_t count = desk::task_count();
+    for (std::int64_t r = 1; r <= count; ++r) console::read_record(desk::task_file_number, r);
   });
   report("jot record-by-record read of the file", layer_read.ms, "ms",
          against(layer_read, raw, "-"));
 
-  const Measured free_slot = best_of_runs(session, {}, [] { jot::find_free_slot(); });
+  const Measured free_slot = best_of_runs(session, {}, [] { desk::find_free_slot(); });
   report("jot ADD free-slot search, no free slot", free_slot.ms, "ms",
          against(free_slot, raw, "within 10x"));
 

@@ -17,9 +17,9 @@
 #include "console/error.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
-#include "jot/done_file.h"
+#include "desk_files/done_file.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 
 namespace zem::bench {
 namespace {
@@ -35,11 +35,11 @@ constexpr int repeats = 3;
 // with `completed` every one is marked as completed.
 void write_task_file(const std::filesystem::path& path, int records, bool completed) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  char record[jot::task_record_length + 1];
+  char record[desk::task_record_length + 1];
   for (int i = 0; i < records; ++i) {
     std::snprintf(record, sizeof record, "JS        TASK NUMBER %-58d%-6s  %-2s%-6s%-32s", i + 1,
                   "010191", completed ? "Y" : "", " 10101", "");
-    out.write(record, jot::task_record_length);
+    out.write(record, desk::task_record_length);
   }
 }
 
@@ -50,7 +50,7 @@ Measured best_of_runs(Session& session, const Keys& keys, const std::function<vo
   Measured best{1e300, {}};
   for (int run = 0; run < repeats; ++run) {
     prepare();
-    best = fastest(best, timed_program_run(session, "ZEMJOT", keys, jot::open_task_file, work));
+    best = fastest(best, timed_program_run(session, "ZEMJOT", keys, desk::open_task_file, work));
   }
   return best;
 }
@@ -60,17 +60,17 @@ Measured best_of_runs(Session& session, const Keys& keys, const std::function<vo
 double plain_transfer_ms(const std::filesystem::path& dir) {
   const std::string done_path = (dir / "PLAIN-DONE").string();
   const std::string task_path = (dir / "PLAIN-TASK").string();
-  const std::string done_bytes(jot::done_record_length, 'D');
-  const std::string task_bytes(jot::task_record_length, ' ');
+  const std::string done_bytes(desk::done_record_length, 'D');
+  const std::string task_bytes(desk::task_record_length, ' ');
   const int done = ::open(done_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   const int task = ::open(task_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
   if (done < 0 || task < 0) throw std::runtime_error("cannot open the plain files");
   const auto start = Clock::now();
   for (int i = 0; i < moved_records; ++i) {
     const bool written =
-        ::pwrite(done, done_bytes.data(), done_bytes.size(), i * jot::done_record_length) > 0 &&
+        ::pwrite(done, done_bytes.data(), done_bytes.size(), i * desk::done_record_length) > 0 &&
         ::fdatasync(done) == 0 &&
-        ::pwrite(task, task_bytes.data(), task_bytes.size(), i * jot::task_record_length) > 0;
+        ::pwrite(task, task_bytes.data(), task_bytes.size(), i * desk::task_record_length) > 0;
     if (!written) throw std::runtime_error("plain transfer failed");
   }
   const double elapsed = milliseconds_since(start);
@@ -128,7 +128,7 @@ void bench_lists(Session& session) {
 void bench_transfer(Session& session) {
   const auto prepare = [&] {
     write_task_file(session.dir() / "ZEM-TODO.FIL", moved_records, true);
-    std::filesystem::remove(session.dir() / jot::done_file_name("03-05-1991"));
+    std::filesystem::remove(session.dir() / desk::done_file_name("03-05-1991"));
   };
   const auto subtract = [] {
     jot::Jot jot;

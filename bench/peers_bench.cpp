@@ -25,15 +25,15 @@
 #include <string_view>
 #include <vector>
 
-#include "adrs/files.h"
 #include "bench/address_book.h"
 #include "bench/bench.h"
 #include "bench/desk_files.h"
 #include "bench/launched_program.h"
 #include "console/testing/records.h"
 #include "console/testing/session.h"
-#include "jot/done_file.h"
-#include "jot/task_file.h"
+#include "desk_files/address_files.h"
+#include "desk_files/done_file.h"
+#include "desk_files/task_file.h"
 #include "tests/process/test_clock.h"
 
 namespace zem::bench {
@@ -270,21 +270,21 @@ constexpr int people = 9'999;
 
 // The people of our address file in abook's own file format, in record order.
 std::string abook_book(const fs::path& address_file) {
-  using adrs::address_layout;
+  using desk::address_layout;
   const std::string addresses = file_bytes(address_file);
   std::string book = "# abook addressbook file\n\n[format]\nprogram=abook\nversion=0.6.1\n\n";
   int item = 0;
-  for (std::size_t at = 0; at + adrs::address_record_length <= addresses.size();
-       at += adrs::address_record_length) {
-    const std::string_view record(addresses.data() + at, adrs::address_record_length);
+  for (std::size_t at = 0; at + desk::address_record_length <= addresses.size();
+       at += desk::address_record_length) {
+    const std::string_view record(addresses.data() + at, desk::address_record_length);
     const auto field = [&](int name) {
       return trimmed(console::testing::field_of(address_layout, record, name));
     };
-    if (field(adrs::last_name).empty()) continue;
-    book += "\n[" + std::to_string(item++) + "]\nname=" + field(adrs::first_name) + " " +
-            field(adrs::last_name) + "\naddress=" + field(adrs::address_1) +
-            "\ncity=" + field(adrs::address_2) + "\nphone=" + field(adrs::home_phone) +
-            "\nworkphone=" + field(adrs::work_phone) + "\nfax=" + field(adrs::fax) + "\n";
+    if (field(desk::last_name).empty()) continue;
+    book += "\n[" + std::to_string(item++) + "]\nname=" + field(desk::first_name) + " " +
+            field(desk::last_name) + "\naddress=" + field(desk::address_1) +
+            "\ncity=" + field(desk::address_2) + "\nphone=" + field(desk::home_phone) +
+            "\nworkphone=" + field(desk::work_phone) + "\nfax=" + field(desk::fax) + "\n";
   }
   return book;
 }
@@ -360,13 +360,13 @@ void write_calcurse_files(const fs::path& desk, const fs::path& folder) {
   write_file(folder / "apts", apts);
   const std::string tasks = file_bytes(desk / "ZEM-TODO.FIL");
   std::string todo;
-  for (std::size_t at = 0; at + jot::task_record_length <= tasks.size();
-       at += jot::task_record_length) {
-    const std::string_view record(tasks.data() + at, jot::task_record_length);
+  for (std::size_t at = 0; at + desk::task_record_length <= tasks.size();
+       at += desk::task_record_length) {
+    const std::string_view record(tasks.data() + at, desk::task_record_length);
     const bool done =
-        console::testing::field_of(jot::task_layout, record, jot::subtract_mark)[0] == 'Y';
+        console::testing::field_of(desk::task_layout, record, desk::subtract_mark)[0] == 'Y';
     todo += std::string(done ? "[-0] " : "[0] ") +
-            trimmed(console::testing::field_of(jot::task_layout, record, jot::task)) + "\n";
+            trimmed(console::testing::field_of(desk::task_layout, record, desk::task)) + "\n";
   }
   write_file(folder / "todo", todo);
 }
@@ -424,11 +424,11 @@ constexpr int moved_tasks = 3'000;
 // `completed` each marked as completed.
 std::string task_records(int count, bool completed) {
   std::string bytes;
-  char record[jot::task_record_length + 1];
+  char record[desk::task_record_length + 1];
   for (int n = 1; n <= count; ++n) {
     std::snprintf(record, sizeof record, "JS        TASK NUMBER %-58d%-6s  %-2s%-6s%-32s", n,
                   "010191", completed ? "Y" : "", " 10101", "");
-    bytes.append(record, jot::task_record_length);
+    bytes.append(record, desk::task_record_length);
   }
   return bytes;
 }
@@ -510,7 +510,7 @@ void report_subtract() {
   const KeysRun transfer{"S\r1\r\r" + std::string((moved_tasks - 1) / 17, '\r'), "Y\r", "EXIT"};
   const auto subtract = [&] {
     const double ms = keys_ms(zemjot, transfer);
-    if (fs::file_size(pad.dir() / "ZEMDON91.FIL") != moved_tasks * jot::done_record_length)
+    if (fs::file_size(pad.dir() / "ZEMDON91.FIL") != moved_tasks * desk::done_record_length)
       throw std::runtime_error("SUBTRACT did not move every task");
     return ms;
   };

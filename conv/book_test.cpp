@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "adrs/files.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
+#include "desk_files/address_files.h"
 
 namespace conv {
 namespace {
@@ -316,7 +316,7 @@ TEST_F(BookTest, ABookOf9999PeopleTakesNobodyBeyondItsFreeRecord) {
   for (int record = 1; record <= 9999; ++record) {
     addresses +=
         record == 5000
-            ? adrs::testing::blank_person()
+            ? desk::testing::blank_person()
             : address_record({{first_name, "P"}, {last_name, "N" + std::to_string(record)}});
   }
   put_file("ZEMADRS.FIL", addresses);
@@ -330,9 +330,9 @@ TEST_F(BookTest, ABookOf9999PeopleTakesNobodyBeyondItsFreeRecord) {
   EXPECT_EQ(run.err, "in.csv:3: NEW TWO: refused: the address book is full (9,999 people)\n");
   const std::string after = file("ZEMADRS.FIL");
   ASSERT_EQ(after.size(), addresses.size());
-  EXPECT_BYTES(after.substr(4999 * adrs::address_record_length, adrs::address_record_length),
+  EXPECT_BYTES(after.substr(4999 * desk::address_record_length, desk::address_record_length),
                address_record({{first_name, "NEW"}, {last_name, "ONE"}}));
-  EXPECT_EQ(file("ZEMSORT.FIL").size(), 9999u * adrs::index_entry_length);
+  EXPECT_EQ(file("ZEMSORT.FIL").size(), 9999u * desk::index_entry_length);
 }
 
 struct MalformedCase {
@@ -410,9 +410,9 @@ TEST_F(BookTest, TheBookInUseByAnotherProgramIsReportedAndLeftAlone) {
   book.put(dir());
   write_file(dir() / "in.csv", "first_name,last_name\r\nNEW,PERSON\r\n");
   const testing::FilesHeldElsewhere running([] {
-    adrs::open_address_file();
-    adrs::open_index_file();
-    adrs::open_comment_file();
+    desk::open_address_file();
+    desk::open_index_file();
+    desk::open_comment_file();
   });
   ASSERT_TRUE(running.opened());
   for (const std::vector<std::string>& args : {std::vector<std::string>{"import", "csv", "in.csv"},
@@ -443,7 +443,7 @@ TEST_F(BookTest, AnImportRepairsAChangeOfTheAddressBookCutShortBeforeIt) {
   const testing::ConvRun run = zemconv({"import", "csv", "in.csv"});
   EXPECT_EQ(run.out, "0 added, 1 refused\n");
   EXPECT_BYTES(BookFiles::in(dir()).index,
-               adrs::testing::index_entry(2) + adrs::testing::index_entry(1));
+               desk::testing::index_entry(2) + desk::testing::index_entry(1));
   EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMADRS.JNL"));
 }
 

@@ -31,7 +31,7 @@
 #include "conv/pad.h"
 #include "conv/query.h"
 #include "conv/utf8.h"
-#include "zem/events.h"
+#include "desk_files/events.h"
 
 namespace conv {
 namespace {
@@ -335,12 +335,12 @@ int import_events(const std::string& file, const std::string& text, std::ostream
     err << "zemconv: " << file << ": " << read.error << "; nothing was imported\n";
     return exit_failure;
   }
-  const ImportPlan plan = plan_import(read.events, today.year, zem::read_year_file);
+  const ImportPlan plan = plan_import(read.events, today.year, desk::read_year_file);
   if (!plan.refusal.empty()) {
     err << "zemconv: " << plan.refusal << "; nothing was imported\n";
     return exit_failure;
   }
-  zem::add_placed_appointments(plan.additions);
+  desk::add_placed_appointments(plan.additions);
   Report report(file, err);
   if (read.todos > 0) {
     report.file_notes(

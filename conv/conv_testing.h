@@ -13,13 +13,14 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "adrs/adrs_testing.h"
 #include "console/error.h"
 #include "conv/contact.h"
 #include "conv/conv.h"
 #include "conv/person.h"
+#include "desk_files/desk_testing.h"
 
 namespace conv::testing {
 
@@ -80,10 +81,10 @@ inline std::string value_of(const StoredPerson& person, PersonField field) {
 }
 
 inline std::string address_record(const StoredPerson& person) {
-  std::string bytes = adrs::testing::blank_person();
+  std::string bytes = desk::testing::blank_person();
   for (const auto& [field, value] : person) {
     if (field > sort_code) continue;
-    console::testing::put_field(adrs::address_layout, bytes, person_fields[field].record_field,
+    console::testing::put_field(desk::address_layout, bytes, person_fields[field].record_field,
                                 value);
   }
   return bytes;
@@ -95,11 +96,11 @@ inline BookFiles book_of(const std::vector<StoredPerson>& people,
   BookFiles files;
   for (const StoredPerson& person : people) {
     files.addresses += address_record(person);
-    files.comments += adrs::testing::comment_record(value_of(person, comment_line_1),
+    files.comments += desk::testing::comment_record(value_of(person, comment_line_1),
                                                     value_of(person, comment_line_2),
                                                     value_of(person, comment_line_3));
   }
-  for (std::int64_t record : index) files.index += adrs::testing::index_entry(record);
+  for (std::int64_t record : index) files.index += desk::testing::index_entry(record);
   return files;
 }
 
@@ -149,5 +150,21 @@ class FilesHeldElsewhere {
   pid_t pid_ = -1;
   bool opened_ = false;
 };
+
+// An events record: "MMDD", "HHMM" or four spaces, the text (code page 437), each padded.
+inline std::string event(std::string_view date, std::string_view time, std::string_view text) {
+  return console::testing::record_of(
+      desk::event_layout,
+      {{desk::event_date, date}, {desk::event_time, time}, {desk::event_text, text}});
+}
+
+// An iCalendar file of the events, and one event starting at a local time.
+inline std::string calendar_of(std::string_view events) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + std::string(events) + "END:VCALENDAR\r\n";
+}
+inline std::string vevent(std::string_view start, std::string_view summary) {
+  return "BEGIN:VEVENT\r\nDTSTART:" + std::string(start) + "\r\nSUMMARY:" + std::string(summary) +
+         "\r\nEND:VEVENT\r\n";
+}
 
 }  // namespace conv::testing

@@ -1,20 +1,17 @@
 // Reading the calendar, the scratch pad's tasks and the birthdays for the iCalendar export, each
-// file with its program's own layout.
+// file with its layout in desk_files/.
 #include "conv/desk_calendar.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 
 #include "console/cp437.h"
 #include "console/dates.h"
 #include "console/record_file.h"
 #include "conv/person.h"
-#include "jot/task_file.h"
-#include "zem/desk_dates.h"
-#include "zem/events.h"
-#include "zem/state.h"
-#include "zem/texts.h"
+#include "desk_files/birthdays.h"
+#include "desk_files/events.h"
+#include "desk_files/task_file.h"
 
 namespace conv {
 namespace {
@@ -30,13 +27,10 @@ std::optional<TimeOfDay> time_of(const std::string& hhmm) {
 
 // The years of the events files in the folder.
 std::vector<int> event_years(int clock_year) {
-  static const std::regex name("ZEMEVT([0-9]{2})\\.FIL");
   std::vector<int> years;
   for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    std::smatch digits;
-    const std::string file = entry.path().filename().string();
-    if (std::regex_match(file, digits, name)) {
-      years.push_back(console::full_year(std::stoi(digits[1]), clock_year));
+    if (const auto digits = desk::year_digits_of_events_file(entry.path().filename().string())) {
+      years.push_back(console::full_year(*digits, clock_year));
     }
   }
   return years;
@@ -46,13 +40,13 @@ std::vector<int> event_years(int clock_year) {
 std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) {
   std::vector<Appointment> appointments;
   for (int year : event_years(clock_year)) {
-    zem::YearFile file = zem::read_year_file(year);
+    desk::YearFile file = desk::read_year_file(year);
     if (!file.refusal.empty()) {
       refusal = std::move(file.refusal);
       return {};
     }
-    for (const zem::StoredAppointment& stored : file.appointments) {
-      const zem::Appointment& entry = stored.appointment;
+    for (const desk::StoredAppointment& stored : file.appointments) {
+      const desk::Appointment& entry = stored.appointment;
       appointments.push_back({{year, entry.month, entry.day},
                               time_of(entry.time),
                               console::cp437_to_utf8(entry.text)});
@@ -66,32 +60,30 @@ std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) 
 }
 
 std::vector<Task> all_tasks(int clock_year) {
-  if (!jot::open_task_file_to_read()) return {};
+  if (!desk::open_task_file_to_read()) return {};
   std::vector<Task> tasks;
-  const std::int64_t count = jot::task_count();
+  const std::int64_t count = desk::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    constexpr int file = jot::task_file_number;
+    constexpr int file = desk::task_file_number;
     console::read_record(file, record);
-    if (console::field(file, jot::task).starts_with("   ")) continue;
-    tasks.push_back({utf8_of(console::field(file, jot::initials)),
-                     utf8_of(console::field(file, jot::task)),
-                     console::read_mmddyy(console::field(file, jot::date), clock_year),
-                     console::field(file, jot::subtract_mark).starts_with('Y')});
+    if (desk::is_free_slot(console::field_view(file, desk::task))) continue;
+    tasks.push_back({utf8_of(console::field(file, desk::initials)),
+                     utf8_of(console::field(file, desk::task)),
+                     console::read_mmddyy(console::field(file, desk::date), clock_year),
+                     desk::is_marked(console::field_view(file, desk::subtract_mark))});
   }
-  console::close_file(jot::task_file_number);
+  console::close_file(desk::task_file_number);
   return tasks;
 }
 
 // The birthdays the calendar shows.
 std::vector<Birthday> all_birthdays(const console::Date& today) {
-  zem::Zem calendar;
-  calendar.today = today;
-  zem::read_desk_dates(calendar);
   std::vector<Birthday> birthdays;
-  for (const zem::Birthday& person : calendar.birthdays) {
-    birthdays.push_back({console::cp437_to_utf8(zem::birthday_name(calendar, person)),
-                         first_birthday(person.born, today)});
-  }
+  desk::walk_birthdays(
+      today.year, [&](const console::Date& born, std::string_view first, std::string_view last) {
+        birthdays.push_back({console::cp437_to_utf8(desk::birthday_name(first, last)),
+                             first_birthday(born, today)});
+      });
   return birthdays;
 }
 

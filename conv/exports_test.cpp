@@ -6,8 +6,8 @@
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
 #include "conv/utf8.h"
-#include "jot/jot_testing.h"
-#include "zem/events.h"
+#include "desk_files/desk_testing.h"
+#include "desk_files/events.h"
 
 namespace conv {
 namespace {
@@ -28,8 +28,8 @@ std::string cp437(std::string_view utf8) {
 
 std::string appointment(std::string_view date, std::string_view time, std::string_view text) {
   return console::testing::record_of(
-      zem::event_layout,
-      {{zem::event_date, date}, {zem::event_time, time}, {zem::event_text, cp437(text)}});
+      desk::event_layout,
+      {{desk::event_date, date}, {desk::event_time, time}, {desk::event_text, cp437(text)}});
 }
 
 // The text with the folds of iCalendar and vCard lines joined.
@@ -48,8 +48,8 @@ TEST_F(Exports, EveryExportWritesTheLettersOfCodePage437AsUtf8) {
                      {birth_date, "042360"}}},
                    {1})
       .put(dir());
-  put_file("ZEM-TODO.FIL", jot::testing::a_task("AB", cp437(letters), "031091").bytes());
-  put_file("ZEMDON91.FIL", jot::testing::done_record("AB", cp437(letters), "02-11-1991"));
+  put_file("ZEM-TODO.FIL", desk::testing::a_task("AB", cp437(letters), "031091").bytes());
+  put_file("ZEMDON91.FIL", desk::testing::done_record("AB", cp437(letters), "02-11-1991"));
   put_file("ZEMEVT91.FIL", appointment("0305", "0930", early) + appointment("0306", "", late));
 
   const std::string name = std::string(first) + " " + std::string(last);

@@ -1,6 +1,6 @@
 // zemconv's iCalendar export and import on the files of a folder: what the export takes from the
 // events files, the task file and the address book, what the import writes into the events files,
-// refuses and notes, the bound on an events file's length, and an import cut short at any step.
+// refuses and notes, and the bound on an events file's length.
 #include <gtest/gtest.h>
 
 #include "console/fault_injection.h"
@@ -10,25 +10,20 @@
 #include "conv/desk_calendar.h"
 #include "conv/ical.h"
 #include "conv/ical_events.h"
-#include "jot/jot_testing.h"
-#include "zem/zem_testing.h"
+#include "desk_files/desk_testing.h"
 
 namespace conv {
 namespace {
 
-using jot::testing::a_task;
+using desk::testing::a_task;
+using testing::calendar_of;
+using testing::event;
+using testing::vevent;
 using testing::zemconv;
 
 using IcalFolder = console::testing::LayerFixture;
 
-// An events record: "MMDD", "HHMM" or four spaces, the text (code page 437), each padded.
-std::string event(std::string_view date, std::string_view time, std::string_view text) {
-  return console::testing::record_of(
-      zem::event_layout,
-      {{zem::event_date, date}, {zem::event_time, time}, {zem::event_text, text}});
-}
-
-const std::string free_event = zem::testing::free_event();
+const std::string free_event = desk::testing::free_event();
 
 // Each event as "YYYYMMDD HHMM summary" ("----" for a whole day), with "yearly" when it repeats.
 std::vector<std::string> listed_events(const std::string& ical) {
@@ -71,9 +66,9 @@ TEST_F(IcalFolder, ExportTakesEveryEventsFileTheTasksAndTheBirthdays) {
                                event("0305", "0930", "Budget, plan"));
   put_file("ZEMEVT92.FIL", event("0102", "1000", "New year meeting"));
   put_file("ZEMEVT9.FIL", event("0101", "1000", "not an events file"));
-  jot::testing::TaskFixture completed = a_task("AB", "Call the printer", "031091");
+  desk::testing::TaskFixture completed = a_task("AB", "Call the printer", "031091");
   completed.subtract_mark = "Y ";
-  put_file("ZEM-TODO.FIL", completed.bytes() + jot::testing::blank_task() +
+  put_file("ZEM-TODO.FIL", completed.bytes() + desk::testing::blank_task() +
                                a_task("", "Someday; maybe", "999999").bytes());
   testing::book_of({{{first_name, "Ann"}, {last_name, "Smith"}, {birth_date, "042360"}},
                     {{last_name, "Leap"}, {birth_date, "022940"}},
@@ -207,16 +202,7 @@ TEST_F(IcalFolder, AFileThatIsNotACalendarImportsNothing) {
 // An events file of one record more than a year's file can hold, in a hole after its first record.
 void put_too_long_file(const std::filesystem::path& path) {
   testing::write_file(path, event("0305", "0930", "Budget, plan"));
-  std::filesystem::resize_file(path, (zem::max_event_records + 1) * zem::event_record_length);
-}
-
-std::string calendar_of(std::string_view events) {
-  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + std::string(events) + "END:VCALENDAR\r\n";
-}
-
-std::string vevent(std::string_view start, std::string_view summary) {
-  return "BEGIN:VEVENT\r\nDTSTART:" + std::string(start) + "\r\nSUMMARY:" + std::string(summary) +
-         "\r\nEND:VEVENT\r\n";
+  std::filesystem::resize_file(path, (desk::max_event_records + 1) * desk::event_record_length);
 }
 
 TEST_F(IcalFolder, AnEventsFileLongerThanAYearCanHoldStopsTheImportAndTheExport) {
@@ -238,12 +224,12 @@ TEST_F(IcalFolder, AnEventsFileLongerThanAYearCanHoldStopsTheImportAndTheExport)
 
   EXPECT_FALSE(std::filesystem::exists(dir() / "ZEMEVT92.FIL"));
   EXPECT_EQ(std::filesystem::file_size(dir() / "ZEMEVT91.FIL"),
-            (zem::max_event_records + 1) * zem::event_record_length);
+            (desk::max_event_records + 1) * desk::event_record_length);
 }
 
 TEST_F(IcalFolder, ImportFillsAYearsFileUpToItsBound) {
   std::string nearly_full;
-  for (std::int64_t k = 1; k < zem::max_event_records; ++k) {
+  for (std::int64_t k = 1; k < desk::max_event_records; ++k) {
     nearly_full += event("0305", "0930", "Budget, plan");
   }
   put_file("ZEMEVT91.FIL", nearly_full);
@@ -258,53 +244,6 @@ TEST_F(IcalFolder, ImportFillsAYearsFileUpToItsBound) {
   EXPECT_EQ(run.err, "in.ics:3: Budget, plan: refused: already in the calendar\nin.ics:11" + full +
                          "in.ics:15" + full);
   EXPECT_BYTES(file("ZEMEVT91.FIL"), nearly_full + event("0307", "1000", "Fair"));
-}
-
-// The import stopped at each of its steps in turn, the program ending there or the disk then
-// holding only what was forced onto it: the calendar's next start finds either the files as they
-// were or every appointment of the import once, and no intent file.
-TEST(IcalPowerCut, AnImportCutShortIsFinishedAtTheNextStartOrNeverBegan) {
-  const std::string before = event("0305", "0930", "Budget, plan") + free_event + "0306";
-  const std::string after = event("0305", "0930", "Budget, plan") + event("0307", "", "Fair") +
-                            event("0311", "0800", "Staff meeting");
-  const std::string next_year = event("0102", "1000", "New year");
-  const std::string ics = calendar_of(
-      vevent("19910305T093000", "Budget, plan") + vevent("19920102T100000", "New year") +
-      "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19910307\r\nSUMMARY:Fair\r\nEND:VEVENT\r\n" +
-      vevent("19910311T080000", "Staff meeting"));
-  for (int cut_at = 1;; ++cut_at) {
-    bool finished = false;
-    for (const bool power_loss : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << "disk stopped at step " << cut_at
-                                        << (power_loss ? ", power lost" : ", crashed"));
-      console::testing::Session s;
-      s.put_file("ZEMEVT91.FIL", before);
-      s.put_file("in.ics", ics);
-      console::testing::PowerCut power(s.dir(), cut_at);
-      {
-        const auto old_dir = std::filesystem::current_path();
-        std::filesystem::current_path(s.dir());
-        const console::ScopedFaultHook stopped(power.hook());
-        zemconv({"import", "ical", "in.ics"});
-        std::filesystem::current_path(old_dir);
-      }
-      finished = !power.cut();
-      if (power_loss) power.restore_disk();
-      EXPECT_EQ(zem::testing::run_calendar(s, {}).error_line, "");
-      EXPECT_FALSE(s.has_file("ZEMEVT.JNL"));
-      if (s.has_file("ZEMEVT92.FIL")) {
-        EXPECT_BYTES(s.file("ZEMEVT91.FIL"), after);
-        EXPECT_BYTES(s.file("ZEMEVT92.FIL"), next_year);
-      } else {
-        EXPECT_BYTES(s.file("ZEMEVT91.FIL"), before);
-      }
-      if (::testing::Test::HasFailure()) return;
-    }
-    if (finished) {
-      EXPECT_GT(cut_at, 10);
-      return;
-    }
-  }
 }
 
 }  // namespace

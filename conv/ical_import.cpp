@@ -52,8 +52,8 @@ std::string stored_text(const ImportedEvent& event, Outcome& outcome) {
   if (!replaced.empty()) {
     outcome.notes.push_back(when_of(event) + ": " + replaced + " replaced by \"?\"");
   }
-  if (text.size() > zem::event_text_length) {
-    text.resize(zem::event_text_length);
+  if (text.size() > desk::event_text_length) {
+    text.resize(desk::event_text_length);
     outcome.notes.push_back("text cut to 27 characters: \"" + console::cp437_to_utf8(text) + "\"");
   }
   text.erase(text.find_last_not_of(' ') + 1);
@@ -74,7 +74,7 @@ std::string refusal_of(const ImportedEvent& event, int clock_year) {
 // A year the import adds to: what its file holds, and the records of its appointments, stored
 // and added, by which an equal one is found.
 struct YearPlan {
-  zem::YearFile file;
+  desk::YearFile file;
   std::unordered_set<std::string> records;
   std::size_t added = 0;
 };
@@ -87,16 +87,16 @@ class Planner {
     Outcome outcome;
     outcome.refusal = refusal_of(event, clock_year_);
     if (!outcome.refusal.empty()) return outcome;
-    const zem::Appointment entry{event.date->month, event.date->day, time_field(event.time),
-                                 stored_text(event, outcome)};
+    const desk::Appointment entry{event.date->month, event.date->day, time_field(event.time),
+                                  stored_text(event, outcome)};
     YearPlan& year = plan_of(event.date->year);
     if (!year.file.refusal.empty()) return {year.file.refusal, {}};
-    std::string record_bytes = zem::event_record(entry);
+    std::string record_bytes = desk::event_record(entry);
     if (year.records.contains(record_bytes)) return {"already in the calendar", {}};
-    const std::int64_t record = zem::record_for_addition(year.file, year.added);
+    const std::int64_t record = desk::record_for_addition(year.file, year.added);
     if (record == 0) {
       return {"the events file of " + std::to_string(event.date->year) + " is full (" +
-                  std::to_string(zem::max_event_records) + " appointments)",
+                  std::to_string(desk::max_event_records) + " appointments)",
               {}};
     }
     if (event.recurring) {
@@ -125,8 +125,8 @@ class Planner {
     if (found != years_.end()) return found->second;
     YearPlan& plan = years_[year];
     plan.file = stored_(year);
-    for (const zem::StoredAppointment& stored : plan.file.appointments) {
-      plan.records.insert(zem::event_record(stored.appointment));
+    for (const desk::StoredAppointment& stored : plan.file.appointments) {
+      plan.records.insert(desk::event_record(stored.appointment));
     }
     return plan;
   }
@@ -134,7 +134,7 @@ class Planner {
   int clock_year_;
   const StoredYear& stored_;
   std::map<int, YearPlan> years_;
-  std::vector<zem::PlacedAppointment> additions_;
+  std::vector<desk::PlacedAppointment> additions_;
 };
 
 }  // namespace

@@ -9,18 +9,18 @@
 
 #include "conv/book.h"
 #include "conv/ical_events.h"
-#include "zem/events.h"
+#include "desk_files/events.h"
 
 namespace conv {
 
 struct ImportPlan {
-  std::vector<Outcome> outcomes;                  // one per event, in the order of the events
-  std::vector<zem::PlacedAppointment> additions;  // what to add where, in the order of the events
+  std::vector<Outcome> outcomes;                   // one per event, in the order of the events
+  std::vector<desk::PlacedAppointment> additions;  // what to add where, in the order of the events
   std::string refusal;  // why an events file cannot be read; then nothing is to be added
 };
 
-// What the events file of a year holds (zem::read_year_file).
-using StoredYear = std::function<zem::YearFile(int year)>;
+// What the events file of a year holds (desk::read_year_file).
+using StoredYear = std::function<desk::YearFile(int year)>;
 
 // An event is refused when it has no readable start, when it is a birthday that the export wrote
 // from the address book, when its year lies outside the years the calendar's two-digit file names
@@ -29,7 +29,7 @@ using StoredYear = std::function<zem::YearFile(int year)>;
 // text. The summary takes its code page 437 form (with_cp437_characters), a longer one is cut, and
 // a repeating event gives its first occurrence; a character made "?", a cut and a repetition are
 // noted. `stored` is asked once for each year an event falls in;
-// the additions take the records zem::record_for_addition gives. A year whose file is refused
+// the additions take the records desk::record_for_addition gives. A year whose file is refused
 // refuses the whole import.
 ImportPlan plan_import(const std::vector<ImportedEvent>& events, int clock_year,
                        const StoredYear& stored);

@@ -9,8 +9,9 @@
 #include "console/record_file.h"
 #include "conv/csv.h"
 #include "conv/pad.h"
-#include "jot/done_file.h"
-#include "jot/task_file.h"
+#include "desk_files/done_file.h"
+#include "desk_files/events.h"
+#include "desk_files/task_file.h"
 
 namespace conv {
 namespace {
@@ -27,9 +28,9 @@ std::string text_of_field(int file, int field) {
 }
 
 // The columns of the task file's rows before the due number, and of the done-file's rows.
-constexpr std::array<int, 5> task_columns{jot::initials, jot::task, jot::date, jot::delete_mark,
-                                          jot::subtract_mark};
-constexpr std::array<int, 3> done_columns{jot::done_initials, jot::done_task, jot::done_date};
+constexpr std::array<int, 5> task_columns{desk::initials, desk::task, desk::date, desk::delete_mark,
+                                          desk::subtract_mark};
+constexpr std::array<int, 3> done_columns{desk::done_initials, desk::done_task, desk::done_date};
 
 template <std::size_t N, std::size_t M>
 std::vector<std::string> header_of(const console::RecordLayout<N>& layout,
@@ -51,12 +52,10 @@ std::vector<std::string> row_of(int file, std::int64_t record, const std::array<
 // while the scratch pad runs, even at its menu, when the done-file is not open. The task file and
 // the done-file are opened with their layouts; nothing is created.
 void lock_pad_files(std::string_view this_year, std::string_view done_year) {
-  if (std::filesystem::exists("ZEM-TODO.FIL")) jot::open_task_file();
+  if (std::filesystem::exists(desk::task_file_name)) desk::open_task_file();
   // The events file and the done-file are named after the last two characters of a date text.
-  if (std::filesystem::exists("ZEMEVT" + std::string(this_year) + ".FIL")) {
-    jot::open_events_file(this_year);
-  }
-  if (std::filesystem::exists(jot::done_file_name(done_year))) jot::open_done_file(done_year);
+  if (std::filesystem::exists(desk::events_file_name(this_year))) desk::hold_events_file(this_year);
+  if (std::filesystem::exists(desk::done_file_name(done_year))) desk::open_done_file(done_year);
 }
 
 // The due date as YYYY-MM-DD, the year by the suite's two-digit year rule; empty when the date
@@ -71,7 +70,7 @@ std::string iso_date(std::string_view typed_date, int clock_year) {
 
 // The due number without the leading space of its number text.
 std::string due_number_text() {
-  std::string text = text_of_field(jot::task_file_number, jot::due_number);
+  std::string text = text_of_field(desk::task_file_number, desk::due_number);
   if (text.starts_with(' ')) text.erase(0, text.find_first_not_of(' '));
   return text;
 }
@@ -79,32 +78,32 @@ std::string due_number_text() {
 }  // namespace
 
 std::string tasks_as_csv(std::string_view this_year, int clock_year) {
-  std::vector<std::string> header = header_of(jot::task_layout, task_columns);
-  header.emplace_back(jot::task_layout.name(jot::due_number));
+  std::vector<std::string> header = header_of(desk::task_layout, task_columns);
+  header.emplace_back(desk::task_layout.name(desk::due_number));
   header.emplace_back("due_date");
   std::string out = csv_record(header);
   lock_pad_files(this_year, this_year);
-  if (!console::file_open(jot::task_file_number)) return close_pad_files(out);
-  const std::int64_t count = jot::task_count();
+  if (!console::file_open(desk::task_file_number)) return close_pad_files(out);
+  const std::int64_t count = desk::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(jot::task_file_number, record);
-    if (console::field(jot::task_file_number, jot::task).starts_with("   ")) continue;
-    std::vector<std::string> row = row_of(jot::task_file_number, record, task_columns);
+    console::read_record(desk::task_file_number, record);
+    if (desk::is_free_slot(console::field_view(desk::task_file_number, desk::task))) continue;
+    std::vector<std::string> row = row_of(desk::task_file_number, record, task_columns);
     row.push_back(due_number_text());
-    row.push_back(iso_date(console::field(jot::task_file_number, jot::date), clock_year));
+    row.push_back(iso_date(console::field(desk::task_file_number, desk::date), clock_year));
     out += csv_record(row);
   }
   return close_pad_files(out);
 }
 
 std::string done_as_csv(std::string_view year_digits, std::string_view this_year) {
-  std::string out = csv_record(header_of(jot::done_layout, done_columns));
+  std::string out = csv_record(header_of(desk::done_layout, done_columns));
   lock_pad_files(this_year, year_digits);
-  if (!console::file_open(jot::done_file_number)) return close_pad_files(out);
-  const std::int64_t count = jot::done_count();
+  if (!console::file_open(desk::done_file_number)) return close_pad_files(out);
+  const std::int64_t count = desk::done_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(jot::done_file_number, record);
-    out += csv_record(row_of(jot::done_file_number, record, done_columns));
+    console::read_record(desk::done_file_number, record);
+    out += csv_record(row_of(desk::done_file_number, record, done_columns));
   }
   return close_pad_files(out);
 }

@@ -4,23 +4,24 @@
 
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
-#include "jot/jot_testing.h"
-#include "jot/task_file.h"
+#include "desk_files/desk_testing.h"
+#include "desk_files/events.h"
+#include "desk_files/task_file.h"
 
 namespace conv {
 namespace {
 
-using jot::testing::a_task;
-using jot::testing::blank_task;
-using jot::testing::done_record;
+using desk::testing::a_task;
+using desk::testing::blank_task;
+using desk::testing::done_record;
 using testing::zemconv;
 
 using PadExport = console::testing::LayerFixture;
 
 TEST_F(PadExport, TasksInRecordOrderWithoutTheFreeSlots) {
-  jot::testing::TaskFixture marked = a_task("ANN", "  indented caf\x82");
+  desk::testing::TaskFixture marked = a_task("ANN", "  indented caf\x82");
   marked.delete_mark = "Y ";
-  jot::testing::TaskFixture negative = a_task("BO", "after 1999", "010100", "-89989");
+  desk::testing::TaskFixture negative = a_task("BO", "after 1999", "010100", "-89989");
   negative.subtract_mark = "Y ";
   put_file("ZEM-TODO.FIL", a_task("JS", "Call \"Bob\", then fax", "122590", " 1225").bytes() +
                                blank_task() + a_task("X", "   looks free").bytes() +
@@ -76,8 +77,8 @@ TEST_F(PadExport, TheScratchPadAtItsMenuKeepsEveryExportOfItsFilesOut) {
   put_file("ZEM-TODO.FIL", a_task("JS", "Call").bytes());
   put_file("ZEMDON91.FIL", done_record("JS", "Budget", "02-11-1991"));
   const testing::FilesHeldElsewhere running([] {
-    jot::open_task_file();
-    jot::open_events_file("03-05-1991");
+    desk::open_task_file();
+    desk::hold_events_file("03-05-1991");
   });
   ASSERT_TRUE(running.opened());
   for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "done", "csv"},

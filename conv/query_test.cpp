@@ -3,17 +3,17 @@
 // and that neither creates or changes a file.
 #include <gtest/gtest.h>
 
-#include "adrs/files.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
-#include "jot/jot_testing.h"
-#include "zem/zem_testing.h"
+#include "desk_files/address_files.h"
+#include "desk_files/desk_testing.h"
 
 namespace conv {
 namespace {
 
-using jot::testing::a_task;
+using desk::testing::a_task;
+using testing::event;
 using testing::zemconv;
 
 class Query : public console::testing::LayerFixture {
@@ -42,18 +42,13 @@ class Query : public console::testing::LayerFixture {
   }
   // The task file, this year's events file and one of the year before.
   void put_pad_and_calendar() {
-    jot::testing::TaskFixture done = a_task("AL", "Pay Acme", "031491");
+    desk::testing::TaskFixture done = a_task("AL", "Pay Acme", "031491");
     done.subtract_mark = "Y ";
     put_file("ZEM-TODO.FIL", a_task("JS", "Call Caf\x82 Acme", "999999").bytes() +
-                                 jot::testing::blank_task() + done.bytes() +
+                                 desk::testing::blank_task() + done.bytes() +
                                  a_task("BO", "Order paper", "031591").bytes());
     put_file("ZEMEVT91.FIL", event("0306", "0930", "ACME visit") + event("0306", "", "Fair"));
     put_file("ZEMEVT90.FIL", event("1224", "", "Acme party"));
-  }
-  static std::string event(std::string_view date, std::string_view time, std::string_view text) {
-    return console::testing::record_of(
-        zem::event_layout,
-        {{zem::event_date, date}, {zem::event_time, time}, {zem::event_text, text}});
   }
 };
 
@@ -152,11 +147,11 @@ TEST_F(Query, ASearchChangesNothingAndAnEmptyFolderHoldsNoMatch) {
 TEST_F(Query, ASearchReadsBesideAnotherReader) {
   put_book();
   const testing::FilesHeldElsewhere reading([] {
-    adrs::open_address_file_to_read();
-    console::open_existing_record_file("ZEMSORT.FIL", adrs::index_file_number,
-                                       adrs::index_entry_length, true);
-    console::open_existing_record_file("ZEMCOMMT.FIL", adrs::comment_file_number,
-                                       adrs::comment_record_length, true);
+    desk::open_address_file_to_read();
+    console::open_existing_record_file("ZEMSORT.FIL", desk::index_file_number,
+                                       desk::index_entry_length, true);
+    console::open_existing_record_file("ZEMCOMMT.FIL", desk::comment_file_number,
+                                       desk::comment_record_length, true);
   });
   ASSERT_TRUE(reading.opened());
   EXPECT_EQ(zemconv({"query", "acme"}).status, exit_success);

@@ -249,7 +249,7 @@ TEST_F(VcardImport, GroupsAreLeftOutAndCompanyCardsAreNamedAfterTheCompany) {
 TEST_F(VcardImport, ADuplicateNameIsRefusedWithThePersonWhoHoldsIt) {
   put_file("ZEMADRS.FIL", testing::address_record({{first_name, "Jane"}, {last_name, "Doe"}}));
   put_file("ZEMCOMMT.FIL", "");
-  put_file("ZEMSORT.FIL", adrs::testing::index_entry(1));
+  put_file("ZEMSORT.FIL", desk::testing::index_entry(1));
   write_file(dir() / "short.vcf",
              "BEGIN:VCARD\r\n"
              "VERSION:3.0\r\n"

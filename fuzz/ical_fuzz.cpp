@@ -9,7 +9,7 @@
 #include "conv/ical.h"
 #include "conv/ical_events.h"
 #include "conv/ical_import.h"
-#include "zem/events.h"
+#include "desk_files/events.h"
 
 namespace {
 
@@ -32,11 +32,11 @@ void check_read(const conv::IcalEvents& read) {
 }
 
 void check_additions(const conv::ImportPlan& plan) {
-  for (const zem::PlacedAppointment& addition : plan.additions) {
-    const zem::Appointment& appointment = addition.appointment;
-    if (appointment.text.size() > zem::event_text_length) fault("a text past 27 characters");
-    if (!appointment.time.empty() && !zem::is_real_time(appointment.time)) fault("not a time");
-    const auto stored = zem::read_event_record(zem::event_record(appointment), addition.year);
+  for (const desk::PlacedAppointment& addition : plan.additions) {
+    const desk::Appointment& appointment = addition.appointment;
+    if (appointment.text.size() > desk::event_text_length) fault("a text past 27 characters");
+    if (!appointment.time.empty() && !desk::is_real_time(appointment.time)) fault("not a time");
+    const auto stored = desk::read_event_record(desk::event_record(appointment), addition.year);
     if (!stored || !(*stored == appointment)) fault("the record does not read back");
   }
 }
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const conv::IcalEvents read = conv::events_from_ical(text, local_as_utc);
   check_read(read);
-  check_additions(conv::plan_import(read.events, 1991, [](int) { return zem::YearFile{}; }));
+  check_additions(conv::plan_import(read.events, 1991, [](int) { return desk::YearFile{}; }));
   check_written(read);
   return 0;
 }

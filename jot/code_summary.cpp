@@ -8,8 +8,8 @@
 #include "console/console.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 
 namespace jot {
 namespace {
@@ -54,11 +54,11 @@ void write_heading() {
 }
 
 void count_codes(CodeTable& table) {
-  const std::int64_t count = task_count();
+  const std::int64_t count = desk::task_count();
   table.index.reserve(table_size);
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(task_file_number, record);
-    table.count(console::field(task_file_number, initials));
+    console::read_record(desk::task_file_number, record);
+    table.count(console::field(desk::task_file_number, desk::initials));
   }
 }
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "console/console.h"
+#include "desk_files/task_file.h"
 #include "jot/jot_testing.h"
-#include "jot/task_file.h"
 
 namespace jot {
 namespace {
@@ -97,7 +97,7 @@ TEST(CodeSummary, CodesAtThePrintMenusPromptLeadsToTheSummaryToo) {
   Next next = Next::menu;
   const auto r = s.run("ZEMJOT",
                        [&] {
-                         open_task_file();
+                         desk::open_task_file();
                          Jot jot;
                          jot.menu_position = print_position;
                          next = run_print_menu(jot);

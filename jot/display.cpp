@@ -9,8 +9,8 @@
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 #include "jot/task_list.h"
 
 namespace jot {
@@ -23,9 +23,9 @@ constexpr std::string_view final_prompt = "# TO EDIT OR [CR] TO CONTINUE: ";
 // The record in the buffer as one list line from the cursor: number, initials, task and the date
 // in brackets when there is one. Without a date the task runs to its full width.
 void write_list_line(std::int64_t record) {
-  const std::string task_text = task_field(task);
-  const std::string date_text = task_field(date);
-  const int initials_length = console::trimmed_length(task_field(initials));
+  const std::string task_text = task_field(desk::task);
+  const std::string date_text = task_field(desk::date);
+  const int initials_length = console::trimmed_length(task_field(desk::initials));
   int task_length = console::trimmed_length(task_text);
   if (task_length >= 57) task_length = 57 - initials_length;
   if (date_text.starts_with("   ")) task_length = 68 - initials_length;
@@ -62,7 +62,7 @@ Answer ask_record_number(int row, std::string_view prompt, std::int64_t count,
 }
 
 Next edit_record(Jot& jot, std::int64_t record) {
-  console::read_record(task_file_number, record);
+  console::read_record(desk::task_file_number, record);
   blank_work_rows(5, 24);
   console::locate(5, 1);
   jot.menu_position = late_list_position;  // the position the menu's state holds while editing
@@ -82,10 +82,10 @@ Next finish(Jot& jot, const Answer& answer) {
 }
 
 Next list_tasks(Jot& jot, const std::string& filter) {
-  const std::int64_t count = task_count();
+  const std::int64_t count = desk::task_count();
   int row = first_list_row;
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(task_file_number, record);
+    console::read_record(desk::task_file_number, record);
     if (!is_listed_task(filter)) continue;
     write_list_line(record);
     if (++row < page_full_row) continue;

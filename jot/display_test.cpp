@@ -232,7 +232,7 @@ TEST(Display, StrayBytesInTheFileNeitherFailNorChangeRecords) {
   odd.replace(1, 4, std::string("\0\x01\x0D\xFF", 4));
   odd.replace(10, 11, "\x07\x0A\x0D\x1B\xC9\xFEHIGH!");
   odd.replace(80, 6, std::string(6, '\0'));
-  const std::string two_records = odd + std::string(task_record_length, '\0');
+  const std::string two_records = odd + std::string(desk::task_record_length, '\0');
   s.put_file("ZEM-TODO.FIL", two_records + std::string(60, '\xFE'));
   const auto r = run_jot(s, {"D", "\r", "3\r", "\r", "A", "N\r", "NEW\r", "\r", "D", "CODES\r"});
   EXPECT_EQ(r.error_line, "");

@@ -11,8 +11,8 @@
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 #include "jot/task_list.h"
 
 namespace jot {
@@ -28,8 +28,8 @@ constexpr std::string_view deletion_question =
 // The list line: the task without its trailing spaces and at most 63 characters of it, the date
 // only when there is one and the task is shorter.
 void write_list_line(std::int64_t record) {
-  const std::string task_text = task_field(task);
-  const std::string date_text = task_field(date);
+  const std::string task_text = task_field(desk::task);
+  const std::string date_text = task_field(desk::date);
   const int task_length = std::min(console::trimmed_length(task_text), longest_listed_task);
   write_number_and_initials(record);
   console::print_text("-");
@@ -41,21 +41,21 @@ void write_list_line(std::int64_t record) {
 }
 
 void mark_for_deletion(std::int64_t record) {
-  console::read_record(task_file_number, record);
-  console::set_field(task_file_number, delete_mark, "Y ");
-  console::set_field(task_file_number, subtract_mark, "  ");
-  console::write_record(task_file_number, record);
+  console::read_record(desk::task_file_number, record);
+  console::set_field(desk::task_file_number, desk::delete_mark, "Y ");
+  console::set_field(desk::task_file_number, desk::subtract_mark, "  ");
+  console::write_record(desk::task_file_number, record);
 }
 
 // The blank records are forced onto the disk together before the restart.
 Next confirm_and_delete() {
-  if (confirm_marked_tasks(delete_mark, deletion_question) != "Y") return Next::restart;
-  const std::int64_t count = task_count();
+  if (confirm_marked_tasks(desk::delete_mark, deletion_question) != "Y") return Next::restart;
+  const std::int64_t count = desk::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(task_file_number, record);
-    if (is_marked(delete_mark)) write_blank_task(record);
+    console::read_record(desk::task_file_number, record);
+    if (is_marked(desk::delete_mark)) desk::write_blank_task(record);
   }
-  console::flush_to_disk(task_file_number);
+  console::flush_to_disk(desk::task_file_number);
   return Next::restart;
 }
 
@@ -75,7 +75,7 @@ Next mark_records(std::string answer, std::int64_t count) {
     console::print_text("/");
     answer = read_answer(accepts_enter_minus_one_or_record(count));
   } while (answer != "-1" && !answer.empty());
-  console::flush_to_disk(task_file_number);
+  console::flush_to_disk(desk::task_file_number);
   if (answer == "-1") return Next::restart;
   return confirm_and_delete();
 }
@@ -84,10 +84,10 @@ Next mark_records(std::string answer, std::int64_t count) {
 
 Next run_erase(Jot& /*jot*/) {
   const std::string filter = read_sort_code_below_frame();
-  const std::int64_t count = task_count();
+  const std::int64_t count = desk::task_count();
   int row = first_list_row;
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(task_file_number, record);
+    console::read_record(desk::task_file_number, record);
     if (!is_listed_task(filter)) continue;
     write_list_line(record);
     if (++row < page_full_row) continue;

@@ -180,7 +180,7 @@ TEST(Erase, ANumberOutsideTheFileSoundsTheBellAndIsReadAgainInPlace) {
     EXPECT_EQ(r.beeps, c.beeps);
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
                  c.first_marked
-                     ? numbered_tasks(1, "Y ") + numbered_tasks(3).substr(task_record_length)
+                     ? numbered_tasks(1, "Y ") + numbered_tasks(3).substr(desk::task_record_length)
                      : numbered_tasks(3));
   }
 }
@@ -213,8 +213,8 @@ TEST(Erase, MinusOneAtThePageOrWhileMarkingRestartsKeepingTheMarks) {
     std::string after;
   };
   const std::string marked_5 = numbered_tasks(4) +
-                               numbered_tasks(5, "Y ").substr(4 * task_record_length) +
-                               numbered_tasks(18).substr(5 * task_record_length);
+                               numbered_tasks(5, "Y ").substr(4 * desk::task_record_length) +
+                               numbered_tasks(18).substr(5 * desk::task_record_length);
   const Case cases[] = {
       {"at the page prompt", {"-1\r"}, numbered_tasks(18)},
       {"while marking from the page prompt", {"5\r", "-1\r"}, marked_5},
@@ -255,7 +255,7 @@ THE ITEMS ABOVE ARE MARKED FOR DELETION.  DELETE (Y/N) |
 |
 )");
   run_jot(s, erase_keys({"\r", "\r", "\r", "\r", "Y\r"}));
-  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), std::string(20 * task_record_length, ' '));
+  EXPECT_BYTES(s.file("ZEM-TODO.FIL"), std::string(20 * desk::task_record_length, ' '));
 }
 
 }  // namespace

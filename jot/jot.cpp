@@ -7,7 +7,8 @@
 #include "console/console.h"
 #include "console/glyphs.h"
 #include "console/lifecycle.h"
-#include "jot/task_file.h"
+#include "desk_files/events.h"
+#include "desk_files/task_file.h"
 #include "jot/transfer.h"
 
 namespace jot {
@@ -50,10 +51,10 @@ void start_up(Jot& jot) {
   jot = Jot{};
   jot.today_date = console::clock_day();
   jot.today = console::clock_date();
-  jot.today_number = today_number_of(jot.today);
+  jot.today_number = desk::today_number_of(jot.today);
   console::set_printer_width("LPT1:", 100);
-  open_task_file();
-  open_events_file(jot.today);
+  desk::open_task_file();
+  desk::hold_events_file(jot.today);
   finish_interrupted_transfer();
   console::clear_screen();
   draw_frame();

@@ -9,54 +9,18 @@
 
 #include "console/testing/records.h"
 #include "console/testing/session.h"
-#include "jot/done_file.h"
+#include "desk_files/desk_testing.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 
 namespace jot::testing {
 
 using console::testing::padded;
 
-// One task record as the scratch pad writes it.
-struct TaskFixture {
-  std::string initials;
-  std::string task;
-  std::string date;           // MMDDYY or empty
-  std::string due_number;     // as stored, e.g. " 1225"; empty = six spaces
-  std::string delete_mark;    // "Y " or empty
-  std::string subtract_mark;  // "Y " or empty
-
-  std::string bytes() const {
-    return console::testing::record_of(task_layout, {{jot::initials, initials},
-                                                     {jot::task, task},
-                                                     {jot::date, date},
-                                                     {jot::delete_mark, delete_mark},
-                                                     {jot::subtract_mark, subtract_mark},
-                                                     {jot::due_number, due_number}});
-  }
-};
-
-// A task with the given fields; the marks blank.
-inline TaskFixture a_task(std::string initials, std::string task, std::string date = "",
-                          std::string due_number = "") {
-  TaskFixture fixture;
-  fixture.initials = std::move(initials);
-  fixture.task = std::move(task);
-  fixture.date = std::move(date);
-  fixture.due_number = std::move(due_number);
-  return fixture;
-}
-
-inline std::string blank_task() {
-  return console::testing::blank_record(task_layout);
-}
-
-// A done record as SUBTRACT appends it: the task's initials and text, the date of the move.
-inline std::string done_record(std::string_view initials, std::string_view task,
-                               std::string_view done_date) {
-  return console::testing::record_of(
-      done_layout, {{done_initials, initials}, {done_task, task}, {jot::done_date, done_date}});
-}
+using desk::testing::a_task;
+using desk::testing::blank_task;
+using desk::testing::done_record;
+using desk::testing::task_file_of;
+using desk::testing::TaskFixture;
 
 // The colours of the scratch pad's screens: the frame, the menu bar and its highlight, the boxes
 // of the prompts, the lists and prompts.
@@ -84,13 +48,6 @@ inline constexpr std::string_view menu_waiting = R"(
 {h:   EXIT    }{g:  DISPLAY      ADD     LATE LIST    ERASE      PRINT     SUBTRACT    }|
 |*19
 )";
-
-// The task file as a run of records.
-inline std::string task_file_of(std::initializer_list<TaskFixture> tasks) {
-  std::string bytes;
-  for (const TaskFixture& t : tasks) bytes += t.bytes();
-  return bytes;
-}
 
 inline console::testing::RunResult run_jot(console::testing::Session& session,
                                            const console::testing::Keys& keys) {

@@ -10,8 +10,8 @@
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 #include "jot/task_list.h"
 
 namespace jot {
@@ -26,17 +26,17 @@ constexpr int listed_initials_width = 5;
 // real date not after today. The due number stays as stored but is not consulted: from 2000 on it
 // is negative and would hide every late task.
 bool is_late(const console::Date& today) {
-  const std::optional<console::Date> due = console::read_mmddyy(task_field(date), today.year);
+  const std::optional<console::Date> due = console::read_mmddyy(task_field(desk::date), today.year);
   return due && *due <= today;
 }
 
 void write_late_line(std::int64_t record) {
-  const std::string date_text = task_field(date);
+  const std::string date_text = task_field(desk::date);
   console::print_formatted("###", static_cast<double>(record));
   write_date(date_text, " ", " ", console::print_text, console::stay);
-  console::print_text(console::left_text(task_field(task), listed_task_width));
+  console::print_text(console::left_text(task_field(desk::task), listed_task_width));
   console::print_text(" ->");
-  console::print_text(console::left_text(task_field(initials), listed_initials_width),
+  console::print_text(console::left_text(task_field(desk::initials), listed_initials_width),
                       console::newline);
 }
 
@@ -47,14 +47,14 @@ Next run_late_list(Jot& jot) {
   console::print_text(heading, console::newline);
   console::print_text(std::string(79, '-'), console::newline);
   // Opened afresh, so the list reads the file as it stands on the disk.
-  console::close_file(task_file_number);
-  open_task_file();
-  const std::int64_t count = task_count();
+  console::close_file(desk::task_file_number);
+  desk::open_task_file();
+  const std::int64_t count = desk::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(task_file_number, record);
+    console::read_record(desk::task_file_number, record);
     if (is_late(jot.today_date)) write_late_line(record);
   }
-  console::close_file(task_file_number);
+  console::close_file(desk::task_file_number);
   console::print_text("", console::newline);
   console::print_text("", console::newline);
   console::input_field("[CR] FOR CALENDAR...", console::newline);

@@ -12,9 +12,9 @@
 #include "console/printer.h"
 #include "console/record_file.h"
 #include "console/text.h"
-#include "jot/done_file.h"
+#include "desk_files/done_file.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 #include "jot/task_list.h"
 
 namespace jot {
@@ -101,8 +101,8 @@ void print_scratch_pad_heading(const std::string& filter) {
 }
 
 void print_task_line(std::int64_t record) {
-  const std::string task_text = task_field(task);
-  const std::string date_text = task_field(date);
+  const std::string task_text = task_field(desk::task);
+  const std::string date_text = task_field(desk::date);
   const int task_length = console::trimmed_length(task_text);
   console::printer_formatted("###", static_cast<double>(record));
   console::printer_text("-");
@@ -128,11 +128,11 @@ void print_note_lines() {
 }
 
 std::string done_field(int index) {
-  return console::field(done_file_number, index);
+  return console::field(desk::done_file_number, index);
 }
 
 bool done_record_matches(const std::string& filter) {
-  return matches_sort_code(done_field(done_initials), filter);
+  return desk::matches_sort_code(done_field(desk::done_initials), filter);
 }
 
 void wait_for_enter(int row, int column) {
@@ -141,25 +141,25 @@ void wait_for_enter(int row, int column) {
 }
 
 void write_done_line() {
-  const std::string initials_text = done_field(done_initials);
+  const std::string initials_text = done_field(desk::done_initials);
   const int initials_length = console::trimmed_length(initials_text);
   const int task_width = std::min(60 - initials_length, longest_done_task);
   console::print_text("[");
-  console::print_text(done_field(done_date));
+  console::print_text(done_field(desk::done_date));
   console::print_text("]");
   console::print_text(" - [");
   console::print_text(console::left_text(initials_text, initials_length));
   console::print_text("]-");
-  console::print_text(console::left_text(done_field(done_task), task_width));
+  console::print_text(console::left_text(done_field(desk::done_task), task_width));
   console::print_text("  ", console::newline);
 }
 
 // The done-file on the screen, 17 lines to a page, each page closed by a red pause on row 24.
 Next display_done_file(const std::string& filter) {
   int line_count = first_line_count;
-  const std::int64_t count = done_count();
+  const std::int64_t count = desk::done_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(done_file_number, record);
+    console::read_record(desk::done_file_number, record);
     if (!done_record_matches(filter)) continue;
     write_done_line();
     if (++line_count < done_display_page_end) continue;
@@ -177,9 +177,9 @@ Next display_done_file(const std::string& filter) {
 }
 
 void print_done_line(std::int64_t record) {
-  const std::string initials_text = done_field(done_initials);
-  const std::string task_text = done_field(done_task);
-  const std::string date_text = done_field(done_date);
+  const std::string initials_text = done_field(desk::done_initials);
+  const std::string task_text = done_field(desk::done_task);
+  const std::string date_text = done_field(desk::done_date);
   const int task_length = std::min(console::trimmed_length(task_text), longest_done_task);
   console::printer_formatted("####", static_cast<double>(record));
   console::printer_text("-[");
@@ -200,9 +200,9 @@ Next print_done_file(const std::string& filter) {
   console::locate(10, 4);
   console::print_text("NOW PRINTING RECORD #");
   int line_count = first_line_count;
-  const std::int64_t count = done_count();
+  const std::int64_t count = desk::done_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(done_file_number, record);
+    console::read_record(desk::done_file_number, record);
     console::locate(10, 23);
     console::print_formatted("####", static_cast<double>(record));
     if (!done_record_matches(filter)) continue;
@@ -217,7 +217,7 @@ Next print_done_file(const std::string& filter) {
 Next run_done_file_report(const std::string& choice) {
   blank_rows_to_column_79(first_list_row, 23);
   console::locate(first_list_row, 1);
-  open_done_file(console::clock_date());
+  desk::open_done_file(console::clock_date());
   const std::string filter = read_sort_code_below_frame();
   if (choice == "3") return print_done_file(filter);
   return display_done_file(filter);
@@ -242,9 +242,9 @@ Next run_print_menu(Jot& jot) {
 Next print_scratch_pad(const std::string& sort_code_filter) {
   print_scratch_pad_heading(sort_code_filter);
   int line_count = first_line_count;
-  const std::int64_t count = task_count();
+  const std::int64_t count = desk::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(task_file_number, record);
+    console::read_record(desk::task_file_number, record);
     if (!is_listed_task(sort_code_filter)) continue;
     print_task_line(record);
     count_printed_line(line_count, scratch_pad_page_end);

@@ -11,9 +11,9 @@
 #include "console/lifecycle.h"
 #include "console/record_file.h"
 #include "console/text.h"
-#include "jot/done_file.h"
+#include "desk_files/done_file.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 #include "jot/task_list.h"
 #include "jot/transfer.h"
 
@@ -31,29 +31,30 @@ constexpr std::string_view transfer_question =
 void write_list_line(std::int64_t record) {
   write_number_and_initials(record);
   console::print_text("-");
-  console::print_text(console::left_text(task_field(task), listed_task_width), console::newline);
+  console::print_text(console::left_text(task_field(desk::task), listed_task_width),
+                      console::newline);
 }
 
 // Marking as completed clears a mark for deletion.
 void mark_as_completed(std::int64_t record) {
-  console::read_record(task_file_number, record);
-  console::set_field(task_file_number, delete_mark, "  ");
-  console::set_field(task_file_number, subtract_mark, "Y ");
-  console::write_record(task_file_number, record);
+  console::read_record(desk::task_file_number, record);
+  console::set_field(desk::task_file_number, desk::delete_mark, "  ");
+  console::set_field(desk::task_file_number, desk::subtract_mark, "Y ");
+  console::write_record(desk::task_file_number, record);
 }
 
 std::vector<std::int64_t> records_marked_as_completed() {
   std::vector<std::int64_t> records;
-  const std::int64_t count = task_count();
+  const std::int64_t count = desk::task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(task_file_number, record);
-    if (is_marked(subtract_mark)) records.push_back(record);
+    console::read_record(desk::task_file_number, record);
+    if (is_marked(desk::subtract_mark)) records.push_back(record);
   }
   return records;
 }
 
 Next confirm_and_transfer(const std::string& done_year) {
-  if (confirm_marked_tasks(subtract_mark, transfer_question) == "Y") {
+  if (confirm_marked_tasks(desk::subtract_mark, transfer_question) == "Y") {
     transfer_tasks(records_marked_as_completed(), done_year);
   }
   return Next::restart;
@@ -75,7 +76,7 @@ Next mark_records(std::string answer, std::int64_t count, const std::string& don
     console::print_text("/");
     answer = read_answer(accepts_numbers_up_to(count));
   } while (console::number_of_text(answer) > 0);
-  console::flush_to_disk(task_file_number);
+  console::flush_to_disk(desk::task_file_number);
   if (answer.empty()) return confirm_and_transfer(done_year);
   return Next::restart;
 }
@@ -89,16 +90,16 @@ void blank_list_rows() {
 
 Next run_subtract(Jot& /*jot*/) {
   const std::string done_year = console::right_text(console::clock_date(), 2);
-  open_done_file(done_year);
+  desk::open_done_file(done_year);
   const std::string filter = read_sort_code_below_frame();
-  const std::int64_t count = task_count();
+  const std::int64_t count = desk::task_count();
   std::int64_t next_record = 1;
   for (;;) {
     int row = first_list_row;
     std::int64_t last_listed = 0;
     while (row <= last_list_row && next_record <= count) {
       const std::int64_t record = next_record++;
-      console::read_record(task_file_number, record);
+      console::read_record(desk::task_file_number, record);
       if (!is_listed_task(filter)) continue;
       write_list_line(record);
       last_listed = record;

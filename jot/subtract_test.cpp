@@ -229,7 +229,7 @@ void expect_each_task_in_one_file(const Session& s, int moved) {
   for (int i = 1; i <= moved; ++i)
     done += done_record("JS", "TASK " + std::to_string(i), "03-05-1991");
   const std::string tasks = three_completed_tasks();
-  const auto blanked = static_cast<std::size_t>(moved) * task_record_length;
+  const auto blanked = static_cast<std::size_t>(moved) * desk::task_record_length;
   EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
   EXPECT_BYTES(s.file("ZEM-TODO.FIL"), std::string(blanked, ' ') + tasks.substr(blanked));
   EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
@@ -270,9 +270,9 @@ TEST(Subtract, AFailureDuringTheTransferIsFinishedAtTheNextStart) {
       const auto r = run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
       EXPECT_TRUE(r.error_line.starts_with(c.message)) << r.error_line;
     }
-    EXPECT_EQ((s.file("ZEMDON91.FIL").size() - earlier_done.size()) / done_record_length,
+    EXPECT_EQ((s.file("ZEMDON91.FIL").size() - earlier_done.size()) / desk::done_record_length,
               static_cast<std::size_t>(c.in_done_file));
-    const auto blanked = static_cast<std::size_t>(c.blanked) * task_record_length;
+    const auto blanked = static_cast<std::size_t>(c.blanked) * desk::task_record_length;
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
                  std::string(blanked, ' ') + three_completed_tasks().substr(blanked));
     const auto restarted_pad = run_jot(s, {});
@@ -302,7 +302,8 @@ TEST(Subtract, AnIntentFileOfThePreviousVersionIsFinishedWhetherTheMarksArrivedO
     s.put_file("ZEMDON91.FIL", done);
     s.put_file("ZEM-TODO.JNL", std::string(intent_of_the_previous_version));
     EXPECT_EQ(run_jot(s, {}).error_line, "");
-    EXPECT_BYTES(s.file("ZEM-TODO.FIL"), TaskFixture{}.bytes() + tasks.substr(task_record_length));
+    EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
+                 TaskFixture{}.bytes() + tasks.substr(desk::task_record_length));
     EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
     EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
   }
@@ -350,7 +351,7 @@ TEST(Subtract, TheNextStartBlanksOnlyTheTaskTheIntentFileRecorded) {
   }
   ASSERT_TRUE(s.has_file("ZEM-TODO.JNL"));
   const std::string tasks = completed(a_task("JS", "TASK 1", "041591", " 10415")).bytes() +
-                            three_completed_tasks().substr(task_record_length);
+                            three_completed_tasks().substr(desk::task_record_length);
   const std::string done = earlier_done + done_record("JS", "TASK 1", "03-05-1991");
   s.put_file("ZEM-TODO.FIL", tasks);
   s.put_file("ZEMDON91.FIL", done);

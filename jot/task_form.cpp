@@ -8,8 +8,8 @@
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 
 namespace jot {
 namespace {
@@ -31,8 +31,9 @@ struct TaskAnswers {
 };
 
 TaskAnswers stored_task() {
-  auto stored = [](TaskField f) { return console::field(task_file_number, f); };
-  return {stored(initials), stored(task), stored(date), stored(delete_mark), stored(subtract_mark)};
+  auto stored = [](desk::TaskField f) { return console::field(desk::task_file_number, f); };
+  return {stored(desk::initials), stored(desk::task), stored(desk::date), stored(desk::delete_mark),
+          stored(desk::subtract_mark)};
 }
 
 std::string read_field() {
@@ -61,38 +62,38 @@ std::string read_boxed(int row, Reader read) {
 // label takes the colours in force: green after the menu, bright white in edit mode and on every
 // second asking.
 template <typename DrawBox>
-std::string ask_from_label(int row, TaskField field, Reader read, DrawBox draw_box) {
+std::string ask_from_label(int row, desk::TaskField field, Reader read, DrawBox draw_box) {
   for (;;) {
     console::locate(row, 1);
-    console::print_text(task_layout.label(field));
+    console::print_text(desk::task_layout.label(field));
     draw_box();
     std::string answer = read_boxed(row, read);
-    if (answer.size() <= static_cast<std::size_t>(task_layout.width(field))) return answer;
+    if (answer.size() <= static_cast<std::size_t>(desk::task_layout.width(field))) return answer;
   }
 }
 
 // Three or more leading blanks would make the task look like a free slot to the next ADD.
 std::string without_free_slot_look(std::string answer) {
-  if (answer.starts_with("   ")) answer.erase(0, answer.find_first_not_of(' '));
+  if (desk::is_free_slot(answer)) answer.erase(0, answer.find_first_not_of(' '));
   return answer;
 }
 
 std::string ask_initials(bool edit, const TaskAnswers& stored) {
-  std::string answer = ask_from_label(initials_row, initials, read_field, [&] {
+  std::string answer = ask_from_label(initials_row, desk::initials, read_field, [&] {
     write_boxed(edit ? stored.initials : std::string(9, ' '));
   });
   return edit && answer.empty() ? stored.initials : answer;
 }
 
 std::string ask_task(bool edit, const TaskAnswers& stored) {
-  std::string answer = ask_from_label(task_row, task, read_whole_line, [&] {
+  std::string answer = ask_from_label(task_row, desk::task, read_whole_line, [&] {
     write_boxed(edit ? stored.task : std::string(69, ' '));
   });
   return edit && answer.empty() ? stored.task : without_free_slot_look(answer);
 }
 
 std::string ask_date(bool edit, const TaskAnswers& stored) {
-  std::string answer = ask_from_label(date_row, date, read_field, [&] {
+  std::string answer = ask_from_label(date_row, desk::date, read_field, [&] {
     write_boxed(std::string(6, ' '));
     console::set_colour(15, 0);
     console::print_text("    [MMDDYY]");
@@ -104,7 +105,7 @@ std::string ask_date(bool edit, const TaskAnswers& stored) {
 
 std::string ask_delete_mark(const TaskAnswers& stored) {
   console::locate(delete_row, 1);
-  console::print_text(task_layout.label(delete_mark));
+  console::print_text(desk::task_layout.label(desk::delete_mark));
   write_boxed(" ");
   console::locate(delete_row, answer_column);
   write_boxed(stored.delete_mark.substr(0, 1));
@@ -116,7 +117,7 @@ std::string ask_delete_mark(const TaskAnswers& stored) {
 
 std::string ask_subtract_mark(const TaskAnswers& stored) {
   console::locate(subtract_row, 1);
-  console::print_text(task_layout.label(subtract_mark));
+  console::print_text(desk::task_layout.label(desk::subtract_mark));
   write_boxed(" ");
   for (;;) {
     console::locate(subtract_row, answer_column);
@@ -129,29 +130,29 @@ std::string ask_subtract_mark(const TaskAnswers& stored) {
 // The due number as stored: the date number of a date whose value is above 0, else nothing.
 std::string due_number_text(const std::string& date_answer) {
   if (console::number_of_text(date_answer) <= 0) return "";
-  return console::text_of_number(due_number_of(date_answer));
+  return console::text_of_number(desk::due_number_of(date_answer));
 }
 
 // The record is forced onto the disk before the menu comes back, which shows the task as stored.
 void write_task(std::int64_t record, const TaskAnswers& answers) {
-  console::set_field(task_file_number, initials, answers.initials);
-  console::set_field(task_file_number, task, answers.task);
-  console::set_field(task_file_number, date, answers.date);
-  console::set_field(task_file_number, delete_mark, answers.delete_mark);
-  console::set_field(task_file_number, subtract_mark, answers.subtract_mark);
-  console::set_field(task_file_number, due_number, due_number_text(answers.date));
-  for (TaskField spare : {spare_a, spare_b, spare_c}) {
-    console::set_field(task_file_number, spare, "");
+  console::set_field(desk::task_file_number, desk::initials, answers.initials);
+  console::set_field(desk::task_file_number, desk::task, answers.task);
+  console::set_field(desk::task_file_number, desk::date, answers.date);
+  console::set_field(desk::task_file_number, desk::delete_mark, answers.delete_mark);
+  console::set_field(desk::task_file_number, desk::subtract_mark, answers.subtract_mark);
+  console::set_field(desk::task_file_number, desk::due_number, due_number_text(answers.date));
+  for (desk::TaskField spare : {desk::spare_a, desk::spare_b, desk::spare_c}) {
+    console::set_field(desk::task_file_number, spare, "");
   }
-  console::write_record(task_file_number, record);
-  console::flush_to_disk(task_file_number);
+  console::write_record(desk::task_file_number, record);
+  console::flush_to_disk(desk::task_file_number);
 }
 
 }  // namespace
 
 Next run_add(Jot& /*jot*/) {
   console::num_lock_on();
-  return run_task_form(FormMode::add, find_free_slot());
+  return run_task_form(FormMode::add, desk::find_free_slot());
 }
 
 Next run_task_form(FormMode mode, std::int64_t record) {

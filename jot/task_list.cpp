@@ -8,8 +8,8 @@
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/text.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 
 namespace jot {
 namespace {
@@ -56,10 +56,10 @@ void wipe_answer(int row, int column) {
 // The confirmation line: always 55 characters of the task as stored, the date whenever its first
 // three characters are not spaces.
 void write_confirmation_line(std::int64_t record) {
-  const std::string date_text = task_field(date);
+  const std::string date_text = task_field(desk::date);
   write_number_and_initials(record);
   console::print_text("-");
-  console::print_text(console::left_text(task_field(task), confirmed_task_width));
+  console::print_text(console::left_text(task_field(desk::task), confirmed_task_width));
   if (!date_text.starts_with("   "))
     write_date(date_text, " [", "] ", console::print_text, console::stay);
   console::print_text("", console::newline);
@@ -83,20 +83,20 @@ std::string read_sort_code_below_frame() {
 }
 
 std::string task_field(int index) {
-  return console::field(task_file_number, index);
+  return console::field(desk::task_file_number, index);
 }
 
 bool is_listed_task(std::string_view filter) {
-  return matches_sort_code(task_field(initials), filter) &&
-         !task_field(task).starts_with(hidden_task);
+  return desk::matches_sort_code(task_field(desk::initials), filter) &&
+         !task_field(desk::task).starts_with(hidden_task);
 }
 
 bool is_marked(int mark_field) {
-  return task_field(mark_field).starts_with("Y");
+  return desk::is_marked(task_field(mark_field));
 }
 
 void write_number_and_initials(std::int64_t record) {
-  const std::string initials_text = task_field(initials);
+  const std::string initials_text = task_field(desk::initials);
   console::print_formatted("###", static_cast<double>(record));
   console::print_text("-(");
   console::print_text(console::left_text(initials_text, console::trimmed_length(initials_text)));
@@ -149,10 +149,10 @@ void clear_list_rows() {
 
 std::string confirm_marked_tasks(int mark_field, std::string_view question) {
   clear_list_rows();
-  const std::int64_t count = task_count();
+  const std::int64_t count = desk::task_count();
   int lines = 0;
   for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(task_file_number, record);
+    console::read_record(desk::task_file_number, record);
     if (!is_marked(mark_field)) continue;
     if (lines == confirmation_page_lines) {
       console::locate(page_prompt_row, 1);

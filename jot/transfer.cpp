@@ -11,8 +11,8 @@
 
 #include "console/intent_file.h"
 #include "console/record_file.h"
-#include "jot/done_file.h"
-#include "jot/task_file.h"
+#include "desk_files/done_file.h"
+#include "desk_files/task_file.h"
 #include "jot/task_list.h"
 
 namespace jot {
@@ -34,10 +34,10 @@ struct Transfer {
 };
 
 // Initials, task and date lead the record: the fields that tell one task from another.
-constexpr std::size_t recorded_length = task_layout.offset(delete_mark);
+constexpr std::size_t recorded_length = desk::task_layout.offset(desk::delete_mark);
 
 std::string task_in_buffer() {
-  return task_field(initials) + task_field(task) + task_field(date);
+  return task_field(desk::initials) + task_field(desk::task) + task_field(desk::date);
 }
 
 constexpr std::string_view hex_digits = "0123456789ABCDEF";
@@ -115,7 +115,7 @@ std::optional<Transfer> transfer_of(const std::string& text) {
   const bool read = tasks_word == "TASKS" ? read_record_numbers(words, transfer.tasks)
                                           : read_recorded_tasks(words, tasks_word, transfer.tasks);
   if (!read) return std::nullopt;
-  const std::int64_t count = task_count();
+  const std::int64_t count = desk::task_count();
   for (const ListedTask& listed : transfer.tasks) {
     if (listed.record < 1 || listed.record > count) return std::nullopt;
   }
@@ -130,44 +130,45 @@ bool still_holds_listed_task(const ListedTask& listed) {
 
 // The task in the task buffer is the one the done_record in the done buffer was made from.
 bool done_record_holds_task() {
-  return console::field(done_file_number, done_initials) == task_field(initials) &&
-         console::field(done_file_number, done_task) == task_field(task);
+  return console::field(desk::done_file_number, desk::done_initials) ==
+             task_field(desk::initials) &&
+         console::field(desk::done_file_number, desk::done_task) == task_field(desk::task);
 }
 
 // Its marks decide nothing: those written just before the transfer may not have reached the disk.
 void blank_tasks_that_arrived(const Transfer& transfer) {
-  const std::int64_t done_records = done_count();
+  const std::int64_t done_records = desk::done_count();
   for (std::size_t k = 0; k < transfer.tasks.size(); ++k) {
     const std::int64_t done = transfer.first_done + static_cast<std::int64_t>(k);
     if (done > done_records) break;
     const ListedTask& listed = transfer.tasks[k];
-    console::read_record(done_file_number, done);
-    console::read_record(task_file_number, listed.record);
+    console::read_record(desk::done_file_number, done);
+    console::read_record(desk::task_file_number, listed.record);
     if (still_holds_listed_task(listed) && done_record_holds_task())
-      write_blank_task(listed.record);
+      desk::write_blank_task(listed.record);
   }
-  console::flush_to_disk(task_file_number);
+  console::flush_to_disk(desk::task_file_number);
 }
 
 }  // namespace
 
 void transfer_tasks(const std::vector<std::int64_t>& records, std::string_view done_year) {
   if (records.empty()) return;
-  Transfer transfer{std::string(done_year), done_count() + 1, {}};
+  Transfer transfer{std::string(done_year), desk::done_count() + 1, {}};
   for (std::int64_t record : records) {
-    console::read_record(task_file_number, record);
+    console::read_record(desk::task_file_number, record);
     transfer.tasks.push_back({record, task_in_buffer()});
   }
   console::write_intent(transfer_intent_name, intent_text(transfer));
   for (const ListedTask& listed : transfer.tasks) {
-    console::read_record(task_file_number, listed.record);
-    append_done_record(task_field(initials), task_field(task));
+    console::read_record(desk::task_file_number, listed.record);
+    desk::append_done_record(task_field(desk::initials), task_field(desk::task));
   }
   // Every done record is on the disk before the first task is blanked: a cut in between leaves
   // tasks in both files, which the next start finishes, never a task in neither.
-  console::flush_to_disk(done_file_number);
-  for (const ListedTask& listed : transfer.tasks) write_blank_task(listed.record);
-  console::flush_to_disk(task_file_number);
+  console::flush_to_disk(desk::done_file_number);
+  for (const ListedTask& listed : transfer.tasks) desk::write_blank_task(listed.record);
+  console::flush_to_disk(desk::task_file_number);
   console::remove_intent(transfer_intent_name);
 }
 
@@ -176,9 +177,9 @@ void finish_interrupted_transfer() {
   if (!text) return;
   if (const std::optional<Transfer> transfer = transfer_of(*text)) {
     // The done-file's name takes the last two characters of a date: the year alone names it.
-    open_done_file(transfer->year);
+    desk::open_done_file(transfer->year);
     blank_tasks_that_arrived(*transfer);
-    console::close_file(done_file_number);
+    console::close_file(desk::done_file_number);
   }
   console::remove_intent(transfer_intent_name);
 }

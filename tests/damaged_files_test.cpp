@@ -9,18 +9,18 @@
 
 namespace {
 
-using adrs::testing::index_entry;
 using console::testing::Session;
+using desk::testing::index_entry;
 namespace key = console::key;
 
 bool is_blank_person(const std::string& addresses, std::int64_t record) {
-  constexpr auto length = static_cast<std::size_t>(adrs::address_record_length);
+  constexpr auto length = static_cast<std::size_t>(desk::address_record_length);
   return addresses.substr(static_cast<std::size_t>(record - 1) * length, length) ==
-         adrs::testing::blank_person();
+         desk::testing::blank_person();
 }
 
-adrs::testing::PersonFixture person(std::string first, std::string last) {
-  adrs::testing::PersonFixture p;
+desk::testing::PersonFixture person(std::string first, std::string last) {
+  desk::testing::PersonFixture p;
   p.first_name = std::move(first);
   p.last_name = std::move(last);
   p.sort_code = "01";
@@ -34,7 +34,7 @@ TEST(DamagedFiles, DeleteAfterPagingOntoAnEmptyEntryLeavesNoEntryForTheBlankReco
   Session session;
   adrs::testing::put_book(session, {person("JOHN", "SMITH"), person("ANN", "YOUNG")}, {});
   session.put_file("ZEMSORT.FIL",
-                   index_entry(1) + adrs::testing::empty_index_entry() + index_entry(2));
+                   index_entry(1) + desk::testing::empty_index_entry() + index_entry(2));
   adrs::testing::run_adrs(session, {std::string(key::f1), "\r", "\r", std::string(key::page_down),
                                     std::string(key::del), "Y\r"});
 

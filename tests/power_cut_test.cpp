@@ -40,8 +40,8 @@ std::string record_of(const std::string& file, std::size_t length, std::size_t r
 // name_key: the last name and then the first name, 20 bytes.
 std::string name_key_of(const std::string& address) {
   using console::testing::field_of;
-  return std::string(field_of(adrs::address_layout, address, adrs::last_name)) +
-         std::string(field_of(adrs::address_layout, address, adrs::first_name));
+  return std::string(field_of(desk::address_layout, address, desk::last_name)) +
+         std::string(field_of(desk::address_layout, address, desk::first_name));
 }
 
 // Every person of the address file (last name not blank) has exactly one index entry, the entries
@@ -50,12 +50,12 @@ std::string name_key_of(const std::string& address) {
 void expect_every_person_indexed_once(const Session& s) {
   const std::string addresses = s.file("ZEMADRS.FIL");
   const std::string index = s.file("ZEMSORT.FIL");
-  ASSERT_EQ(addresses.size() % adrs::address_record_length, 0u);
-  ASSERT_EQ(index.size() % adrs::index_entry_length, 0u);
+  ASSERT_EQ(addresses.size() % desk::address_record_length, 0u);
+  ASSERT_EQ(index.size() % desk::index_entry_length, 0u);
   std::vector<std::pair<std::string, std::size_t>> people;
-  for (std::size_t record = 1; record <= addresses.size() / adrs::address_record_length; ++record) {
-    const std::string address = record_of(addresses, adrs::address_record_length, record);
-    if (console::testing::field_of(adrs::address_layout, address, adrs::last_name) !=
+  for (std::size_t record = 1; record <= addresses.size() / desk::address_record_length; ++record) {
+    const std::string address = record_of(addresses, desk::address_record_length, record);
+    if (console::testing::field_of(desk::address_layout, address, desk::last_name) !=
         std::string(10, ' '))
       people.emplace_back(name_key_of(address), record);
   }
@@ -64,8 +64,8 @@ void expect_every_person_indexed_once(const Session& s) {
   for (const auto& [key, record] : people)
     expected += testing::index_entry(static_cast<std::int64_t>(record));
   std::string entries;
-  for (std::size_t at = 0; at < index.size(); at += adrs::index_entry_length) {
-    const std::string entry = index.substr(at, adrs::index_entry_length);
+  for (std::size_t at = 0; at < index.size(); at += desk::index_entry_length) {
+    const std::string entry = index.substr(at, desk::index_entry_length);
     if (entry != testing::empty_index_entry()) entries += entry;
   }
   EXPECT_BYTES(entries, expected);
@@ -105,7 +105,7 @@ TEST(PowerCut, AnAdditionIsWhollyThereOrNotAtAll) {
     s.put_file("ZEMCOMMT.FIL", old_comments);
   };
   const auto check_comments = [&](const Session& s) {
-    const bool kept = record_of(s.file("ZEMADRS.FIL"), adrs::address_record_length, 2)
+    const bool kept = record_of(s.file("ZEMADRS.FIL"), desk::address_record_length, 2)
                           .starts_with(testing::padded("ANN", 10) + testing::padded("ADAMS", 10));
     const std::string comments = s.file("ZEMCOMMT.FIL");
     if (kept || comments != old_comments) {
@@ -155,7 +155,7 @@ TaskFixture numbered_task(int n) {
 }
 
 TaskFixture marked(TaskFixture fixture, int mark_field) {
-  (mark_field == delete_mark ? fixture.delete_mark : fixture.subtract_mark) = "Y ";
+  (mark_field == desk::delete_mark ? fixture.delete_mark : fixture.subtract_mark) = "Y ";
   return fixture;
 }
 
@@ -163,7 +163,7 @@ std::string three_tasks(bool marked_as_completed) {
   std::string bytes;
   for (int n = 1; n <= 3; ++n) {
     const TaskFixture fixture = numbered_task(n);
-    bytes += (marked_as_completed ? marked(fixture, subtract_mark) : fixture).bytes();
+    bytes += (marked_as_completed ? marked(fixture, desk::subtract_mark) : fixture).bytes();
   }
   return bytes;
 }
@@ -179,14 +179,15 @@ void expect_each_task_in_one_file(const Session& s, std::size_t moved) {
     done += testing::done_record("JS", "TASK " + std::to_string(n), "03-05-1991");
   EXPECT_BYTES(s.file("ZEMDON91.FIL"), done);
   const std::string tasks = s.file("ZEM-TODO.FIL");
-  ASSERT_EQ(tasks.size(), 3u * task_record_length);
+  ASSERT_EQ(tasks.size(), 3u * desk::task_record_length);
   for (int n = 1; n <= 3; ++n) {
-    const std::string record = tasks.substr((n - 1) * task_record_length, task_record_length);
+    const std::string record =
+        tasks.substr((n - 1) * desk::task_record_length, desk::task_record_length);
     if (static_cast<std::size_t>(n) <= moved) {
       EXPECT_BYTES(record, testing::blank_task());
     } else {
       EXPECT_TRUE(record == numbered_task(n).bytes() ||
-                  record == marked(numbered_task(n), subtract_mark).bytes())
+                  record == marked(numbered_task(n), desk::subtract_mark).bytes())
           << "task " << n << " changed";
     }
   }
@@ -227,7 +228,7 @@ TEST(PowerCut, ASubtractLeavesEveryTaskInExactlyOneFile) {
             ++cuts_left_to_finish;
           EXPECT_EQ(run_jot(s, {}).error_line, "");
           const std::size_t moved =
-              (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / done_record_length;
+              (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / desk::done_record_length;
           expect_each_task_in_one_file(s, moved);
           if (stop.change_finished) {
             EXPECT_EQ(moved, 3u);
@@ -245,7 +246,7 @@ TEST(PowerCut, AChangeTheScreenShowedAsDoneIsOnTheDisk) {
   const std::string blank = testing::blank_task();
   const std::string before = one.bytes() + blank + three.bytes();
   const std::string one_marked_for_deletion =
-      marked(one, delete_mark).bytes() + blank + three.bytes();
+      marked(one, desk::delete_mark).bytes() + blank + three.bytes();
   struct Case {
     const char* name;
     Keys keys;
@@ -267,7 +268,7 @@ TEST(PowerCut, AChangeTheScreenShowedAsDoneIsOnTheDisk) {
        {before, one_marked_for_deletion, blank + blank + three.bytes()}},
       {"SUBTRACT, the transfer declined",
        {"S", "\r", "3\r", "\r", "N\r"},
-       {before, one.bytes() + blank + marked(three, subtract_mark).bytes()}},
+       {before, one.bytes() + blank + marked(three, desk::subtract_mark).bytes()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

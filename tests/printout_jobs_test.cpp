@@ -20,19 +20,19 @@ using console::testing::Session;
 
 void put_tasks(Session& s) {
   s.put_file("ZEM-TODO.FIL",
-             jot::testing::task_file_of({jot::testing::a_task("JS", "ORDER PAPER", "031591"),
-                                         jot::testing::a_task("MK", "BOOK THE ROOM")}));
+             desk::testing::task_file_of({desk::testing::a_task("JS", "ORDER PAPER", "031591"),
+                                          desk::testing::a_task("MK", "BOOK THE ROOM")}));
 }
 
 void put_done_tasks(Session& s) {
-  s.put_file("ZEMDON91.FIL", jot::testing::done_record("JS", "ORDER PAPER", "03-01-1991") +
-                                 jot::testing::done_record("MK", "BOOK THE ROOM", "03-04-1991"));
+  s.put_file("ZEMDON91.FIL", desk::testing::done_record("JS", "ORDER PAPER", "03-01-1991") +
+                                 desk::testing::done_record("MK", "BOOK THE ROOM", "03-04-1991"));
 }
 
 void put_people(Session& s) {
-  adrs::testing::PersonFixture anna = adrs::testing::a_person("ANNA", "WEBER");
+  desk::testing::PersonFixture anna = desk::testing::a_person("ANNA", "WEBER");
   anna.work_phone = "5551234";
-  adrs::testing::put_book(s, {anna, adrs::testing::a_person("CARL", "ADLER")}, {2, 1});
+  adrs::testing::put_book(s, {anna, desk::testing::a_person("CARL", "ADLER")}, {2, 1});
 }
 
 void put_appointments(Session& s) {

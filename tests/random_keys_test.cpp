@@ -6,18 +6,18 @@
 #include <random>
 #include <string>
 
-#include "adrs/files.h"
 #include "console/keys.h"
 #include "console/line_entry.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
-#include "jot/done_file.h"
-#include "jot/task_file.h"
+#include "desk_files/address_files.h"
+#include "desk_files/done_file.h"
+#include "desk_files/events.h"
+#include "desk_files/task_file.h"
 #include "tests/robustness/file_watch.h"
 #include "tests/robustness/random_session.h"
 #include "tests/robustness/record_rules.h"
 #include "tests/robustness/typed_numbers.h"
-#include "zem/events.h"
 
 namespace zem::robustness {
 namespace {
@@ -101,15 +101,15 @@ struct FaultyWrite {
 };
 
 void write_task(std::int64_t record, std::string_view bytes) {
-  console::open_record_file("ZEM-TODO.FIL", 3, jot::task_record_length);
-  console::declare_fields(3, {jot::task_record_length});
+  console::open_record_file("ZEM-TODO.FIL", 3, desk::task_record_length);
+  console::declare_fields(3, {desk::task_record_length});
   console::set_field(3, 0, bytes);
   console::write_record(3, record);
 }
 
 void write_index(std::int64_t position, std::string_view entry) {
-  console::open_record_file("ZEMSORT.FIL", 2, adrs::index_entry_length);
-  console::declare_fields(2, {adrs::index_entry_length});
+  console::open_record_file("ZEMSORT.FIL", 2, desk::index_entry_length);
+  console::declare_fields(2, {desk::index_entry_length});
   console::set_field(2, 0, entry);
   console::write_record(2, position);
 }
@@ -146,19 +146,19 @@ std::vector<std::string> faults_of(const FaultyWrite& row, const console::testin
 }
 
 TEST(RandomKeys, WatchObjectsToWritesOutsideTheRules) {
-  const std::string task(jot::task_record_length, 'T');
+  const std::string task(desk::task_record_length, 'T');
   const std::vector<FaultyWrite> rows = {
       {"record past the end", Program::jot, [&] { write_task(8, task); }, "highest allowed was 7"},
       {"record no key named", Program::jot, [&] { write_task(2, task); }, "no key named it"},
       {"events file written", Program::jot,
        [] {
-         console::open_record_file("ZEMEVT91.FIL", 2, zem::event_record_length);
+         console::open_record_file("ZEMEVT91.FIL", 2, desk::event_record_length);
          console::write_record(2, 1);
        },
        "only opens it"},
       {"done record of an unmarked task", Program::jot,
        [] {
-         console::open_record_file("ZEMDON91.FIL", 1, jot::done_record_length);
+         console::open_record_file("ZEMDON91.FIL", 1, desk::done_record_length);
          console::declare_fields(1, {80, 10, 2});
          console::set_field(1, 0, "JS        ORDER PAPER");
          console::set_field(1, 1, "03-05-1991");
@@ -170,8 +170,8 @@ TEST(RandomKeys, WatchObjectsToWritesOutsideTheRules) {
        "neither the next one nor empty"},
       {"comment record of nobody", Program::adrs,
        [] {
-         console::open_record_file("ZEMCOMMT.FIL", 1, adrs::comment_record_length);
-         console::declare_fields(1, {adrs::comment_record_length});
+         console::open_record_file("ZEMCOMMT.FIL", 1, desk::comment_record_length);
+         console::declare_fields(1, {desk::comment_record_length});
          console::set_field(1, 0, "");
          console::write_record(1, 7);
        },

@@ -37,7 +37,7 @@ class AgendaPrinter {
 
 void print_day(AgendaPrinter& printer, const Zem& zem, const DayEntries& entries, const Date& day) {
   printer.line(long_date(day));
-  for (const StoredAppointment& stored : entries.appointments) {
+  for (const desk::StoredAppointment& stored : entries.appointments) {
     printer.line("    " + appointment_text(stored.appointment));
   }
   for (const DueTask* task : entries.tasks) {

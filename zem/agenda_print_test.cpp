@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "jot/jot_testing.h"
+#include "desk_files/desk_testing.h"
 #include "zem/zem_testing.h"
 
 namespace zem {
@@ -23,8 +23,8 @@ TEST(AgendaPrint, PrintsEachDayWithEntriesOfTheMonthShown) {
   s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY") +
                                  event("03310800EASTER BREAKFAST") + event("04011000NOT MARCH"));
   s.put_file("ZEM-TODO.FIL",
-             jot::testing::task_file_of({jot::testing::a_task("JS", "ORDER PAPER", "030591"),
-                                         jot::testing::a_task("MK", "BOOK THE ROOM", "032091")}));
+             desk::testing::task_file_of({desk::testing::a_task("JS", "ORDER PAPER", "030591"),
+                                          desk::testing::a_task("MK", "BOOK THE ROOM", "032091")}));
   s.put_file("ZEMADRS.FIL", person("JOHN", "SMITH", "030560"));
   const auto r = run_calendar(s, {"P"});
   EXPECT_EQ(r.row(5).substr(18, 10), "MARCH 1991") << "the month screen stays";

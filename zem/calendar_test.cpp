@@ -9,12 +9,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
-#include "adrs/adrs_testing.h"
 #include "console/dates.h"
 #include "console/keys.h"
 #include "console/testing/session.h"
-#include "jot/jot_testing.h"
+#include "desk_files/desk_testing.h"
 #include "zem/held_year.h"
 #include "zem/zem_testing.h"
 
@@ -25,8 +25,8 @@ using console::testing::colour;
 using console::testing::Keys;
 using console::testing::RunResult;
 using console::testing::Session;
-using jot::testing::a_task;
-using jot::testing::task_file_of;
+using desk::testing::a_task;
+using desk::testing::task_file_of;
 using testing::calendar_colours;
 using testing::event;
 using testing::person;
@@ -40,12 +40,12 @@ const std::string left(console::key::left), right(console::key::right), up(conso
 // A desk on 03-05-1991: a late task on the 4th, a completed one on the 5th, a task and a birthday
 // on the 12th, two appointments today (the day note first in the agenda although stored second).
 void put_desk(const Session& s) {
-  jot::testing::TaskFixture completed = a_task("XY", "DONE ALREADY", "030591");
+  desk::testing::TaskFixture completed = a_task("XY", "DONE ALREADY", "030591");
   completed.subtract_mark = "Y";
   s.put_file("ZEM-TODO.FIL",
              task_file_of({a_task("JS", "ORDER PAPER", "030491"), completed,
                            a_task("KH", "BUDGET", "031291"), a_task("ZZ", "NOT A DATE", "023091"),
-                           jot::testing::TaskFixture{}}));
+                           desk::testing::TaskFixture{}}));
   s.put_file("ZEMADRS.FIL", person("JOHN", "SMITH", "031260") + person("", "", "031591") +
                                 person("ANNA", "WEBER", "13xx91"));
   s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY") +
@@ -360,6 +360,49 @@ TEST(MonthScreen, TheCalendarComesBackOnTheDayHandedOverWhenItIsOneOfItsYears) {
     if (std::string_view(c.setting) == "2026-12-25") {
       EXPECT_EQ(r.row(7).substr(45, 20), "10:00 CHRISTMAS CALL") << "its year's file is held";
     }
+  }
+}
+
+// A year's file of `length` bytes that begins with the record; the rest is zero bytes.
+void put_long_file(const std::filesystem::path& path, const std::string& record,
+                   std::uintmax_t length) {
+  std::ofstream(path, std::ios::binary) << record;
+  std::filesystem::resize_file(path, length);
+}
+
+std::string first_record_of(const std::filesystem::path& path) {
+  std::string record(desk::event_record_length, '\0');
+  std::ifstream(path, std::ios::binary).read(record.data(), desk::event_record_length);
+  return record;
+}
+
+const std::string lunch = event("03051230LUNCH WITH KH");
+constexpr std::uintmax_t one_record_past_full =
+    (desk::max_event_records + 1) * desk::event_record_length;
+
+// At its start on today's year, and on the year of a day chosen with G.
+TEST(MonthScreen, TheCalendarEndsOnAFileLongerThanAYearCanHoldAndLeavesIt) {
+  const struct Case {
+    const char* name;
+    const char* file;
+    Keys keys;
+  } cases[] = {
+      {"at the start", "ZEMEVT91.FIL", {}},
+      {"after G", "ZEMEVT92.FIL", {"G", "03051992\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    put_long_file(s.dir() / c.file, lunch, one_record_past_full);
+    const RunResult r = run_calendar(s, c.keys);
+    EXPECT_TRUE(r.error_line.starts_with("Path/File access error in module ZEM      at address "))
+        << r.error_line;
+    EXPECT_EQ(r.explanations,
+              std::vector<std::string>{"The file " + std::string(c.file) +
+                                       " holds 105409 records, more than the 105408 a year's "
+                                       "events file can hold; it was left as it is."});
+    EXPECT_EQ(std::filesystem::file_size(s.dir() / c.file), one_record_past_full);
+    EXPECT_BYTES(first_record_of(s.dir() / c.file), lunch);
   }
 }
 

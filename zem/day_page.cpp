@@ -10,9 +10,9 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "console/text.h"
+#include "desk_files/events.h"
 #include "zem/desk_dates.h"
 #include "zem/drawing.h"
-#include "zem/events.h"
 #include "zem/held_year.h"
 #include "zem/input.h"
 #include "zem/kinds.h"
@@ -107,8 +107,9 @@ Answer read_on_answer_row(std::string_view prompt, Accepted accepted) {
 }
 
 Answer read_time(std::string_view prompt) {
-  return read_on_answer_row(
-      prompt, [](const std::string& answer) { return answer.empty() || is_real_time(answer); });
+  return read_on_answer_row(prompt, [](const std::string& answer) {
+    return answer.empty() || desk::is_real_time(answer);
+  });
 }
 
 // A text of at most 27 characters, its blanks kept; a longer one stays on the line with the bell,
@@ -116,7 +117,7 @@ Answer read_time(std::string_view prompt) {
 Answer read_text(std::string_view prompt) {
   show_question_keys();
   Answer text = read_line_at(answer_row, 3, prompt, false, [](std::string_view line) {
-    return line.size() <= static_cast<std::size_t>(event_text_length);
+    return line.size() <= static_cast<std::size_t>(desk::event_text_length);
   });
   if (text && text->find_first_not_of(' ') == std::string::npos) text->clear();
   return text;
@@ -132,8 +133,8 @@ void add_appointment_of_day(Zem& zem) {
 
 // The appointment an entry number names: none for Enter alone or Esc; the bell and the question
 // again for a number that is not one of the day's appointments.
-const StoredAppointment* read_appointment_number(const DayEntries& entries,
-                                                 std::string_view prompt) {
+const desk::StoredAppointment* read_appointment_number(const DayEntries& entries,
+                                                       std::string_view prompt) {
   const Answer answer = read_on_answer_row(prompt, [&entries](const std::string& typed) {
     if (typed.empty()) return true;
     const double number = console::number_of_text(typed);
@@ -144,17 +145,17 @@ const StoredAppointment* read_appointment_number(const DayEntries& entries,
   return &entries.appointments[static_cast<std::size_t>(console::number_of_text(*answer)) - 1];
 }
 
-void show_appointment(const StoredAppointment& stored) {
+void show_appointment(const desk::StoredAppointment& stored) {
   blank_row(shown_row);
   print_at(shown_row, 3, "NOW: " + appointment_text(stored.appointment));
 }
 
 // Esc at either question leaves the appointment as it was.
 void edit_appointment_of_day(Zem& zem, const DayEntries& entries) {
-  const StoredAppointment* chosen = read_appointment_number(entries, "NUMBER TO EDIT: ");
+  const desk::StoredAppointment* chosen = read_appointment_number(entries, "NUMBER TO EDIT: ");
   if (chosen == nullptr) return;
   show_appointment(*chosen);
-  Appointment edited = chosen->appointment;
+  desk::Appointment edited = chosen->appointment;
   const Answer time = read_time("TIME [HHMM], ENTER KEEPS IT: ");
   if (!time) return;
   if (!time->empty()) edited.time = *time;
@@ -165,7 +166,7 @@ void edit_appointment_of_day(Zem& zem, const DayEntries& entries) {
 }
 
 void delete_appointment_of_day(Zem& zem, const DayEntries& entries) {
-  const StoredAppointment* chosen = read_appointment_number(entries, "NUMBER TO DELETE: ");
+  const desk::StoredAppointment* chosen = read_appointment_number(entries, "NUMBER TO DELETE: ");
   if (chosen == nullptr) return;
   show_appointment(*chosen);
   if (read_line_at(answer_row, 3, "DELETE IT (Y/N)? ", true) == "Y") {

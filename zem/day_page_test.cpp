@@ -7,7 +7,7 @@
 #include <map>
 
 #include "console/keys.h"
-#include "jot/jot_testing.h"
+#include "desk_files/desk_testing.h"
 #include "zem/zem_testing.h"
 
 namespace zem {
@@ -29,7 +29,7 @@ TEST(DayPage, NumbersEveryEntryOfTheDay) {
   s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY") +
                                  event("03060900NOT TODAY"));
   s.put_file("ZEM-TODO.FIL",
-             jot::testing::task_file_of({jot::testing::a_task(
+             desk::testing::task_file_of({desk::testing::a_task(
                  "JS", "ORDER PAPER FOR THE PRINTER IN THE BACK OFFICE", "030591")}));
   s.put_file("ZEMADRS.FIL", person("JOHN", "SMITH", "030560"));
   const RunResult r = run_calendar(s, {"\r"});
@@ -64,7 +64,7 @@ std::vector<std::string> put_full_day(const Session& s) {
     texts.push_back(text);
   }
   for (int i = 1; i <= 10; ++i) {
-    tasks += jot::testing::a_task("T" + std::to_string(i), "TASK " + std::to_string(i), "030591")
+    tasks += desk::testing::a_task("T" + std::to_string(i), "TASK " + std::to_string(i), "030591")
                  .bytes();
     texts.push_back("! T" + std::to_string(i) + ": TASK " + std::to_string(i));
   }
@@ -265,7 +265,7 @@ TEST(DayPage, EditingKeepsWhatEnterLeavesAndChangesWhatIsTyped) {
     Session s;
     s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY"));
     s.put_file("ZEM-TODO.FIL",
-               jot::testing::task_file_of({jot::testing::a_task("JS", "ORDER PAPER", "030591")}));
+               desk::testing::task_file_of({desk::testing::a_task("JS", "ORDER PAPER", "030591")}));
     Keys keys = {"\r"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     const RunResult r = run_calendar(s, keys);

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "adrs/files.h"
 #include "console/dates.h"
 #include "console/record_file.h"
-#include "jot/task_file.h"
-#include "zem/record_walk.h"
+#include "desk_files/birthdays.h"
+#include "desk_files/record_walk.h"
+#include "desk_files/task_file.h"
 
 namespace zem {
 namespace {
@@ -34,42 +34,31 @@ DeskText keep(Zem& zem, std::string_view bytes) {
 }
 
 void read_tasks(Zem& zem) {
-  if (!jot::open_task_file_to_read()) return;
-  const std::int64_t count = jot::task_count();
+  if (!desk::open_task_file_to_read()) return;
+  const std::int64_t count = desk::task_count();
   zem.tasks.reserve(static_cast<std::size_t>(count));
-  walk_records(jot::task_file_number, jot::task_record_length, count,
-               [&zem](std::int64_t, std::string_view record) {
-                 using jot::task_layout;
-                 if (field_in<jot::task_layout, jot::subtract_mark>(record).starts_with('Y'))
-                   return;
-                 const auto due = console::read_mmddyy(
-                     field_in<jot::task_layout, jot::date>(record), zem.today.year);
-                 if (!due) return;
-                 const DeskText initials =
-                     keep(zem, field_in<jot::task_layout, jot::initials>(record));
-                 zem.tasks.push_back(
-                     {*due, initials, keep(zem, field_in<jot::task_layout, jot::task>(record))});
-               });
-  console::close_file(jot::task_file_number);
+  desk::walk_records(
+      desk::task_file_number, desk::task_record_length, count,
+      [&zem](std::int64_t, std::string_view record) {
+        using desk::task_layout;
+        if (desk::is_marked(desk::field_in<desk::task_layout, desk::subtract_mark>(record))) return;
+        const auto due = console::read_mmddyy(desk::field_in<desk::task_layout, desk::date>(record),
+                                              zem.today.year);
+        if (!due) return;
+        const DeskText initials =
+            keep(zem, desk::field_in<desk::task_layout, desk::initials>(record));
+        zem.tasks.push_back(
+            {*due, initials, keep(zem, desk::field_in<desk::task_layout, desk::task>(record))});
+      });
+  console::close_file(desk::task_file_number);
 }
 
 void read_birthdays(Zem& zem) {
-  if (!adrs::open_address_file_to_read()) return;
-  const std::int64_t count = adrs::address_count();
-  zem.birthdays.reserve(static_cast<std::size_t>(count));
-  walk_records(
-      adrs::address_file_number, adrs::address_record_length, count,
-      [&zem](std::int64_t, std::string_view record) {
-        const auto born = console::read_mmddyy(
-            field_in<adrs::address_layout, adrs::birth_date>(record), zem.today.year);
-        if (!born) return;
-        const std::string_view first = field_in<adrs::address_layout, adrs::first_name>(record);
-        const std::string_view last = field_in<adrs::address_layout, adrs::last_name>(record);
-        if (trimmed_length(first) == 0 && trimmed_length(last) == 0) return;
-        const DeskText first_kept = keep(zem, first);
-        zem.birthdays.push_back({*born, first_kept, keep(zem, last)});
-      });
-  console::close_file(adrs::address_file_number);
+  desk::walk_birthdays(zem.today.year,
+                       [&zem](const Date& born, std::string_view first, std::string_view last) {
+                         const DeskText first_kept = keep(zem, first);
+                         zem.birthdays.push_back({born, first_kept, keep(zem, last)});
+                       });
 }
 
 }  // namespace
@@ -96,11 +85,11 @@ bool is_late(const Zem& zem, const DueTask& task) {
 DayEntries entries_of(const Zem& zem, const Date& day) {
   DayEntries entries;
   if (day.year == zem.events_year) {
-    for (const StoredAppointment& stored : zem.appointments) {
-      const Appointment& a = stored.appointment;
+    for (const desk::StoredAppointment& stored : zem.appointments) {
+      const desk::Appointment& a = stored.appointment;
       if (a.month == day.month && a.day == day.day) entries.appointments.push_back(stored);
     }
-    sort_by_time(entries.appointments);
+    desk::sort_by_time(entries.appointments);
   }
   for (const DueTask& task : zem.tasks) {
     if (task.due == day) entries.tasks.push_back(&task);
@@ -115,7 +104,7 @@ std::array<DayMarks, 32> month_marks(const Zem& zem) {
   std::array<DayMarks, 32> marks{};
   const Date& shown = zem.cursor;
   if (shown.year == zem.events_year) {
-    for (const StoredAppointment& stored : zem.appointments) {
+    for (const desk::StoredAppointment& stored : zem.appointments) {
       if (stored.appointment.month == shown.month) marks[stored.appointment.day].appointment = true;
     }
   }

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "zem/events.h"
+#include "desk_files/events.h"
 #include "zem/state.h"
 
 namespace zem {
@@ -24,7 +24,7 @@ bool is_late(const Zem& zem, const DueTask& task);
 
 // The entries of one day of the held year: appointments in time order, day notes first.
 struct DayEntries {
-  std::vector<StoredAppointment> appointments;
+  std::vector<desk::StoredAppointment> appointments;
   std::vector<const DueTask*> tasks;
   std::vector<const Birthday*> birthdays;
   std::size_t size() const { return appointments.size() + tasks.size() + birthdays.size(); }

@@ -11,11 +11,11 @@ bool is_calendar_year(const Date& today, int year) {
 }
 
 void hold_year(Zem& zem, int year) {
-  if (zem.events_file_open) close_events_file();
+  if (zem.events_file_open) desk::close_events_file();
   zem.events_year = year;
-  zem.events_file_open = open_events_file(year);
+  zem.events_file_open = desk::open_events_file(year);
   zem.appointments =
-      zem.events_file_open ? read_appointments(year) : std::vector<StoredAppointment>{};
+      zem.events_file_open ? desk::read_appointments(year) : std::vector<desk::StoredAppointment>{};
 }
 
 void put_cursor_on(Zem& zem, const Date& day) {
@@ -23,26 +23,27 @@ void put_cursor_on(Zem& zem, const Date& day) {
   zem.cursor = day;
 }
 
-void add_to_held_year(Zem& zem, const Appointment& appointment) {
+void add_to_held_year(Zem& zem, const desk::Appointment& appointment) {
   if (!zem.events_file_open) {
-    create_events_file(zem.events_year);
+    desk::create_events_file(zem.events_year);
     zem.events_file_open = true;
   }
-  const std::int64_t record = add_appointment(appointment);
+  const std::int64_t record = desk::add_appointment(appointment);
   zem.appointments.push_back({record, appointment});
 }
 
-void replace_in_held_year(Zem& zem, std::int64_t record, const Appointment& appointment) {
-  replace_appointment(record, appointment);
-  for (StoredAppointment& stored : zem.appointments) {
+void replace_in_held_year(Zem& zem, std::int64_t record, const desk::Appointment& appointment) {
+  desk::replace_appointment(record, appointment);
+  for (desk::StoredAppointment& stored : zem.appointments) {
     if (stored.record == record) stored.appointment = appointment;
   }
 }
 
 void delete_from_held_year(Zem& zem, std::int64_t record) {
-  delete_appointment(record);
-  std::erase_if(zem.appointments,
-                [record](const StoredAppointment& stored) { return stored.record == record; });
+  desk::delete_appointment(record);
+  std::erase_if(zem.appointments, [record](const desk::StoredAppointment& stored) {
+    return stored.record == record;
+  });
 }
 
 }  // namespace zem

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "zem/events.h"
+#include "desk_files/events.h"
 #include "zem/state.h"
 
 namespace zem {
@@ -22,8 +22,8 @@ void hold_year(Zem& zem, int year);
 // Puts the day cursor on a day of the calendar's years, holding that day's year.
 void put_cursor_on(Zem& zem, const Date& day);
 // Stores an appointment of the held year (its file created when missing) and keeps it in the list.
-void add_to_held_year(Zem& zem, const Appointment& appointment);
-void replace_in_held_year(Zem& zem, std::int64_t record, const Appointment& appointment);
+void add_to_held_year(Zem& zem, const desk::Appointment& appointment);
+void replace_in_held_year(Zem& zem, std::int64_t record, const desk::Appointment& appointment);
 void delete_from_held_year(Zem& zem, std::int64_t record);
 
 }  // namespace zem

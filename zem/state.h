@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/lifecycle.h"
-#include "zem/events.h"
+#include "desk_files/events.h"
 
 namespace zem {
 
@@ -44,7 +44,7 @@ struct Zem {
   std::string desk_texts;           // the tasks' and the people's texts
   int events_year = 0;              // the year whose appointments are held
   bool events_file_open = false;    // that year's file exists and is open as events_file_number
-  std::vector<StoredAppointment> appointments;  // of events_year, in record order
+  std::vector<desk::StoredAppointment> appointments;  // of events_year, in record order
   // The program that takes the calendar's place when it leaves ("zemjot", "zemadrs"); empty when
   // the calendar just ends.
   std::string leave_to;

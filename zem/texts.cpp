@@ -4,10 +4,11 @@
 #include <cstdio>
 
 #include "console/dates.h"
+#include "desk_files/birthdays.h"
 
 namespace zem {
 
-std::string appointment_text(const Appointment& appointment) {
+std::string appointment_text(const desk::Appointment& appointment) {
   const std::string time = appointment.time.empty()
                                ? std::string("NOTE ")
                                : appointment.time.substr(0, 2) + ":" + appointment.time.substr(2);
@@ -21,9 +22,7 @@ std::string task_text(const Zem& zem, const DueTask& task) {
 }
 
 std::string birthday_name(const Zem& zem, const Birthday& birthday) {
-  std::string name(text_of(zem, birthday.first_name));
-  if (!name.empty() && birthday.last_name.length > 0) name += ' ';
-  return name.append(text_of(zem, birthday.last_name));
+  return desk::birthday_name(text_of(zem, birthday.first_name), text_of(zem, birthday.last_name));
 }
 
 std::string birthday_text(const Zem& zem, const Birthday& birthday, int year) {
@@ -34,7 +33,7 @@ std::string birthday_text(const Zem& zem, const Birthday& birthday, int year) {
 
 std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries) {
   std::vector<AgendaLine> lines;
-  for (const StoredAppointment& stored : entries.appointments) {
+  for (const desk::StoredAppointment& stored : entries.appointments) {
     lines.push_back({Kind::appointment, appointment_text(stored.appointment)});
   }
   for (const DueTask* task : entries.tasks) {

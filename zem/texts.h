@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "desk_files/events.h"
 #include "zem/desk_dates.h"
-#include "zem/events.h"
 #include "zem/kinds.h"
 #include "zem/state.h"
 
@@ -13,7 +13,7 @@ namespace zem {
 
 // Entry texts without a kind mark: "12:30 LUNCH WITH KH" or "NOTE  BANK HOLIDAY", "JS: ORDER
 // PAPER", "JOHN SMITH, 35" (the age reached in that year, when the birth year lies before it).
-std::string appointment_text(const Appointment& appointment);
+std::string appointment_text(const desk::Appointment& appointment);
 std::string task_text(const Zem& zem, const DueTask& task);
 // The person's first and last name, one blank between them.
 std::string birthday_name(const Zem& zem, const Birthday& birthday);

@@ -6,29 +6,19 @@
 #include <string>
 #include <string_view>
 
-#include "adrs/adrs_testing.h"
 #include "console/testing/records.h"
 #include "console/testing/session.h"
+#include "desk_files/desk_testing.h"
 #include "zem/calendar.h"
-#include "zem/events.h"
 
 namespace zem::testing {
 
-// An event record from its front ("MMDD", "HHMM" or four spaces, the text), padded to its
-// length.
-inline std::string event(std::string_view front) {
-  std::string record(front);
-  record.resize(event_record_length, ' ');
-  return record;
-}
-// A free event record: spaces in every field.
-inline std::string free_event() {
-  return console::testing::blank_record(event_layout);
-}
+using desk::testing::event;
+using desk::testing::free_event;
 
 // An address record with a name and a birth date, the other fields blank.
 inline std::string person(std::string first, std::string last, std::string birth_date) {
-  adrs::testing::PersonFixture fixture;
+  desk::testing::PersonFixture fixture;
   fixture.first_name = std::move(first);
   fixture.last_name = std::move(last);
   fixture.birth_date = std::move(birth_date);

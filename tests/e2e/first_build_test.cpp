@@ -70,9 +70,10 @@ TEST(ProgramsOnlyBuild, NeedsNoGoogleTestAndMakesOnlyTheProgramsAndTheirPages) {
                                 " -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON 2>&1";
   const Output configured = shell(configure);
   ASSERT_EQ(configured.status, 0) << configured.text;
-  EXPECT_EQ(zem_targets(build.path()),
-            (std::set<std::string>{"zem", "zemjot", "zemadrs", "zemconv", "zem_console", "zem_zem",
-                                   "zem_jot", "zem_adrs", "zem_conv", "zem_compressed"}));
+  EXPECT_EQ(
+      zem_targets(build.path()),
+      (std::set<std::string>{"zem", "zemjot", "zemadrs", "zemconv", "zem_console", "zem_desk",
+                             "zem_zem", "zem_jot", "zem_adrs", "zem_conv", "zem_compressed"}));
 }
 
 }  // namespace

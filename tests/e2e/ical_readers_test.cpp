@@ -67,10 +67,10 @@ class IcalReaders : public ::testing::Test {
                                          event_record("1226", "", piece_bytes(17, 16)));
     put_file(desk_ / "ZEM-TODO.FIL", task_record("AB", letter_bytes(), "122826", false));
     put_file(desk_ / "ZEMADRS.FIL",
-             record_of(adrs::address_layout, {{adrs::first_name, piece_bytes(0, 10)},
-                                              {adrs::last_name, piece_bytes(10, 10)},
-                                              {adrs::birth_date, "042399"}}));
-    put_file(desk_ / "ZEMCOMMT.FIL", record_of(adrs::comment_layout, {}));
+             record_of(desk::address_layout, {{desk::first_name, piece_bytes(0, 10)},
+                                              {desk::last_name, piece_bytes(10, 10)},
+                                              {desk::birth_date, "042399"}}));
+    put_file(desk_ / "ZEMCOMMT.FIL", record_of(desk::comment_layout, {}));
     put_file(desk_ / "ZEMSORT.FIL", index_entry(1));
     const Output exported = shell("cd " + quoted(desk_.path()) + " && " + quoted(built("zemconv")) +
                                   " export ical > desk.ics");

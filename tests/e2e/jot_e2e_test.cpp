@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "console/testing/records.h"
-#include "jot/task_file.h"
+#include "desk_files/task_file.h"
 #include "tests/e2e/tmux.h"
 
 namespace zem::e2e {
@@ -80,10 +80,10 @@ TEST_F(JotEndToEnd, AddATaskDisplayItAndLeaveToTheCalendar) {
   EXPECT_NE(run.screen().find("STAND-IN CALENDAR"), std::string::npos) << run.screen();
   EXPECT_TRUE(in_line_mode(run.terminal_settings_after())) << run.terminal_settings_after();
   const std::string task =
-      console::testing::record_of(jot::task_layout, {{jot::initials, "JS"},
-                                                     {jot::task, "ORDER PAPER, TONER"},
-                                                     {jot::date, "031591"},
-                                                     {jot::due_number, " 10315"}});
+      console::testing::record_of(desk::task_layout, {{desk::initials, "JS"},
+                                                      {desk::task, "ORDER PAPER, TONER"},
+                                                      {desk::date, "031591"},
+                                                      {desk::due_number, " 10315"}});
   EXPECT_EQ(file_bytes(run.work_dir() / "ZEM-TODO.FIL"), task);
   EXPECT_TRUE(std::filesystem::exists(run.work_dir() / "ZEMEVT91.FIL"));
 }

@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "desk_files/events.h"
 #include "tests/e2e/tmux.h"
 #include "tests/process/desk_files.h"
 #include "tests/process/printer_pipe.h"
 #include "tests/process/runner_process.h"
-#include "zem/events.h"
 
 namespace zem::e2e {
 namespace {
@@ -118,9 +118,9 @@ std::string marked_task(int task) {
   return task_record(initials_of(task), text_of(task), "031591", true);
 }
 std::string done_record(int task) {
-  return console::testing::record_of(jot::done_layout, {{jot::done_initials, initials_of(task)},
-                                                        {jot::done_task, text_of(task)},
-                                                        {jot::done_date, "03-05-1991"}});
+  return console::testing::record_of(desk::done_layout, {{desk::done_initials, initials_of(task)},
+                                                         {desk::done_task, text_of(task)},
+                                                         {desk::done_date, "03-05-1991"}});
 }
 
 void put_marked_tasks(const TempFolder& folder) {
@@ -709,7 +709,7 @@ TEST(TwoCopies, ASecondCopyEndsAtOnceAndWritesNothingWhileTheTwoProgramsRunSideB
 TEST(TwoCopies, TheYearsEventsFileIsRefusedToASecondCalendarAndToTheScratchPad) {
   TempFolder folder;
   std::string lunch = "03051230LUNCH WITH KH";
-  lunch.resize(zem::event_record_length, ' ');
+  lunch.resize(desk::event_record_length, ' ');
   put_file(folder / "ZEMEVT91.FIL", lunch);
   put_file(folder / task_file, task_record("JS", "ORDER PAPER", "030591", false));
 
@@ -725,7 +725,7 @@ TEST(TwoCopies, TheYearsEventsFileIsRefusedToASecondCalendarAndToTheScratchPad) 
   calendar.type("\rN0900\rDENTIST\r\x1b\x1b");
   EXPECT_EQ(calendar.wait_for_end(), 0) << calendar.error_output();
   std::string dentist = "03050900DENTIST";
-  dentist.resize(zem::event_record_length, ' ');
+  dentist.resize(desk::event_record_length, ' ');
   EXPECT_EQ(file_bytes(folder / "ZEMEVT91.FIL"), lunch + dentist);
 
   // The scratch pad holding its files keeps a calendar from starting: the task file, read first.

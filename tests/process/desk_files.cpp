@@ -13,11 +13,11 @@ using console::testing::record_of;
 
 std::string task_record(std::string_view initials, std::string_view task, std::string_view date,
                         bool completed) {
-  return record_of(jot::task_layout, {{jot::initials, initials},
-                                      {jot::task, task},
-                                      {jot::date, date},
-                                      {jot::subtract_mark, completed ? "Y" : ""},
-                                      {jot::due_number, " 10315"}});
+  return record_of(desk::task_layout, {{desk::initials, initials},
+                                       {desk::task, task},
+                                       {desk::date, date},
+                                       {desk::subtract_mark, completed ? "Y" : ""},
+                                       {desk::due_number, " 10315"}});
 }
 
 std::string event_record(std::string_view date, std::string_view time, std::string_view text) {
@@ -27,12 +27,12 @@ std::string event_record(std::string_view date, std::string_view time, std::stri
 std::string person_record(std::string_view first_name, std::string_view last_name,
                           std::string_view sort_code) {
   return record_of(
-      adrs::address_layout,
-      {{adrs::first_name, first_name}, {adrs::last_name, last_name}, {adrs::sort_code, sort_code}});
+      desk::address_layout,
+      {{desk::first_name, first_name}, {desk::last_name, last_name}, {desk::sort_code, sort_code}});
 }
 
 std::string index_entry(std::int64_t record) {
-  return record_of(adrs::index_layout, {{adrs::record_ref, " " + std::to_string(record)}});
+  return record_of(desk::index_layout, {{desk::record_ref, " " + std::to_string(record)}});
 }
 
 std::string file_bytes(const std::filesystem::path& path) {

@@ -8,18 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "adrs/files.h"
 #include "console/testing/records.h"
-#include "jot/done_file.h"
-#include "jot/task_file.h"
+#include "desk_files/address_files.h"
+#include "desk_files/done_file.h"
+#include "desk_files/task_file.h"
 
 namespace zem::e2e {
 
-inline constexpr std::size_t task_length = jot::task_record_length;
-inline constexpr std::size_t done_length = jot::done_record_length;
-inline constexpr std::size_t person_length = adrs::address_record_length;
-inline constexpr std::size_t entry_length = adrs::index_entry_length;
-inline constexpr std::size_t comment_length = adrs::comment_record_length;
+inline constexpr std::size_t task_length = desk::task_record_length;
+inline constexpr std::size_t done_length = desk::done_record_length;
+inline constexpr std::size_t person_length = desk::address_record_length;
+inline constexpr std::size_t entry_length = desk::index_entry_length;
+inline constexpr std::size_t comment_length = desk::comment_record_length;
 
 using console::testing::padded;
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "adrs/files.h"
 #include "console/text.h"
-#include "jot/done_file.h"
-#include "jot/task_file.h"
-#include "zem/events.h"
+#include "desk_files/address_files.h"
+#include "desk_files/done_file.h"
+#include "desk_files/events.h"
+#include "desk_files/task_file.h"
 
 namespace zem::robustness {
 namespace {
@@ -23,17 +23,25 @@ constexpr auto at(int offset) {
 }
 
 constexpr std::size_t task_front =
-    at(jot::task_layout.offset(jot::date));  // what a done record copies
-constexpr std::size_t delete_mark_at = at(jot::task_layout.offset(jot::delete_mark));
-constexpr std::size_t subtract_mark_at = at(jot::task_layout.offset(jot::subtract_mark));
-constexpr std::size_t task_spares_at = at(jot::task_layout.offset(jot::spare_a));
-constexpr std::size_t done_date_at = at(jot::done_layout.offset(jot::done_date));
-constexpr std::size_t done_spare_at = at(jot::done_layout.offset(jot::done_spare));
-constexpr std::size_t name_width = at(adrs::address_layout.width(adrs::first_name));
-constexpr std::size_t address_length = adrs::address_record_length;
-constexpr std::size_t entry_length = adrs::index_entry_length;
-constexpr std::size_t comment_spare_at = at(adrs::comment_layout.offset(adrs::comment_spare));
-constexpr std::int64_t largest_record_ref = adrs::max_record_number;
+    at(desk::task_layout.offset(desk::date));  // what a done record copies
+constexpr std::size_t delete_mark_at = at(desk::task_layout.offset(desk::delete_mark));
+constexpr std::size_t subtract_mark_at = at(desk::task_layout.offset(desk::subtract_mark));
+constexpr std::size_t task_spares_at = at(desk::task_layout.offset(desk::spare_a));
+constexpr std::size_t done_date_at = at(desk::done_layout.offset(desk::done_date));
+constexpr std::size_t done_spare_at = at(desk::done_layout.offset(desk::done_spare));
+constexpr std::size_t task_at = at(desk::task_layout.offset(desk::task));
+constexpr std::size_t first_name_at = at(desk::address_layout.offset(desk::first_name));
+constexpr std::size_t first_name_width = at(desk::address_layout.width(desk::first_name));
+constexpr std::size_t last_name_at = at(desk::address_layout.offset(desk::last_name));
+constexpr std::size_t last_name_width = at(desk::address_layout.width(desk::last_name));
+constexpr std::size_t record_ref_at = at(desk::index_layout.offset(desk::record_ref));
+constexpr std::size_t record_ref_width = at(desk::index_layout.width(desk::record_ref));
+constexpr std::size_t event_date_at = at(desk::event_layout.offset(desk::event_date));
+constexpr std::size_t event_date_width = at(desk::event_layout.width(desk::event_date));
+constexpr std::size_t address_length = desk::address_record_length;
+constexpr std::size_t entry_length = desk::index_entry_length;
+constexpr std::size_t comment_spare_at = at(desk::comment_layout.offset(desk::comment_spare));
+constexpr std::int64_t largest_record_ref = desk::max_record_number;
 
 bool all_spaces(std::string_view bytes) {
   return bytes.find_first_not_of(' ') == std::string_view::npos;
@@ -46,7 +54,7 @@ std::string record_text(std::int64_t record) {
 // ADD's record: the first whose task begins with three spaces, else the one after the last.
 std::int64_t free_slot(const WatchedFile& tasks) {
   for (std::int64_t r = 1; r <= tasks.count(); ++r) {
-    if (tasks.record(r).substr(name_width, 3) == "   ") return r;
+    if (tasks.record(r).substr(task_at, 3) == "   ") return r;
   }
   return tasks.count() + 1;
 }
@@ -54,14 +62,19 @@ std::int64_t free_slot(const WatchedFile& tasks) {
 // The address book's record for a new person: the first with both names blank, else the next.
 std::int64_t free_record(const WatchedFile& addresses) {
   for (std::int64_t r = 1; r <= addresses.count(); ++r) {
-    if (all_spaces(addresses.record(r).substr(0, 2 * name_width))) return r;
+    const std::string_view person = addresses.record(r);
+    if (all_spaces(person.substr(first_name_at, first_name_width)) &&
+        all_spaces(person.substr(last_name_at, last_name_width))) {
+      return r;
+    }
   }
   return addresses.count() + 1;
 }
 
 // The record an index entry names, 0 for an empty entry or one outside the address file.
 std::int64_t named_record(std::string_view entry, std::int64_t address_count) {
-  const std::int64_t record = console::whole_number(console::number_of_text(entry.substr(0, 5)));
+  const std::int64_t record =
+      console::whole_number(console::number_of_text(entry.substr(record_ref_at, record_ref_width)));
   return record >= 1 && record <= address_count ? record : 0;
 }
 
@@ -95,7 +108,7 @@ std::int64_t removed_position(std::string_view before, std::string_view now) {
 // The record a new appointment takes: the first whose date is four spaces, else the next.
 std::int64_t free_event_record(const WatchedFile& events) {
   for (std::int64_t r = 1; r <= events.count(); ++r) {
-    if (events.record(r).substr(0, 4) == "    ") return r;
+    if (all_spaces(events.record(r).substr(event_date_at, event_date_width))) return r;
   }
   return events.count() + 1;
 }
@@ -268,9 +281,10 @@ std::string reindexed(std::string_view address_file) {
   for (std::int64_t r = 1; r <= std::min(count, largest_record_ref); ++r) {
     const std::string_view person =
         address_file.substr(static_cast<std::size_t>(r - 1) * address_length, address_length);
-    const std::string_view last = person.substr(name_width, name_width);
-    if (last == std::string(name_width, ' ')) continue;
-    people.push_back({std::string(last) + std::string(person.substr(0, name_width)), r});
+    const std::string_view last = person.substr(last_name_at, last_name_width);
+    if (all_spaces(last)) continue;
+    people.push_back(
+        {std::string(last) + std::string(person.substr(first_name_at, first_name_width)), r});
   }
   std::stable_sort(people.begin(), people.end(), [](const Person& a, const Person& b) {
     return console::compare_text(a.key, b.key) < 0;
@@ -288,12 +302,12 @@ std::string ZemRules::check_write(const FileWatch& watch, const RecordWrite& wri
   if (write.file != calendar_events_file) {
     return "had " + record_text(write.record) + " written; the calendar only reads it";
   }
-  const bool held_appointment = zem::read_event_record(write.before, year_).has_value();
+  const bool held_appointment = desk::read_event_record(write.before, year_).has_value();
   if (all_spaces(write.after)) {
     return held_appointment ? ""
                             : record_text(write.record) + " was blanked, but held no appointment";
   }
-  if (!zem::read_event_record(write.after, year_)) {
+  if (!desk::read_event_record(write.after, year_)) {
     return record_text(write.record) + " was written with no appointment of " +
            std::to_string(year_);
   }

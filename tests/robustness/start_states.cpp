@@ -14,9 +14,9 @@
 namespace zem::robustness {
 namespace {
 
-using adrs::testing::PersonFixture;
-using jot::testing::done_record;
-using jot::testing::TaskFixture;
+using desk::testing::done_record;
+using desk::testing::PersonFixture;
+using desk::testing::TaskFixture;
 
 constexpr const char* task_name = "ZEM-TODO.FIL";
 constexpr const char* events_name = "ZEMEVT91.FIL";
@@ -31,16 +31,16 @@ std::string due_of(const std::string& mmddyy) {
 }
 
 TaskFixture dated(std::string initials, std::string task, const std::string& mmddyy) {
-  return jot::testing::a_task(std::move(initials), std::move(task), mmddyy, due_of(mmddyy));
+  return desk::testing::a_task(std::move(initials), std::move(task), mmddyy, due_of(mmddyy));
 }
 
 std::string few_tasks() {
-  return jot::testing::task_file_of({dated("JS", "ORDER PAPER", "031591"),
-                                     dated("JB", "CALL THE PRINTER", "022891"),
-                                     {},
-                                     jot::testing::a_task("AB", "BUDGET MEETING"),
-                                     dated("JS", "REVIEW \"Q1\" PLAN, WITH NOTES", "030591"),
-                                     dated("JSB", "FILE THE MINUTES", "123190")});
+  return desk::testing::task_file_of({dated("JS", "ORDER PAPER", "031591"),
+                                      dated("JB", "CALL THE PRINTER", "022891"),
+                                      {},
+                                      desk::testing::a_task("AB", "BUDGET MEETING"),
+                                      dated("JS", "REVIEW \"Q1\" PLAN, WITH NOTES", "030591"),
+                                      dated("JSB", "FILE THE MINUTES", "123190")});
 }
 
 std::string many_tasks() {
@@ -49,7 +49,7 @@ std::string many_tasks() {
   std::string tasks;
   for (int n = 1; n <= 400; ++n) {
     if (n % 13 == 0) {
-      tasks += jot::testing::blank_task();
+      tasks += desk::testing::blank_task();
       continue;
     }
     const std::string& code = codes[static_cast<std::size_t>(n) % codes.size()];
@@ -57,7 +57,7 @@ std::string many_tasks() {
         "TASK NUMBER " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 58), '.');
     const std::string date = n % 4 == 0 ? "" : (n % 3 == 0 ? "021591" : "063091");
     tasks +=
-        date.empty() ? jot::testing::a_task(code, text).bytes() : dated(code, text, date).bytes();
+        date.empty() ? desk::testing::a_task(code, text).bytes() : dated(code, text, date).bytes();
   }
   return tasks;
 }
@@ -67,18 +67,18 @@ std::string odd_tasks() {
   to_delete.delete_mark = "Y ";
   TaskFixture done = dated("JB", "MARKED AS COMPLETED", "022291");
   done.subtract_mark = "Y ";
-  TaskFixture both = jot::testing::a_task("AB", "MARKED BOTH WAYS");
+  TaskFixture both = desk::testing::a_task("AB", "MARKED BOTH WAYS");
   both.delete_mark = "Y ";
   both.subtract_mark = "Y ";
-  TaskFixture lower = jot::testing::a_task("JS", "LOWER-CASE MARKS");
+  TaskFixture lower = desk::testing::a_task("JS", "LOWER-CASE MARKS");
   lower.delete_mark = "y ";
   lower.subtract_mark = "y ";
-  std::string tasks = jot::testing::task_file_of(
-      {to_delete, done, both, lower, jot::testing::a_task("JSMITHSONS", std::string(70, 'W')),
-       jot::testing::a_task("JS", "   LOOKS LIKE A FREE SLOT"),
-       jot::testing::a_task("JS", "     HIDDEN FROM THE LISTS"),
-       jot::testing::a_task("\xB0\xB1", "LINE-DRAWING \xC9\xCD\xBB INITIALS", "0101", "-899899"),
-       jot::testing::a_task("Q", "DUE LONG AGO", "010190", " 101")});
+  std::string tasks = desk::testing::task_file_of(
+      {to_delete, done, both, lower, desk::testing::a_task("JSMITHSONS", std::string(70, 'W')),
+       desk::testing::a_task("JS", "   LOOKS LIKE A FREE SLOT"),
+       desk::testing::a_task("JS", "     HIDDEN FROM THE LISTS"),
+       desk::testing::a_task("\xB0\xB1", "LINE-DRAWING \xC9\xCD\xBB INITIALS", "0101", "-899899"),
+       desk::testing::a_task("Q", "DUE LONG AGO", "010190", " 101")});
   std::string zeros(128, '\0');
   zeros.replace(0, 2, "ZZ");
   return tasks + zeros;
@@ -133,7 +133,7 @@ std::string addresses_of(const std::vector<PersonFixture>& people) {
 std::string comments_for(std::size_t count) {
   std::string bytes;
   for (std::size_t n = 1; n <= count; ++n) {
-    bytes += adrs::testing::comment_record("MET IN " + std::to_string(1980 + n % 10), "", "");
+    bytes += desk::testing::comment_record("MET IN " + std::to_string(1980 + n % 10), "", "");
   }
   return bytes;
 }
@@ -189,7 +189,7 @@ void put_adrs(const World& world, StartState state) {
       return put_book(world, many_people());
     case StartState::marks_and_odd_bytes:
       return put_book(world, odd_people(),
-                      adrs::testing::empty_index_entry() + adrs::testing::empty_index_entry());
+                      desk::testing::empty_index_entry() + desk::testing::empty_index_entry());
     case StartState::damaged_files: {
       const std::string addresses = addresses_of(few_people());
       world.session().put_file("ZEMADRS.FIL", addresses + std::string(100, 'Q'));
@@ -264,7 +264,7 @@ void put_zem(const World& world, StartState state) {
     case StartState::damaged_files:
       session.put_file(events_name, few_events() + zem::testing::event("13451200MONTH 13") +
                                         zem::testing::event("03052500HOUR 25") +
-                                        std::string(zem::event_record_length, '\0') + "0305");
+                                        std::string(desk::event_record_length, '\0') + "0305");
       session.put_file(task_name, few_tasks() + std::string(50, '\x7F'));
       session.put_file("ZEMADRS.FIL", people_born(3) + std::string(100, 'Q'));
       return;

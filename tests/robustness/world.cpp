@@ -10,14 +10,14 @@
 #include <stdexcept>
 
 #include "adrs/adrs.h"
-#include "adrs/files.h"
 #include "console/error.h"
 #include "console/record_file.h"
-#include "jot/done_file.h"
+#include "desk_files/address_files.h"
+#include "desk_files/done_file.h"
+#include "desk_files/events.h"
+#include "desk_files/task_file.h"
 #include "jot/jot.h"
-#include "jot/task_file.h"
 #include "zem/calendar.h"
-#include "zem/events.h"
 
 namespace zem::robustness {
 namespace {
@@ -74,18 +74,18 @@ std::string_view program_name(Program program) {
 std::vector<DataFile> data_files(Program program, const console::Date& date) {
   const std::string year = two_digit_year(date);
   if (program == Program::jot) {
-    return {{"ZEM-TODO.FIL", jot::task_record_length},
-            {"ZEMEVT" + year + ".FIL", zem::event_record_length},
-            {"ZEMDON" + year + ".FIL", jot::done_record_length}};
+    return {{"ZEM-TODO.FIL", desk::task_record_length},
+            {"ZEMEVT" + year + ".FIL", desk::event_record_length},
+            {"ZEMDON" + year + ".FIL", desk::done_record_length}};
   }
   if (program == Program::zem) {
-    return {{"ZEMEVT" + year + ".FIL", zem::event_record_length},
-            {"ZEM-TODO.FIL", jot::task_record_length},
-            {"ZEMADRS.FIL", adrs::address_record_length}};
+    return {{"ZEMEVT" + year + ".FIL", desk::event_record_length},
+            {"ZEM-TODO.FIL", desk::task_record_length},
+            {"ZEMADRS.FIL", desk::address_record_length}};
   }
-  return {{"ZEMADRS.FIL", adrs::address_record_length},
-          {"ZEMSORT.FIL", adrs::index_entry_length, true},
-          {"ZEMCOMMT.FIL", adrs::comment_record_length}};
+  return {{"ZEMADRS.FIL", desk::address_record_length},
+          {"ZEMSORT.FIL", desk::index_entry_length, true},
+          {"ZEMCOMMT.FIL", desk::comment_record_length}};
 }
 
 World::World() : program_dir_(make_program_dir()) {

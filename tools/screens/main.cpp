@@ -1,5 +1,5 @@
-// zem_screens: draws the pictures of the tour (docs/tour.md), each from a headless run of a program on
-// sample files with a key script on the fixed date 03-05-1991, so the same code always gives the
+// zem_screens: draws the pictures of the tour (docs/tour.md), each from a headless run of a program
+// on sample files with a key script on the fixed date 03-05-1991, so the same code always gives the
 // same pictures. The screen the program waits on when its script runs out becomes an SVG file.
 #include <algorithm>
 #include <filesystem>
@@ -13,11 +13,11 @@
 #include "adrs/adrs_testing.h"
 #include "console/keys.h"
 #include "console/testing/session.h"
+#include "desk_files/events.h"
 #include "jot/jot.h"
 #include "jot/jot_testing.h"
 #include "tools/screens/svg_screen.h"
 #include "zem/calendar.h"
-#include "zem/events.h"
 
 namespace zem::screens {
 namespace {
@@ -33,20 +33,20 @@ std::string due_number_of(const std::string& date) {
   return " " + std::to_string(month * 100 + day + year * 10000 - 900000);
 }
 
-jot::testing::TaskFixture task(const std::string& initials, const std::string& text,
-                               const std::string& date = "") {
-  return jot::testing::a_task(initials, text, date, date.empty() ? "" : due_number_of(date));
+desk::testing::TaskFixture task(const std::string& initials, const std::string& text,
+                                const std::string& date = "") {
+  return desk::testing::a_task(initials, text, date, date.empty() ? "" : due_number_of(date));
 }
 
 void put_tasks(Session& session) {
-  std::string file = jot::testing::task_file_of({
+  std::string file = desk::testing::task_file_of({
       task("JS", "ORDER PAPER AND TONER FOR THE PRINTER", "031591"),
       task("MB", "BUDGET MEETING WITH THE BOARD, ROOM 4", "022891"),
       task("JS", "CALL THE BANK ABOUT THE NEW LOAN", "030591"),
       task("RK", "STAFF ASSIGNMENTS FOR APRIL", "040191"),
   });
-  file += jot::testing::blank_task();  // an erased task, free for the next ADD
-  file += jot::testing::task_file_of({
+  file += desk::testing::blank_task();  // an erased task, free for the next ADD
+  file += desk::testing::task_file_of({
       task("MB", "REVIEW THE QUARTERLY FIGURES WITH ACCOUNTS", "021591"),
       task("JB", "NEW TELEPHONE LIST FOR THE FRONT DESK"),
       task("RK", "INTERVIEW TWO CANDIDATES FOR THE SALES TEAM", "031291"),
@@ -55,7 +55,7 @@ void put_tasks(Session& session) {
   session.put_file("ZEM-TODO.FIL", file);
 }
 
-std::vector<adrs::testing::PersonFixture> people() {
+std::vector<desk::testing::PersonFixture> people() {
   return {
       {"ANN", "SMITH", "1200 MAIN STREET", "SPRINGFIELD IL 62701", "2175550143", "5550188",
        "2175550199", "ACME TOOLS", "041256", "SALES MANAGER", "PREFERS CALLS BEFORE NOON", "SALES"},
@@ -95,10 +95,10 @@ void put_people(Session& session) {
   std::string comments;
   for (std::size_t record = 1; record <= book.size(); ++record) {
     comments += record == 1
-                    ? adrs::testing::comment_record("MET AT THE TRADE FAIR IN CHICAGO, 1989",
+                    ? desk::testing::comment_record("MET AT THE TRADE FAIR IN CHICAGO, 1989",
                                                     "ASSISTANT: KAREN, EXTENSION 214",
                                                     "SEND THE NEW CATALOGUE IN APRIL")
-                    : adrs::testing::comment_record();
+                    : desk::testing::comment_record();
   }
   session.put_file("ZEMCOMMT.FIL", comments);
 }
@@ -112,7 +112,7 @@ void put_desk(Session& session) {
                             "0305    BANK HOLIDAY IN OHIO", "03081500DENTIST", "03151400PRINT SHOP",
                             "03221000BOARD MEETING", "03290830TRAIN TO CHICAGO"}) {
     std::string record = front;
-    record.resize(zem::event_record_length, ' ');
+    record.resize(desk::event_record_length, ' ');
     events += record;
   }
   session.put_file("ZEMEVT91.FIL", events);

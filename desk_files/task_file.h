@@ -1,6 +1,5 @@
-// The task file "ZEM-TODO.FIL" (file 3, 128-byte records) and the events file of the year (file 2),
-// with the rules every scratch-pad function shares: the record layout, the date number, the free
-// slot and the sort-code match.
+// The task file "ZEM-TODO.FIL" (file 3, 128-byte records), with the rules every scratch-pad
+// function shares: the record layout, the date number, the free slot and the marks.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +7,13 @@
 #include <string_view>
 
 #include "console/record_layout.h"
+#include "desk_files/sort_code.h"
 
-namespace jot {
+namespace desk {
 
 inline constexpr int task_file_number = 3;
-inline constexpr int events_file_number = 2;
+
+inline constexpr char task_file_name[] = "ZEM-TODO.FIL";
 
 // The nine fields of a task_record, in record order.
 enum TaskField : int {
@@ -40,7 +41,6 @@ inline constexpr console::RecordLayout<9> task_layout{{{
     {"spare_c", 24},
 }}};
 static_assert(task_layout.field_count == spare_c + 1);
-static_assert(task_layout.length() == 128, "every task file has 128-byte records");
 inline constexpr int task_record_length = task_layout.length();
 
 // month x 100 + day + year x 10000 - 900000 in single precision.
@@ -55,16 +55,16 @@ void open_task_file();
 // Opens an existing task file as file 3 for reading alone, under a shared lock, and declares its
 // fields; false, creating nothing, when there is none (the calendar reads the tasks this way).
 bool open_task_file_to_read();
-// Opens the year's events file "ZEMEVTyy.FIL" as file 2 with its one 35-byte field.
-void open_events_file(std::string_view clock_date);
 // Whole records in the task file.
 std::int64_t task_count();
-// The first record whose task begins with three spaces, else the record after the last.
+// A free_slot: the record's task begins with three spaces. ADD writes into the first one.
+bool is_free_slot(std::string_view task_field);
+// The first free slot, else the record after the last.
 std::int64_t find_free_slot();
+// Only an upper-case "Y" in a mark's first byte marks the task.
+bool is_marked(std::string_view mark_field);
 
-// The record's initials begin with the filter (byte for byte; the empty filter matches all).
-bool matches_sort_code(std::string_view initials_field, std::string_view filter);
 // Writes a record of spaces in every field as record r (erase and the move to the done-file).
 void write_blank_task(std::int64_t record);
 
-}  // namespace jot
+}  // namespace desk

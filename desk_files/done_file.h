@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "console/record_layout.h"
+#include "desk_files/task_file.h"
 
-namespace jot {
+namespace desk {
 
 inline constexpr int done_file_number = 1;
 
@@ -20,14 +21,15 @@ enum DoneField : int {
   done_spare,     // spaces
 };
 
+// The initials and the task are copied from a task_record byte for byte, so their widths are the
+// task's.
 inline constexpr console::RecordLayout<4> done_layout{{{
-    {"initials", 10},
-    {"task", 70},
+    {"initials", task_layout.width(initials)},
+    {"task", task_layout.width(task)},
     {"done_date", 10},
     {"done_spare", 2},
 }}};
 static_assert(done_layout.field_count == done_spare + 1);
-static_assert(done_layout.length() == 92, "every done-file has 92-byte records");
 inline constexpr int done_record_length = done_layout.length();
 
 // "ZEMDON", the last two characters of the clock date (the year's last two digits), ".FIL"; the
@@ -43,4 +45,4 @@ std::int64_t done_count();
 // write is overwritten; no whole record is ever changed.
 void append_done_record(std::string_view initials_field, std::string_view task_field);
 
-}  // namespace jot
+}  // namespace desk

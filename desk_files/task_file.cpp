@@ -1,15 +1,13 @@
-// The task file and the events file of the year: opening them, the date numbers, the free-slot
-// search and the sort-code match that the scratch pad's functions share.
-#include "jot/task_file.h"
+// The task file: opening it, the date numbers, the free slot, the marks and the sort-code match
+// that the scratch pad's functions and the programs reading its tasks share.
+#include "desk_files/task_file.h"
 
 #include "console/record_file.h"
 #include "console/text.h"
-#include "zem/events.h"
 
-namespace jot {
+namespace desk {
 namespace {
 
-constexpr char task_file_name[] = "ZEM-TODO.FIL";
 constexpr std::string_view free_slot_mark = "   ";
 
 float number_at(std::string_view text, std::int64_t start, std::int64_t length) {
@@ -54,28 +52,25 @@ bool open_task_file_to_read() {
   return true;
 }
 
-void open_events_file(std::string_view clock_date) {
-  const std::string name = "ZEMEVT" + console::right_text(clock_date, 2) + ".FIL";
-  // The scratch pad leaves the calendar's records alone: one field spans the whole record.
-  console::open_record_file(name, events_file_number, zem::event_record_length);
-  console::declare_fields(events_file_number, {zem::event_record_length});
-}
-
 std::int64_t task_count() {
   return console::record_count(task_file_number);
+}
+
+bool is_free_slot(std::string_view task_field) {
+  return task_field.starts_with(free_slot_mark);
 }
 
 std::int64_t find_free_slot() {
   const std::int64_t count = task_count();
   for (std::int64_t record = 1; record <= count; ++record) {
     console::read_record(task_file_number, record);
-    if (console::field(task_file_number, task).starts_with(free_slot_mark)) return record;
+    if (is_free_slot(console::field_view(task_file_number, task))) return record;
   }
   return count + 1;
 }
 
-bool matches_sort_code(std::string_view initials_field, std::string_view filter) {
-  return initials_field.substr(0, filter.size()) == filter;
+bool is_marked(std::string_view mark_field) {
+  return mark_field.starts_with('Y');
 }
 
 void write_blank_task(std::int64_t record) {
@@ -83,4 +78,4 @@ void write_blank_task(std::int64_t record) {
   console::write_record(task_file_number, record);
 }
 
-}  // namespace jot
+}  // namespace desk

@@ -24,9 +24,11 @@
 
 #include "console/record_layout.h"
 
-namespace zem {
+namespace desk {
 
 inline constexpr int events_file_number = 1;
+// The scratch pad holds the year's file open beside its own files under this number.
+inline constexpr int held_events_file_number = 2;
 
 enum EventField : int {
   event_date,  // "MMDD" within the file's year; four spaces = a free record
@@ -40,7 +42,6 @@ inline constexpr console::RecordLayout<3> event_layout{{{
     {"text", 27},
 }}};
 static_assert(event_layout.field_count == event_text + 1);
-static_assert(event_layout.length() == 35, "every events file has 35-byte records");
 inline constexpr int event_record_length = event_layout.length();
 inline constexpr int event_text_length = event_layout.width(event_text);
 
@@ -66,6 +67,11 @@ struct StoredAppointment {
 
 // "ZEMEVT", the last two digits of the year, ".FIL": "ZEMEVT91.FIL" for 1991 and for 2091.
 std::string events_file_name(int year);
+// The same of a date text: "ZEMEVT", its last two characters (the year's last two digits), ".FIL";
+// the clock date "03-05-1991" and the two digits "91" alone name "ZEMEVT91.FIL".
+std::string events_file_name(std::string_view date_text);
+// The two digits of the year (0-99) that an events file's name holds; none for any other name.
+std::optional<int> year_digits_of_events_file(std::string_view file_name);
 
 // "HHMM" with HH 00-23 and MM 00-59.
 bool is_real_time(std::string_view time);
@@ -85,6 +91,10 @@ bool open_events_file(int year);
 // Opens the year's file, creating it empty when it is missing; errors as for open_events_file.
 void create_events_file(int year);
 void close_events_file();
+// Opens the file of the clock date's year as held_events_file_number with one field that spans the
+// record, creating it empty when it is missing: the scratch pad holds it this way while it runs
+// and never reads or writes a record of it.
+void hold_events_file(std::string_view clock_date);
 
 // Every appointment of the open file, in record order.
 std::vector<StoredAppointment> read_appointments(int year);
@@ -132,4 +142,4 @@ struct PlacedAppointment {
 // create_events_file and add_appointment.
 void add_placed_appointments(std::vector<PlacedAppointment> placed);
 
-}  // namespace zem
+}  // namespace desk

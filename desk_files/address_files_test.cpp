@@ -1,25 +1,20 @@
 // The address book's file rules on their own: index entries that name no person, entry_count,
-// allocation of free records, deletion and the sort-code match.
-#include "adrs/files.h"
+// deletion and the sort-code match.
+#include "desk_files/address_files.h"
 
 #include <gtest/gtest.h>
 
-#include "adrs/adrs_testing.h"
 #include "console/record_file.h"
+#include "console/testing/session.h"
+#include "desk_files/additions.h"
+#include "desk_files/desk_testing.h"
 
-namespace adrs {
+namespace desk {
 namespace {
 
+using testing::a_person;
 using testing::empty_index_entry;
 using testing::index_entry;
-using testing::PersonFixture;
-
-PersonFixture person(std::string_view first, std::string_view last) {
-  PersonFixture fixture;
-  fixture.first_name = first;
-  fixture.last_name = last;
-  return fixture;
-}
 
 class Files : public console::testing::LayerFixture {
  protected:
@@ -29,8 +24,8 @@ class Files : public console::testing::LayerFixture {
     open_address_file();
     open_index_file();
   }
-  const std::string three_people =
-      person("AL", "ADAMS").bytes() + person("BO", "BAKER").bytes() + person("CY", "COLE").bytes();
+  const std::string three_people = a_person("AL", "ADAMS").bytes() +
+                                   a_person("BO", "BAKER").bytes() + a_person("CY", "COLE").bytes();
 };
 
 TEST_F(Files, EntryNamesARecordOfTheAddressFileOrNothing) {
@@ -63,35 +58,13 @@ TEST_F(Files, EntryNamesARecordOfTheAddressFileOrNothing) {
   EXPECT_EQ(entry_count(), 2);
 }
 
-TEST_F(Files, AllocationTakesTheFirstFreeRecord) {
-  struct Case {
-    const char* name;
-    std::string addresses;
-    std::int64_t record;
-  };
-  const Case cases[] = {
-      {"empty file", "", 1},
-      {"a free record in the middle",
-       person("AL", "ADAMS").bytes() + testing::blank_person() + person("CY", "COLE").bytes(), 2},
-      {"no free record", person("AL", "ADAMS").bytes() + person("BO", "BAKER").bytes(), 3},
-      {"a blank first name alone is not free", person("", "ADAMS").bytes(), 2},
-      {"a blank last name alone is not free", person("AL", "").bytes(), 2},
-      {"a cut-short last record", person("AL", "ADAMS").bytes() + std::string(50, ' '), 2},
-  };
-  for (const Case& c : cases) {
-    open_book(c.addresses, "");
-    EXPECT_EQ(allocate_record(), c.record) << c.name;
-    console::close_all();
-  }
-}
-
 TEST_F(Files, DeletingTheOnlyPersonLeavesAFreeRecordAndAnEmptyEntry) {
-  open_book(person("AL", "ADAMS").bytes(), index_entry(1));
+  open_book(a_person("AL", "ADAMS").bytes(), index_entry(1));
   delete_person(1, 1);
   EXPECT_BYTES(file("ZEMADRS.FIL"), testing::blank_person());
   EXPECT_BYTES(file("ZEMSORT.FIL"), empty_index_entry());
   EXPECT_EQ(entry_count(), 0);
-  EXPECT_EQ(allocate_record(), 1);
+  EXPECT_EQ(Additions().next_record(), 1);
 }
 
 TEST_F(Files, DeletingAtAPositionOutsideTheIndexMovesNoEntry) {
@@ -120,4 +93,4 @@ TEST(SortCodeMatch, FilterIsTheFrontOfTheSortCode) {
 }
 
 }  // namespace
-}  // namespace adrs
+}  // namespace desk

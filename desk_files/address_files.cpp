@@ -1,7 +1,7 @@
 // The address book's files: opening them with their fields, reading index entries defensively
-// (an entry that names no record of the address file is empty), allocating, deleting and the
+// (an entry that names no record of the address file is empty), the free record, deleting and the
 // selection rules that search and paging share.
-#include "adrs/files.h"
+#include "desk_files/address_files.h"
 
 #include <cstdlib>
 #include <optional>
@@ -11,21 +11,10 @@
 #include "console/record_file.h"
 #include "console/text.h"
 
-namespace adrs {
+namespace desk {
 namespace {
 
-constexpr std::string_view ten_spaces = "          ";
 constexpr const char* intent_name = "ZEMADRS.JNL";
-constexpr char address_file_name[] = "ZEMADRS.FIL";
-
-bool begins_with(std::string_view text, std::string_view front) {
-  return text.substr(0, front.size()) == front;
-}
-
-bool is_free_record() {
-  return console::field_view(address_file_number, first_name) == ten_spaces &&
-         console::field_view(address_file_number, last_name) == ten_spaces;
-}
 
 // The sizes an entry is checked against; a walk over the index measures them once.
 struct Bounds {
@@ -60,6 +49,18 @@ void copy_entry(std::int64_t from, std::int64_t to) {
 
 }  // namespace
 
+bool is_blank(std::string_view field) {
+  return field.find_first_not_of(' ') == std::string_view::npos;
+}
+
+bool is_free_record(std::string_view first_name_field, std::string_view last_name_field) {
+  return is_blank(first_name_field) && is_blank(last_name_field);
+}
+
+std::string name_key(std::string_view last_name_field, std::string_view first_name_field) {
+  return std::string(last_name_field).append(first_name_field);
+}
+
 void open_address_file() {
   console::open_with_layout(address_file_name, address_file_number, address_layout);
 }
@@ -74,11 +75,11 @@ bool open_address_file_to_read() {
 }
 
 void open_index_file() {
-  console::open_with_layout("ZEMSORT.FIL", index_file_number, index_layout);
+  console::open_with_layout(index_file_name, index_file_number, index_layout);
 }
 
 void open_comment_file() {
-  console::open_with_layout("ZEMCOMMT.FIL", comment_file_number, comment_layout);
+  console::open_with_layout(comment_file_name, comment_file_number, comment_layout);
 }
 
 std::int64_t index_length() {
@@ -99,31 +100,6 @@ std::int64_t entry_count() {
     if (entry_within(position, bounds) != 0) return position;
   }
   return 0;
-}
-
-bool matches_sort_code(std::string_view sort_code_field, std::string_view filter) {
-  return filter.size() <= sort_code_field.size() && begins_with(sort_code_field, filter);
-}
-
-std::int64_t allocate_record() {
-  const std::int64_t count = address_count();
-  for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(address_file_number, record);
-    if (is_free_record()) return record;
-  }
-  return count + 1;
-}
-
-bool name_in_file(std::string_view first, std::string_view last) {
-  const std::int64_t count = address_count();
-  for (std::int64_t record = 1; record <= count; ++record) {
-    console::read_record(address_file_number, record);
-    if (begins_with(console::field_view(address_file_number, first_name), first) &&
-        begins_with(console::field_view(address_file_number, last_name), last)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void begin_change(std::string_view change) {
@@ -205,4 +181,4 @@ Match find_first_match(std::string_view name, std::string_view filter) {
   return {};
 }
 
-}  // namespace adrs
+}  // namespace desk

@@ -1,10 +1,10 @@
 // The done-file: its name per year, its record layout, and the append of one record.
-#include "jot/done_file.h"
+#include "desk_files/done_file.h"
 
 #include "console/lifecycle.h"
 #include "console/record_file.h"
 
-namespace jot {
+namespace desk {
 
 std::string done_file_name(std::string_view clock_date) {
   return "ZEMDON" + std::string(clock_date.substr(clock_date.size() - 2)) + ".FIL";
@@ -26,4 +26,4 @@ void append_done_record(std::string_view initials_field, std::string_view task_f
   console::write_record(done_file_number, done_count() + 1);
 }
 
-}  // namespace jot
+}  // namespace desk

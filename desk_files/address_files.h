@@ -1,6 +1,6 @@
 // The address book's three files: "ZEMADRS.FIL" (file 3, 201-byte address records),
 // "ZEMSORT.FIL" (file 2, 10-byte index entries) and "ZEMCOMMT.FIL" (file 1, 185-byte comment
-// records), with the name order, the allocation of records, the index and the sort-code match.
+// records), with the free record, the name order, the index, deletion and the index rebuilt.
 #pragma once
 
 #include <array>
@@ -10,8 +10,9 @@
 #include <string_view>
 
 #include "console/record_layout.h"
+#include "desk_files/sort_code.h"
 
-namespace adrs {
+namespace desk {
 
 inline constexpr int comment_file_number = 1;
 inline constexpr int index_file_number = 2;
@@ -49,7 +50,6 @@ inline constexpr console::RecordLayout<12> address_layout{{{
     {"sort_code", 5, "SORT CODE   [ 5]"},
 }}};
 static_assert(address_layout.field_count == sort_code + 1);
-static_assert(address_layout.length() == 201, "every address file has 201-byte records");
 inline constexpr int address_record_length = address_layout.length();
 
 // The entry form's rows, top to bottom: title and company come third and fourth here.
@@ -65,7 +65,6 @@ inline constexpr console::RecordLayout<2> index_layout{{{
     {"entry_spare", 5},
 }}};
 static_assert(index_layout.field_count == entry_spare + 1);
-static_assert(index_layout.length() == 10, "every index file has 10-byte entries");
 inline constexpr int index_entry_length = index_layout.length();
 
 enum CommentField : int { comment_line_1, comment_line_2, comment_line_3, comment_spare };
@@ -77,8 +76,22 @@ inline constexpr console::RecordLayout<4> comment_layout{{{
     {"comment_spare", 5},
 }}};
 static_assert(comment_layout.field_count == comment_spare + 1);
-static_assert(comment_layout.length() == 185, "every comment file has 185-byte records");
 inline constexpr int comment_record_length = comment_layout.length();
+
+inline constexpr char address_file_name[] = "ZEMADRS.FIL";
+inline constexpr char index_file_name[] = "ZEMSORT.FIL";
+inline constexpr char comment_file_name[] = "ZEMCOMMT.FIL";
+
+// A field of spaces alone, as a blank name is (zero bytes are not blank).
+bool is_blank(std::string_view field);
+// A free_record: first and last name both blank. Deleting a person leaves one, adding reuses it.
+bool is_free_record(std::string_view first_name_field, std::string_view last_name_field);
+
+// The name_key of a person: last_name, then first_name, both with their padding, compared byte by
+// byte by character code (SMITH before SMITHSON, every lower-case name after the upper-case ones).
+inline constexpr int name_key_length =
+    address_layout.width(last_name) + address_layout.width(first_name);
+std::string name_key(std::string_view last_name_field, std::string_view first_name_field);
 
 // Opening with the field declarations (a missing file is created empty).
 void open_address_file();
@@ -98,18 +111,9 @@ std::int64_t entry_count();
 // Records in the address file.
 std::int64_t address_count();
 
-// The person's sort code begins with the filter (byte for byte; the empty filter matches all).
-bool matches_sort_code(std::string_view sort_code_field, std::string_view filter);
-
-// The largest record number a record_ref holds (a space and four digits).
+// The largest record number a record_ref holds (a space and four digits): the book's 9,999 people.
 inline constexpr std::int64_t max_record_number = 9999;
 
-// The first free_record (first and last name both ten spaces), reading from record 1 up; else the
-// record after the last (1 for an empty file). May exceed max_record_number: adding refuses then.
-std::int64_t allocate_record();
-// The duplicate check of adding: some person's first name begins with `first` and last name with
-// `last` (each the stored field's front, byte for byte).
-bool name_in_file(std::string_view first, std::string_view last);
 // Blanks the person's address_record (a free_record of 201 spaces), moves every index entry after
 // `position` one place up and writes the last place as an empty_entry. The comment record stays; a
 // position outside the index changes no entry. One change: the blank record is on the disk before
@@ -158,4 +162,4 @@ void force_people_to_disk();
 // afterwards. The new index holds every person, so the intent file of a change goes with it.
 void rebuild_index(const std::function<void(std::int64_t record)>& before_record);
 
-}  // namespace adrs
+}  // namespace desk

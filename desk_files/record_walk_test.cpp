@@ -1,6 +1,6 @@
 // The walk over a file's records in blocks: every record once, in order, with its own bytes, also
 // where a walk crosses from one block into the next.
-#include "zem/record_walk.h"
+#include "desk_files/record_walk.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "console/record_file.h"
 #include "console/testing/session.h"
 
-namespace zem {
+namespace desk {
 namespace {
 
 using RecordWalkTest = console::testing::LayerFixture;
@@ -50,4 +50,4 @@ TEST_F(RecordWalkTest, VisitsEveryRecordOnceInOrderAcrossBlocks) {
 }
 
 }  // namespace
-}  // namespace zem
+}  // namespace desk

@@ -1,13 +1,14 @@
 // The task file's shared rules: date numbers, the sort-code match, the record count, the free slot
 // and the blank record.
-#include "jot/task_file.h"
+#include "desk_files/task_file.h"
 
 #include <gtest/gtest.h>
 
 #include "console/record_file.h"
-#include "jot/jot_testing.h"
+#include "console/testing/session.h"
+#include "desk_files/desk_testing.h"
 
-namespace jot {
+namespace desk {
 namespace {
 
 using console::testing::LayerFixture;
@@ -95,4 +96,4 @@ TEST_F(TaskFileOnDisk, BlankTaskOverwritesOnlyItsRecord) {
 }
 
 }  // namespace
-}  // namespace jot
+}  // namespace desk

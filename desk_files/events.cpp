@@ -1,7 +1,7 @@
 // The events file of a year: its name, the record layout, the bound on its length, the reads and
 // durable writes of its appointments on the layer's record file, and the addition of many at once
 // under an intent file.
-#include "zem/events.h"
+#include "desk_files/events.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,11 +14,14 @@
 #include "console/intent_file.h"
 #include "console/lifecycle.h"
 #include "console/record_file.h"
-#include "zem/record_walk.h"
+#include "console/text.h"
+#include "desk_files/record_walk.h"
 
-namespace zem {
+namespace desk {
 namespace {
 
+constexpr std::string_view name_front = "ZEMEVT";
+constexpr std::string_view name_end = ".FIL";
 constexpr const char* intent_name = "ZEMEVT.JNL";
 constexpr std::string_view intent_change = "ADD";
 
@@ -285,7 +288,18 @@ void finish_interrupted_addition() {
 }  // namespace
 
 std::string events_file_name(int year) {
-  return "ZEMEVT" + two_digit_text(year % 100) + ".FIL";
+  return events_file_name(two_digit_text(year % 100));
+}
+
+std::string events_file_name(std::string_view date_text) {
+  return std::string(name_front) + console::right_text(date_text, 2) + std::string(name_end);
+}
+
+std::optional<int> year_digits_of_events_file(std::string_view file_name) {
+  if (file_name.size() != name_front.size() + 2 + name_end.size()) return std::nullopt;
+  const std::string_view digits = file_name.substr(name_front.size(), 2);
+  if (!all_digits(digits) || file_name != events_file_name(digits)) return std::nullopt;
+  return two_digits(digits);
 }
 
 bool is_real_time(std::string_view time) {
@@ -328,6 +342,12 @@ void create_events_file(int year) {
 
 void close_events_file() {
   console::close_file(events_file_number);
+}
+
+void hold_events_file(std::string_view clock_date) {
+  console::open_record_file(events_file_name(clock_date), held_events_file_number,
+                            event_record_length);
+  console::declare_fields(held_events_file_number, {event_record_length});
 }
 
 std::vector<StoredAppointment> read_appointments(int year) {
@@ -389,4 +409,4 @@ void add_placed_appointments(std::vector<PlacedAppointment> placed) {
   console::remove_intent(intent_name);
 }
 
-}  // namespace zem
+}  // namespace desk

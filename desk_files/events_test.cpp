@@ -1,7 +1,7 @@
 // The events file: the record layout both ways, damaged and free records, the first free record
 // reused, the torn tail, durable writes, files that are created only when something is added, the
 // bound on a file's length, and an addition of many appointments finished after it was cut short.
-#include "zem/events.h"
+#include "desk_files/events.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "console/fault_injection.h"
 #include "console/record_file.h"
 #include "console/testing/session.h"
-#include "zem/zem_testing.h"
+#include "desk_files/desk_testing.h"
 
-namespace zem {
+namespace desk {
 namespace {
 
 using console::testing::code;
@@ -30,6 +30,21 @@ using testing::event;
 const std::string blank = testing::free_event();
 const std::string lunch = event("03051230LUNCH WITH KH");
 const std::string holiday = event("0305    BANK HOLIDAY");
+
+TEST(EventRecord, FileNamesAndTheYearDigitsTheyHold) {
+  EXPECT_EQ(events_file_name("03-05-1991"), "ZEMEVT91.FIL");
+  EXPECT_EQ(events_file_name("05"), "ZEMEVT05.FIL");
+  const struct Case {
+    const char* name;
+    std::optional<int> digits;
+  } cases[] = {
+      {"ZEMEVT91.FIL", 91},           {"ZEMEVT00.FIL", 0},
+      {"ZEMEVT9.FIL", std::nullopt},  {"ZEMEVT991.FIL", std::nullopt},
+      {"ZEMEVTAB.FIL", std::nullopt}, {"zemevt91.fil", std::nullopt},
+      {"ZEMEVT91.JNL", std::nullopt}, {"ZEMDON91.FIL", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(year_digits_of_events_file(c.name), c.digits) << c.name;
+}
 
 TEST(EventRecord, NamesAndLayout) {
   EXPECT_EQ(events_file_name(1991), "ZEMEVT91.FIL");
@@ -189,32 +204,6 @@ TEST_F(EventsTest, AFileLongerThanAYearCanHoldIsRefusedBeforeItIsRead) {
   }
 }
 
-// At its start on today's year, and on the year of a day chosen with G.
-TEST(EventsFileBound, TheCalendarEndsOnAFileLongerThanAYearCanHoldAndLeavesIt) {
-  const struct Case {
-    const char* name;
-    const char* file;
-    console::testing::Keys keys;
-  } cases[] = {
-      {"at the start", "ZEMEVT91.FIL", {}},
-      {"after G", "ZEMEVT92.FIL", {"G", "03051992\r"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    console::testing::Session s;
-    put_long_file(s.dir() / c.file, lunch, full_length + event_record_length);
-    const console::testing::RunResult r = testing::run_calendar(s, c.keys);
-    EXPECT_TRUE(r.error_line.starts_with("Path/File access error in module ZEM      at address "))
-        << r.error_line;
-    EXPECT_EQ(r.explanations,
-              std::vector<std::string>{"The file " + std::string(c.file) +
-                                       " holds 105409 records, more than the 105408 a year's "
-                                       "events file can hold; it was left as it is."});
-    EXPECT_EQ(std::filesystem::file_size(s.dir() / c.file), full_length + event_record_length);
-    EXPECT_BYTES(first_record_of(s.dir() / c.file), lunch);
-  }
-}
-
 TEST_F(EventsTest, AFullFileTakesNoFurtherAppointment) {
   put_long_file(dir() / "ZEMEVT91.FIL", lunch, full_length);
   ASSERT_TRUE(open_events_file(1991));
@@ -304,4 +293,4 @@ TEST_F(EventsTest, AnIntentFileThisProgramDidNotWriteEndsItWithNothingChanged) {
 }
 
 }  // namespace
-}  // namespace zem
+}  // namespace desk

@@ -11,7 +11,7 @@
 #include "console/record_file.h"
 #include "console/record_layout.h"
 
-namespace zem {
+namespace desk {
 
 // Calls visit(record number, record bytes) for records 1 to `count` of the file, in order.
 template <typename Visit>
@@ -36,4 +36,4 @@ std::string_view field_in(std::string_view record) {
   return record.substr(offset, width);
 }
 
-}  // namespace zem
+}  // namespace desk
