@@ -1,6 +1,6 @@
 // The scratch pad's housekeeping and reports: the LATE LIST and the ERASE list over 100,000 task
-// records, a SUBTRACT transfer of 1,000 marked tasks with a flush to the disk after each, and the
-// scratch-pad printout of 100,000 records into the printer file; each beside a plain reference.
+// records, a SUBTRACT transfer of 1,000 marked tasks, and the scratch-pad printout of 100,000
+// records into the printer file; each beside a plain reference.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,8 +55,8 @@ Measured best_of_runs(Session& session, const Keys& keys, const std::function<vo
   return best;
 }
 
-// What the transfer must do at the least: per task, 92 bytes appended and made durable, and 128
-// bytes written over the task, with plain system calls.
+// What a transfer that forced each done record on its own would do at the least: per task, 92
+// bytes appended and made durable, and 128 bytes written over the task, with plain system calls.
 double plain_transfer_ms(const std::filesystem::path& dir) {
   const std::string done_path = (dir / "PLAIN-DONE").string();
   const std::string task_path = (dir / "PLAIN-TASK").string();
@@ -147,8 +147,8 @@ void bench_transfer(Session& session) {
   const double without = best_of_runs(session, declined, prepare, subtract).ms;
   const double plain = plain_transfer_ms(session.dir());
   report("jot SUBTRACT of 1,000 marked tasks: list, confirmation and transfer", whole, "ms");
-  report("jot SUBTRACT transfer of 1,000 tasks, each flushed to the disk", whole - without, "ms",
-         against(whole - without, "1,000 plain appends with fdatasync", plain));
+  report("jot SUBTRACT transfer of 1,000 tasks, the done records forced together", whole - without,
+         "ms", against(whole - without, "1,000 plain appends with fdatasync each", plain));
 }
 
 ZEM_BENCHMARK(jot_housekeeping) {

@@ -41,7 +41,8 @@ std::string drain(int master, std::chrono::milliseconds quiet) {
 }
 
 LaunchedProgram::LaunchedProgram(const std::vector<std::string>& argv, const std::string& directory,
-                                 const std::string& today) {
+                                 const std::string& today,
+                                 const std::vector<std::string>& settings) {
   int slave = -1;
   winsize size = desk_size;
   if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) {
@@ -62,13 +63,16 @@ LaunchedProgram::LaunchedProgram(const std::vector<std::string>& argv, const std
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
-  std::vector<std::string> settings{"TERM=xterm-256color", "LANG=C.UTF-8"};
-  if (!today.empty())
-    std::ranges::copy(test_clock::environment(ZEM_BUILD_DIR, today), std::back_inserter(settings));
+  std::vector<std::string> all_settings{"TERM=xterm-256color", "LANG=C.UTF-8"};
+  if (!today.empty()) {
+    std::ranges::copy(test_clock::environment(ZEM_BUILD_DIR, today),
+                      std::back_inserter(all_settings));
+  }
+  std::ranges::copy(settings, std::back_inserter(all_settings));
   std::vector<char*> environment;
-  for (std::string& setting : settings) environment.push_back(setting.data());
+  for (std::string& setting : all_settings) environment.push_back(setting.data());
   environment.push_back(nullptr);
-  started_ = Clock::now();
+  started_ = last_arrival_ = Clock::now();
   const int failure =
       ::posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -95,10 +99,16 @@ Clock::duration LaunchedProgram::wait_for(std::string_view text) {
 }
 
 void LaunchedProgram::receive() {
+  if (!take_arrived()) throw std::runtime_error("the program ended before its screen was complete");
+}
+
+bool LaunchedProgram::take_arrived() {
   char buffer[65536];
   const ssize_t n = ::read(master_, buffer, sizeof buffer);
-  if (n <= 0) throw std::runtime_error("the program ended before its screen was complete");
+  if (n <= 0) return false;
+  last_arrival_ = Clock::now();
   received_.append(buffer, static_cast<std::size_t>(n));
+  return true;
 }
 
 void LaunchedProgram::type(std::string_view keys) {
@@ -117,6 +127,15 @@ void LaunchedProgram::type(std::string_view keys) {
 
 void LaunchedProgram::wait_until_quiet(std::chrono::milliseconds quiet) {
   drain(master_, quiet);
+}
+
+LaunchedProgram::Drawn LaunchedProgram::drawn_until_quiet(std::chrono::milliseconds quiet) {
+  pollfd ready{.fd = master_, .events = POLLIN, .revents = 0};
+  while (::poll(&ready, 1, static_cast<int>(quiet.count())) > 0 && take_arrived()) {
+  }
+  Drawn drawn{std::move(received_), last_arrival_};
+  received_.clear();
+  return drawn;
 }
 
 double LaunchedProgram::processor_ms() const {

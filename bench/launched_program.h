@@ -18,10 +18,11 @@ std::string drain(int master, std::chrono::milliseconds quiet = std::chrono::mil
 class LaunchedProgram {
  public:
   // Spawns the program (argv[0] is its path) without copying this process, in `directory` when
-  // one is given, with TERM=xterm-256color, and on the day `today` ("YYYY-MM-DD") of the test
-  // clock when one is given.
+  // one is given, with TERM=xterm-256color, on the day `today` ("YYYY-MM-DD") of the test clock
+  // when one is given, and with the further settings ("NAME=value": a peer's HOME, say).
   explicit LaunchedProgram(const std::vector<std::string>& argv, const std::string& directory = {},
-                           const std::string& today = {});
+                           const std::string& today = {},
+                           const std::vector<std::string>& settings = {});
   // Ends the program with SIGTERM and waits for it.
   ~LaunchedProgram();
   LaunchedProgram(const LaunchedProgram&) = delete;
@@ -34,6 +35,15 @@ class LaunchedProgram {
   void type(std::string_view keys);
   // Reads what the program draws until it has been quiet for the time given.
   void wait_until_quiet(std::chrono::milliseconds quiet);
+
+  // What the program drew since the last wait or the last keys typed, read until it has been quiet
+  // for the time given or has ended, and when its last byte arrived.
+  struct Drawn {
+    std::string bytes;
+    std::chrono::steady_clock::time_point last_byte;
+  };
+  Drawn drawn_until_quiet(std::chrono::milliseconds quiet);
+  std::chrono::steady_clock::time_point launched_at() const { return started_; }
 
   // User and system time in milliseconds, from /proc/<pid>/stat.
   double processor_ms() const;
@@ -50,9 +60,12 @@ class LaunchedProgram {
 
  private:
   void receive();
+  // Reads what has arrived; false once the program has ended and closed its terminal.
+  bool take_arrived();
 
   std::string received_;
   std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point last_arrival_;
   pid_t pid_ = -1;
   int master_ = -1;
 };

@@ -1,4 +1,4 @@
-// The done-file: its name per year, its record layout, and the durable append of one record.
+// The done-file: its name per year, its record layout, and the append of one record.
 #include "desk_files/done_file.h"
 
 #include "console/lifecycle.h"
@@ -24,7 +24,6 @@ void append_done_record(std::string_view initials_field, std::string_view task_f
   console::set_field(done_file_number, done_date, console::clock_date());
   console::set_field(done_file_number, done_spare, "");
   console::write_record(done_file_number, done_count() + 1);
-  console::flush_to_disk(done_file_number);
 }
 
 }  // namespace desk

@@ -40,9 +40,9 @@ void open_done_file(std::string_view clock_date);
 // Whole records in the done-file; a torn tail shorter than a record is not counted.
 std::int64_t done_count();
 // Writes a done_record with the task's initials and text, the clock date as done_date and two
-// spaces, as the record after the last whole one, and forces it onto stable storage before
-// returning, so the caller may then blank the task. A torn tail left by an interrupted write is
-// overwritten; no whole record is ever changed.
+// spaces, as the record after the last whole one. The caller forces the done-file onto the disk
+// (console::flush_to_disk) before it blanks any task so moved. A torn tail left by an interrupted
+// write is overwritten; no whole record is ever changed.
 void append_done_record(std::string_view initials_field, std::string_view task_field);
 
 }  // namespace desk

@@ -235,21 +235,30 @@ void expect_each_task_in_one_file(const Session& s, int moved) {
   EXPECT_FALSE(s.has_file("ZEM-TODO.JNL"));
 }
 
+// Every done record reaches the disk before the first task is blanked, and the tasks are blanked
+// only then: a failure anywhere leaves each task in one file or, until the next start finishes
+// the transfer, in both.
 TEST(Subtract, AFailureDuringTheTransferIsFinishedAtTheNextStart) {
   using console::SystemCall;
   struct Case {
     const char* name;
-    SystemCall call;  // failing on the done-file
+    SystemCall call;
+    const char* file;
     int error;
-    int passing;  // calls that succeed first
+    int passing;  // calls on the file that succeed first
     const char* message;
     int in_done_file;  // tasks that reached the done-file
     int blanked;       // tasks blanked in the task file at the failure
   };
   const Case cases[] = {
-      {"disk full at the second record", SystemCall::write, ENOSPC, 1, "Disk full", 1, 1},
-      {"first flush refused", SystemCall::sync, ENOSPC, 0, "Disk full", 1, 0},
-      {"second flush fails", SystemCall::sync, EIO, 1, "Path/File access error", 2, 1},
+      {"disk full at the second done record", SystemCall::write, "ZEMDON91.FIL", ENOSPC, 1,
+       "Disk full", 1, 0},
+      {"the done-file's flush refused", SystemCall::sync, "ZEMDON91.FIL", ENOSPC, 0, "Disk full", 3,
+       0},
+      {"the second blank record fails", SystemCall::write, "ZEM-TODO.FIL", EIO, 1,
+       "Path/File access error", 3, 1},
+      {"the task file's flush fails", SystemCall::sync, "ZEM-TODO.FIL", EIO, 0,
+       "Path/File access error", 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,11 +266,12 @@ TEST(Subtract, AFailureDuringTheTransferIsFinishedAtTheNextStart) {
     s.put_file("ZEM-TODO.FIL", three_completed_tasks());
     s.put_file("ZEMDON91.FIL", earlier_done);
     {
-      const console::ScopedFaultHook fault(
-          console::fail_calls(c.call, c.error, c.passing, "ZEMDON91.FIL"));
+      const console::ScopedFaultHook fault(console::fail_calls(c.call, c.error, c.passing, c.file));
       const auto r = run_jot(s, subtract_keys({"\r", "\r", "Y\r"}));
       EXPECT_TRUE(r.error_line.starts_with(c.message)) << r.error_line;
     }
+    EXPECT_EQ((s.file("ZEMDON91.FIL").size() - earlier_done.size()) / desk::done_record_length,
+              static_cast<std::size_t>(c.in_done_file));
     const auto blanked = static_cast<std::size_t>(c.blanked) * desk::task_record_length;
     EXPECT_BYTES(s.file("ZEM-TODO.FIL"),
                  std::string(blanked, ' ') + three_completed_tasks().substr(blanked));

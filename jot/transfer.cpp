@@ -163,8 +163,11 @@ void transfer_tasks(const std::vector<std::int64_t>& records, std::string_view d
   for (const ListedTask& listed : transfer.tasks) {
     console::read_record(desk::task_file_number, listed.record);
     desk::append_done_record(task_field(desk::initials), task_field(desk::task));
-    desk::write_blank_task(listed.record);
   }
+  // Every done record is on the disk before the first task is blanked: a cut in between leaves
+  // tasks in both files, which the next start finishes, never a task in neither.
+  console::flush_to_disk(desk::done_file_number);
+  for (const ListedTask& listed : transfer.tasks) desk::write_blank_task(listed.record);
   console::flush_to_disk(desk::task_file_number);
   console::remove_intent(transfer_intent_name);
 }

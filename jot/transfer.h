@@ -14,9 +14,10 @@ inline constexpr char transfer_intent_name[] = "ZEM-TODO.JNL";
 
 // Moves the tasks of the records, in the order given, to the end of the done-file of the year (the
 // two digits it was opened with, open as file 1) and blanks their records: the intent file first,
-// naming each task's record with its initials, text and date, then for each task its done_record,
-// forced onto the disk, and its blank record; the task file is forced onto the disk before the
-// intent file goes. An empty list changes nothing.
+// naming each task's record with its initials, text and date, then the done_records of all the
+// tasks, forced onto the disk together, then their blank records, forced together before the
+// intent file goes: a handful of waits for the disk however many tasks move. An empty list changes
+// nothing.
 void transfer_tasks(const std::vector<std::int64_t>& records, std::string_view done_year);
 // Run at start-up with the task file open and file 1 free: when an intent file tells of a transfer
 // that was cut short, blanks each of its tasks whose done_record is on the disk (the task, marked

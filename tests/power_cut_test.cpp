@@ -220,9 +220,12 @@ TEST(PowerCut, ASubtractLeavesEveryTaskInExactlyOneFile) {
       keys.insert(keys.end(), c.answers.begin(), c.answers.end());
       run_jot(s, keys);
     };
-    int cuts_inside_the_transfer = 0;
+    int cuts_left_to_finish = 0;
     console::testing::stop_the_disk_at_each_step(
         put_files, subtract, [&](Session& s, const DiskStop& stop) {
+          const bool done_records_arrived = s.file("ZEMDON91.FIL").size() > earlier_done.size();
+          if (stop.power_lost && done_records_arrived && s.has_file("ZEM-TODO.JNL"))
+            ++cuts_left_to_finish;
           EXPECT_EQ(run_jot(s, {}).error_line, "");
           const std::size_t moved =
               (s.file("ZEMDON91.FIL").size() - earlier_done.size()) / desk::done_record_length;
@@ -230,9 +233,9 @@ TEST(PowerCut, ASubtractLeavesEveryTaskInExactlyOneFile) {
           if (stop.change_finished) {
             EXPECT_EQ(moved, 3u);
           }
-          if (stop.power_lost && moved > 0 && moved < 3) ++cuts_inside_the_transfer;
         });
-    EXPECT_GT(cuts_inside_the_transfer, 0) << "no power loss fell inside the transfer";
+    EXPECT_GT(cuts_left_to_finish, 0)
+        << "no power loss left done records on the disk for the next start to finish";
   }
 }
 

@@ -29,7 +29,8 @@ TEST(EnsureDeps, ANonRootUserIsToldThePackagesOfTheGroupAndHowToInstallThem) {
   if (::geteuid() == 0 && !on_path("setpriv")) GTEST_SKIP() << "no setpriv to leave root";
   const std::string build = "cmake g++ make";
   const std::string package = build + " dpkg-dev file";
-  const std::string test = package + " tmux ncurses-bin groff-base lintian calcurse abook";
+  const std::string test =
+      package + " tmux ncurses-bin groff-base lintian calcurse abook taskwarrior";
   struct Case {
     const char* group;
     std::string packages;

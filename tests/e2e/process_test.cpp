@@ -148,9 +148,10 @@ void reach_transfer_question(RunnerProcess& pad) {
 // Checks that every task is in the task file or in the done-file: the done-file holds the first
 // tasks in order, the task file their blank records and then the tasks as they were. A kill in the
 // middle of a done record's write may leave the front of it after the whole ones, a torn tail that
-// counts for nothing and that the next record overwrites. Right after a kill the task being moved
-// may be in both files; once the scratch pad has started again (`restarted`), every task is in
-// exactly one. Returns the number of tasks in the done-file.
+// counts for nothing and that the next record overwrites. The transfer writes every done record
+// before it blanks the first task, so right after a kill the tasks moved may still be in both
+// files; once the scratch pad has started again (`restarted`), every task is in exactly one.
+// Returns the number of tasks in the done-file.
 int expect_no_task_lost(const TempFolder& folder, bool restarted) {
   const std::string tasks = file_bytes(folder / task_file);
   const std::string done = file_bytes(folder / done_file);
@@ -165,9 +166,9 @@ int expect_no_task_lost(const TempFolder& folder, bool restarted) {
   const std::string blank(task_length, ' ');
   for (int task = 1; task <= marked_tasks && tasks.size() == marked_tasks * task_length; ++task) {
     const std::string record = tasks.substr((task - 1) * task_length, task_length);
-    if (task < moved || (task == moved && restarted)) {
+    if (task <= moved && restarted) {
       EXPECT_EQ(record, blank) << "task " << task << " was moved but not blanked";
-    } else if (task == moved) {
+    } else if (task <= moved) {
       EXPECT_TRUE(record == blank || record == marked_task(task)) << "task " << task << " torn";
     } else {
       EXPECT_EQ(record, marked_task(task)) << "task " << task << " lost";
