@@ -14,6 +14,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/bench.h"
 
@@ -63,10 +64,10 @@ std::string events(int count) {
   return out + "END:VCALENDAR\r\n";
 }
 
-// Runs zemconv's import in the folder on 5 March 1991, its output thrown away; it is to end with
-// the status given (1 when anything was refused).
-Run run_zemconv(const fs::path& folder, const std::string& format, const std::string& file,
-                int status_expected) {
+// Runs zemconv's import in the folder on 5 March 1991, its output thrown away and its notes written
+// to a file of the folder (the cost of writing them counts); it is to end with the status given (1
+// when anything was refused).
+Run run_zemconv(const fs::path& folder, const std::vector<std::string>& args, int status_expected) {
   const std::string program = std::string(build_dir()) + "/zemconv";
   const auto start = Clock::now();
   const pid_t child = ::fork();
@@ -74,11 +75,15 @@ Run run_zemconv(const fs::path& folder, const std::string& format, const std::st
   if (child == 0) {
     const int null = ::open("/dev/null", O_WRONLY);
     if (::chdir(folder.c_str()) != 0 || null < 0) ::_exit(127);
+    const int notes = ::open("notes.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (notes < 0) ::_exit(127);
     ::dup2(null, 1);
-    ::dup2(null, 2);
+    ::dup2(notes, 2);
     ::setenv("ZEM_TEST_TODAY", "1991-03-05", 1);
-    ::execl(program.c_str(), "zemconv", "import", format.c_str(), file.c_str(),
-            static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>("zemconv")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
   int status = 0;
@@ -101,7 +106,7 @@ void report_import(const std::string& what, const std::string& format, const std
   const fs::path folder = new_folder();
   std::ofstream(folder / "in.txt", std::ios::binary) << text;
   // 1: people were refused, as the book holds 9,999 at most.
-  const Run run = run_zemconv(folder, format, "in.txt", 1);
+  const Run run = run_zemconv(folder, {"import", format, "in.txt"}, 1);
   fs::remove_all(folder);
   const double file_mb = static_cast<double>(text.size()) / (1024 * 1024);
   report("zemconv import of " + what, run.ms, "ms", "target under 2,000 ms for 100,000 cards");
@@ -116,6 +121,21 @@ ZEM_BENCHMARK(zemconv_import) {
   report_import("200,000 CSV rows", "csv", rows(200'000));
 }
 
+// A full book: 9,999 vCards imported into an empty folder, every one added, then the book
+// exported to vCard and to CSV.
+ZEM_BENCHMARK(zemconv_full_book) {
+  const fs::path folder = new_folder();
+  std::ofstream(folder / "in.vcf", std::ios::binary) << cards(9'999);
+  const Run import = run_zemconv(folder, {"import", "vcard", "in.vcf"}, 0);
+  const Run vcard = run_zemconv(folder, {"export", "vcard"}, 0);
+  const Run csv = run_zemconv(folder, {"export", "csv"}, 0);
+  fs::remove_all(folder);
+  report("zemconv import of 9,999 vCards into an empty book", import.ms, "ms");
+  report("zemconv export of 9,999 people to vCard", vcard.ms, "ms");
+  report("zemconv peak memory exporting 9,999 people to vCard", vcard.peak_mb, "MB");
+  report("zemconv export of 9,999 people to CSV", csv.ms, "ms");
+}
+
 // The import of `count` new events into an empty folder, and of the same events once more.
 struct EventImport {
   Run first;
@@ -126,8 +146,8 @@ EventImport import_events(int count) {
   const fs::path folder = new_folder();
   const std::string text = events(count);
   std::ofstream(folder / "in.ics", std::ios::binary) << text;
-  EventImport import{run_zemconv(folder, "ical", "in.ics", 0),
-                     run_zemconv(folder, "ical", "in.ics", 1),
+  EventImport import{run_zemconv(folder, {"import", "ical", "in.ics"}, 0),
+                     run_zemconv(folder, {"import", "ical", "in.ics"}, 1),
                      static_cast<double>(text.size()) / (1024 * 1024)};
   fs::remove_all(folder);
   return import;

@@ -38,7 +38,8 @@ void split_person(const std::array<std::string, person_field_count>& bytes,
 // The people reach the disk before the index that names them; re-indexing ends the import's
 // change, as the address book's next start would after an import cut short. It is needed as well
 // when a change of the address book was cut short before the import began.
-void finish_book(bool reindex) {
+void finish_book(bool reindex, desk::RecordBlocks& blocks) {
+  blocks.write_gathered();
   if (reindex) {
     desk::force_people_to_disk();
     desk::rebuild_index([](std::int64_t) {});
@@ -99,13 +100,16 @@ Outcome BookImport::add(const Placed& placed) {
   desk::AddressValues address;
   desk::CommentLines comments;
   split_person(bytes, address, comments);
-  desk::write_comments(additions_->add(address), comments);
+  const std::int64_t record = additions_->take(address);
+  desk::set_comments(comments);
+  blocks_.gather(record, console::record_buffer(desk::address_file_number),
+                 console::record_buffer(desk::comment_file_number));
   reindex_ = true;
   return outcome;
 }
 
 void BookImport::finish() {
-  if (additions_) finish_book(reindex_);
+  if (additions_) finish_book(reindex_, blocks_);
 }
 
 }  // namespace conv

@@ -41,6 +41,7 @@ class BookImport {
   std::string refusal_by_book(const std::string& first, const std::string& last) const;
 
   std::optional<desk::Additions> additions_;  // once the files are open
+  desk::RecordBlocks blocks_;                 // the people taken, not yet written
   bool reindex_ = false;  // somebody was taken, or a change cut short was repaired
 };
 

@@ -12,7 +12,7 @@
 
 namespace conv {
 
-FdOutput::FdOutput(int fd) : fd_(fd) {
+FdOutput::FdOutput(int fd, FdOutput* written_first) : fd_(fd), written_first_(written_first) {
   setp(buffer_, buffer_ + sizeof buffer_);
 }
 
@@ -38,6 +38,7 @@ bool FdOutput::write_all(const char* bytes, std::size_t count) {
 }
 
 bool FdOutput::drain() {
+  if (written_first_ != nullptr) written_first_->drain();
   const bool written = write_all(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   setp(buffer_, buffer_ + sizeof buffer_);
   return written;

@@ -1,5 +1,6 @@
-// Standard output of zemconv as a stream that remembers the first failing write, so that an export
-// cut short (a full disk, a closed output) ends with exit status 2 and the reason.
+// Standard output and standard error of zemconv as streams written in blocks. Standard output
+// remembers the first failing write, so that an export cut short (a full disk, a closed output)
+// ends with exit status 2 and the reason.
 #pragma once
 
 #include <streambuf>
@@ -9,7 +10,9 @@ namespace conv {
 
 class FdOutput : public std::streambuf {
  public:
-  explicit FdOutput(int fd);
+  // The bytes of `written_first` (the notes) are written before each block of this output, so that
+  // the two keep the order they were written in when both go to the same place.
+  explicit FdOutput(int fd, FdOutput* written_first = nullptr);
   ~FdOutput() override;
   FdOutput(const FdOutput&) = delete;
   FdOutput& operator=(const FdOutput&) = delete;
@@ -31,6 +34,7 @@ class FdOutput : public std::streambuf {
   void fail(int error_number);
 
   int fd_;
+  FdOutput* written_first_;
   bool closed_ = false;
   std::string error_;
   char buffer_[64 * 1024];

@@ -54,5 +54,33 @@ TEST(FdOutput, AnyByteNotWrittenEndsWithStatusTwoAndTheReason) {
   }
 }
 
+// Notes and output sent to the same file come out in the order of an unbuffered standard error:
+// each note before the block of output written after it, the last notes when they are closed.
+TEST(FdOutput, NotesAreWrittenBeforeEachBlockOfOutput) {
+  char name[] = "/tmp/zem-output-XXXXXX";
+  const int file = ::mkstemp(name);
+  ASSERT_GE(file, 0);
+  {
+    FdOutput notes(::dup(file));
+    std::ostream err(&notes);
+    FdOutput output(::dup(file), &notes);
+    std::ostream out(&output);
+    err << "note 1\n";
+    out << "count\n";
+    err << "note 2\n";
+    out << std::string(100000, 'x');
+    out << "end\n";
+    err << "note 3\n";
+    EXPECT_EQ(finish_output(output, exit_success, err), exit_success);
+    err << "note 4\n";
+  }
+  std::string written(200000, '\0');
+  written.resize(static_cast<std::size_t>(::pread(file, written.data(), written.size(), 0)));
+  ::close(file);
+  ::unlink(name);
+  EXPECT_EQ(written,
+            "note 1\nnote 2\ncount\n" + std::string(100000, 'x') + "note 3\nend\nnote 4\n");
+}
+
 }  // namespace
 }  // namespace conv

@@ -86,12 +86,17 @@ std::optional<Additions::Names> Additions::name_holder(std::string_view first,
 }
 
 std::int64_t Additions::add(const AddressValues& values) {
+  const std::int64_t record = take(values);
+  console::write_record(address_file_number, record);
+  return record;
+}
+
+std::int64_t Additions::take(const AddressValues& values) {
   const std::int64_t record =
       next_free_ < free_records_.size() ? free_records_[next_free_++] : ++record_count_;
   for (int field = 0; field < address_layout.field_count; ++field) {
     console::set_field(address_file_number, field, values[static_cast<std::size_t>(field)]);
   }
-  console::write_record(address_file_number, record);
   names_.emplace(key_of(console::field_view(address_file_number, last_name),
                         console::field_view(address_file_number, first_name), 0),
                  ++added_order_);
@@ -99,12 +104,36 @@ std::int64_t Additions::add(const AddressValues& values) {
 }
 
 void write_comments(std::int64_t record, const CommentLines& lines) {
+  set_comments(lines);
+  console::write_record(comment_file_number, record);
+}
+
+void set_comments(const CommentLines& lines) {
   constexpr std::array<CommentField, 3> line_fields{comment_line_1, comment_line_2, comment_line_3};
   for (std::size_t k = 0; k < lines.size(); ++k) {
     console::set_field(comment_file_number, line_fields[k], lines[k]);
   }
   console::set_field(comment_file_number, comment_spare, "");
-  console::write_record(comment_file_number, record);
+}
+
+void RecordBlocks::gather(std::int64_t record, std::string_view address,
+                          std::string_view comments) {
+  if (count_ > 0 && (record != first_record_ + count_ || count_ == block_records)) {
+    write_gathered();
+  }
+  if (count_ == 0) first_record_ = record;
+  addresses_ += address;
+  comments_ += comments;
+  ++count_;
+}
+
+void RecordBlocks::write_gathered() {
+  if (count_ == 0) return;
+  console::write_records(address_file_number, first_record_, addresses_);
+  console::write_records(comment_file_number, first_record_, comments_);
+  addresses_.clear();
+  comments_.clear();
+  count_ = 0;
 }
 
 }  // namespace desk

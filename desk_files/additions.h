@@ -49,6 +49,9 @@ class Additions {
   // person's names then count for later checks. Nothing checks the person: the caller refuses
   // first.
   std::int64_t add(const AddressValues& values);
+  // As add, but writes nothing: the record's bytes are left in the address file's record buffer,
+  // for the caller to write (in a block with the next people's).
+  std::int64_t take(const AddressValues& values);
 
  private:
   using Key = std::array<unsigned char, name_key_length>;  // a name_key as unsigned bytes
@@ -63,5 +66,26 @@ class Additions {
 // Writes the comment_record at the record: the three lines, each cut or padded to its 60 bytes,
 // and comment_spare five spaces.
 void write_comments(std::int64_t record, const CommentLines& lines);
+// The same comment_record put into the comment file's record buffer, written nowhere.
+void set_comments(const CommentLines& lines);
+
+// The address and comment records of people added one after another, gathered and written in one
+// write per file for each run of following record numbers (at most a block of them). Records are
+// to be given in the order they are taken; write_gathered must be called before they are forced
+// to disk.
+class RecordBlocks {
+ public:
+  // Gathers the two records of the person at `record`, writing the ones gathered before first
+  // when the record does not follow them or the block is full.
+  void gather(std::int64_t record, std::string_view address, std::string_view comments);
+  void write_gathered();
+
+ private:
+  static constexpr std::int64_t block_records = 256;
+  std::int64_t first_record_ = 0;
+  std::int64_t count_ = 0;
+  std::string addresses_;
+  std::string comments_;
+};
 
 }  // namespace desk
