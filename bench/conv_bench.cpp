@@ -17,28 +17,12 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "bench/exchange_files.h"
 
 namespace zem::bench {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string six_digits(int number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%06d", number);
-  return text;
-}
-
-std::string cards(int count) {
-  std::string out;
-  for (int k = 1; k <= count; ++k) {
-    const std::string number = six_digits(k);
-    out += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:L" + number + ";Ann;;;\r\nFN:Ann L" + number +
-           "\r\nORG:Example Trading\r\nTEL;TYPE=WORK:555-" + number + "\r\nEMAIL:ann" + number +
-           "@example.com\r\nNOTE:met at the fair\r\nEND:VCARD\r\n";
-  }
-  return out;
-}
 
 std::string rows(int count) {
   std::string out = "first_name,last_name\r\n";
@@ -79,7 +63,6 @@ Run run_zemconv(const fs::path& folder, const std::vector<std::string>& args, in
     if (notes < 0) ::_exit(127);
     ::dup2(null, 1);
     ::dup2(notes, 2);
-    ::setenv("ZEM_TEST_TODAY", "1991-03-05", 1);
     std::vector<char*> argv{const_cast<char*>("zemconv")};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -117,7 +100,7 @@ void report_import(const std::string& what, const std::string& format, const std
 }
 
 ZEM_BENCHMARK(zemconv_import) {
-  report_import("100,000 vCards", "vcard", cards(100'000));
+  report_import("100,000 vCards", "vcard", vcards(100'000));
   report_import("200,000 CSV rows", "csv", rows(200'000));
 }
 
@@ -125,7 +108,7 @@ ZEM_BENCHMARK(zemconv_import) {
 // exported to vCard and to CSV.
 ZEM_BENCHMARK(zemconv_full_book) {
   const fs::path folder = new_folder();
-  std::ofstream(folder / "in.vcf", std::ios::binary) << cards(9'999);
+  std::ofstream(folder / "in.vcf", std::ios::binary) << vcards(9'999);
   const Run import = run_zemconv(folder, {"import", "vcard", "in.vcf"}, 0);
   const Run vcard = run_zemconv(folder, {"export", "vcard"}, 0);
   const Run csv = run_zemconv(folder, {"export", "csv"}, 0);

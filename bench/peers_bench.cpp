@@ -28,6 +28,7 @@
 #include "bench/address_book.h"
 #include "bench/bench.h"
 #include "bench/desk_files.h"
+#include "bench/exchange_files.h"
 #include "bench/launched_program.h"
 #include "console/testing/records.h"
 #include "console/testing/session.h"
@@ -264,7 +265,7 @@ void report_row(const Row& row) {
   report("peers " + row.name, ratio, "x " + row.peer, text);
 }
 
-// --- The address book: 9,999 people.
+// The address book: 9,999 people.
 
 constexpr int people = 9'999;
 
@@ -331,7 +332,7 @@ ZEM_BENCHMARK(peers_address_book) {
               .note = "from the first key to the last byte of the card"});
 }
 
-// --- The calendar on the full desk: 10,000 tasks, 9,999 people, 3,000 appointments.
+// The calendar on the full desk: 10,000 tasks, 9,999 people, 3,000 appointments.
 
 int this_year() {
   const std::time_t now = std::time(nullptr);
@@ -415,7 +416,7 @@ ZEM_BENCHMARK(peers_desk) {
               .note = "from the first key to the last byte, the appointment in the file"});
 }
 
-// --- The scratch pad: 100,000 late tasks, and 3,000 marked as completed.
+// The scratch pad: 100,000 late tasks, and 3,000 marked as completed.
 
 constexpr int late_tasks = 100'000;
 constexpr int moved_tasks = 3'000;
@@ -536,24 +537,7 @@ ZEM_BENCHMARK(peers_scratch_pad) {
   report_subtract();
 }
 
-// --- zemconv beside abook's --convert and calcurse's --export.
-
-std::string six_digits(int number) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%06d", number);
-  return text;
-}
-
-std::string vcards(int count) {
-  std::string out;
-  for (int k = 1; k <= count; ++k) {
-    const std::string number = six_digits(k);
-    out += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:L" + number + ";Ann;;;\r\nFN:Ann L" + number +
-           "\r\nORG:Example Trading\r\nTEL;TYPE=WORK:555-" + number + "\r\nEMAIL:ann" + number +
-           "@example.com\r\nNOTE:met at the fair\r\nEND:VCARD\r\n";
-  }
-  return out;
-}
+// zemconv beside abook's --convert and calcurse's --export.
 
 // abook's csv, which our import reads with --format abook: name, e-mail, phone, notes, nickname.
 std::string abook_csv_rows(int count) {
