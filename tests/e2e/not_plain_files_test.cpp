@@ -31,7 +31,8 @@ const Kind kinds[] = {
 };
 
 // A whole desk for the date the runner fixes (03-05-1991): tasks, appointments, a done-file and a
-// small address book, so that no program creates a file before it reaches the special one.
+// small address book, so that no program creates a file before it reaches the one that is no plain
+// file.
 void put_desk(const TempFolder& folder) {
   put_file(folder / "ZEM-TODO.FIL", task_record("JS", "ORDER PAPER", "030591", false));
   std::string lunch = "03051230LUNCH WITH KH";
@@ -83,7 +84,7 @@ struct ProgramCase {
   std::string keys;  // that make the program open the file, after its start
 };
 
-TEST(SpecialFiles, EachProgramEndsThroughItsErrorEndingWithoutWaiting) {
+TEST(NotPlainFiles, EachProgramEndsThroughItsErrorEndingWithoutWaiting) {
   const ProgramCase cases[] = {
       {"zemjot", "ZEMJOT  ", "ZEM-TODO.FIL", ""},
       {"zemjot", "ZEMJOT  ", "ZEMEVT91.FIL", ""},
@@ -123,7 +124,7 @@ struct ConvCase {
   const char* name;
 };
 
-TEST(SpecialFiles, ZemconvEndsWithItsMessageWithoutWaiting) {
+TEST(NotPlainFiles, ZemconvEndsWithItsMessageWithoutWaiting) {
   const ConvCase cases[] = {
       {"export vcard", "ZEMADRS.FIL"},        {"export vcard", "ZEMSORT.FIL"},
       {"export vcard", "ZEMCOMMT.FIL"},       {"export tasks csv", "ZEM-TODO.FIL"},
