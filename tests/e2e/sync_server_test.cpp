@@ -1,0 +1,275 @@
+// The phone's path end to end: a real CardDAV/CalDAV server (Radicale) on the loopback address,
+// vdirsyncer between it and a vdir, and `zemconv sync` between the vdir and the desk, run in the
+// order a user runs them. People, appointments, repeating appointments and tasks travel both ways;
+// changes, deletions, a conflict and a photo the desk cannot hold are followed through.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "desk_files/address_files.h"
+#include "tests/e2e/dav_server.h"
+#include "tests/e2e/shell.h"
+#include "tests/e2e/tmux.h"
+#include "tests/e2e/vdir_syncer.h"
+#include "tests/process/desk_files.h"
+#include "tests/process/runner_process.h"
+
+namespace zem::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string f1("\0;", 2);
+const std::string del("\0S", 2);
+
+std::string vcard(const std::string& uid, const std::string& last, const std::string& first,
+                  const std::string& more = "") {
+  return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + (uid.empty() ? "" : "UID:" + uid + "\r\n") +
+         "N:" + last + ";" + first + ";;;\r\nFN:" + first + " " + last + "\r\n" + more +
+         "END:VCARD\r\n";
+}
+
+std::string calendar_of(const std::string& component, const std::string& uid,
+                        const std::string& properties) {
+  return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//test//EN\r\nBEGIN:" + component +
+         "\r\nUID:" + uid + "\r\nDTSTAMP:20270101T000000Z\r\n" + properties + "END:" + component +
+         "\r\nEND:VCALENDAR\r\n";
+}
+
+std::string event(const std::string& uid, const std::string& start, const std::string& summary,
+                  const std::string& more = "") {
+  return calendar_of("VEVENT", uid, "DTSTART:" + start + "\r\nSUMMARY:" + summary + "\r\n" + more);
+}
+
+// Folded lines joined again, so that a property is found whole however a writer folded it.
+std::string unfolded(std::string text) {
+  for (const char* fold : {"\r\n ", "\r\n\t", "\n ", "\n\t"}) {
+    for (std::size_t at; (at = text.find(fold)) != std::string::npos;) {
+      text.erase(at, std::string(fold).size());
+    }
+  }
+  return text;
+}
+
+bool holds(const std::string& text, const std::string& part) {
+  return unfolded(text).find(part) != std::string::npos;
+}
+
+// The items of a collection whose data holds the text.
+int items_holding(const std::map<std::string, std::string>& items, const std::string& part) {
+  return static_cast<int>(std::count_if(
+      items.begin(), items.end(), [&](const auto& item) { return holds(item.second, part); }));
+}
+
+std::string listed(const std::map<std::string, std::string>& items) {
+  std::string list;
+  for (const auto& [name, data] : items) list += "--- " + name + "\n" + data;
+  return list;
+}
+
+class ServerSync : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const std::string missing = missing_sync_tools(); !missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_EQ(zemconv("sync").text.find("unknown command"), std::string::npos)
+        << "this zemconv has no sync command: the desk cannot be synced with the vdir";
+    server_ = std::make_unique<DavServer>();
+    ASSERT_TRUE(server_->started());
+    ASSERT_TRUE(server_->make_collection(contacts, CollectionKind::address_book));
+    ASSERT_TRUE(server_->make_collection(calendar, CollectionKind::calendar));
+    ASSERT_TRUE(server_->make_collection(tasks, CollectionKind::task_list));
+    syncer_ = std::make_unique<VdirSyncer>(*server_, vdir_.path());
+    const Output discovered = syncer_->discover();
+    ASSERT_EQ(discovered.status, 0) << discovered.text;
+  }
+
+  Output zemconv(const std::string& arguments) const {
+    return shell("cd " + quoted(desk_.path()) + " && " + quoted(built("zemconv")) + " " +
+                 arguments + " 2>&1");
+  }
+
+  // A user's sync: the server to the vdir, the vdir and the desk both ways, the vdir to the
+  // server. zemconv's run.
+  Output sync_with_phone() const {
+    const Output fetched = syncer_->sync();
+    EXPECT_EQ(fetched.status, 0) << fetched.text;
+    const Output synced = zemconv("sync " + quoted(vdir_.path()));
+    const Output sent = syncer_->sync();
+    EXPECT_EQ(sent.status, 0) << sent.text;
+    return synced;
+  }
+  void expect_in_step() const {
+    const Output synced = sync_with_phone();
+    EXPECT_EQ(synced.status, 0) << synced.text;
+  }
+
+  void import_people(const std::string& cards) const {
+    put_file(desk_ / "people.vcf", cards);
+    const Output imported = zemconv("import vcard people.vcf");
+    ASSERT_EQ(imported.status, 0) << imported.text;
+  }
+  std::string desk_people() const { return zemconv("export vcard").text; }
+  std::string desk_calendar() const { return zemconv("export ical").text; }
+
+  // Edits a person's company in place, as the entry form writes an edited record.
+  void change_company_on_desk(const std::string& first, const std::string& last,
+                              const std::string& company) const {
+    std::string addresses = file_bytes(desk_ / desk::address_file_name);
+    const std::size_t at = addresses.find(padded(first, 10) + padded(last, 10));
+    ASSERT_NE(at, std::string::npos) << first << " " << last << " is not on the desk";
+    ASSERT_EQ(at % person_length, 0u);
+    addresses.replace(at + desk::address_layout.offset(desk::company),
+                      desk::address_layout.width(desk::company), padded(company, 20));
+    put_file(desk_ / desk::address_file_name, addresses);
+  }
+  // Deletes the person with that last name (a name found first) from the record card.
+  void delete_on_desk(const std::string& last) const {
+    RunnerProcess adrs(desk_.path(), {"zemadrs"});
+    ASSERT_TRUE(adrs.screen_with("[F10] FOR HELP"));
+    adrs.type(f1 + last + "\r\r");
+    ASSERT_TRUE(adrs.screen_with("[DEL=DELETE]"));
+    adrs.type(del);
+    ASSERT_TRUE(adrs.screen_with("CONFIRM DELETE: [Y/N] "));
+    adrs.type("Y\r");
+    ASSERT_TRUE(adrs.screen_with("[F10] FOR HELP"));
+    adrs.close_keyboard();
+    ASSERT_EQ(adrs.wait_for_end(), 0) << adrs.error_output();
+  }
+
+  std::unique_ptr<DavServer> server_;
+  std::unique_ptr<VdirSyncer> syncer_;
+  TempFolder desk_;
+  TempFolder vdir_;
+};
+
+TEST_F(ServerSync, APersonAddedOnTheDeskReachesTheServerOnce) {
+  import_people(vcard("", "ADAMS", "ANN", "ORG:ACME\r\nTEL;TYPE=WORK:555-0101\r\n"));
+  expect_in_step();
+  const auto people = server_->items(contacts);
+  ASSERT_EQ(people.size(), 1u) << listed(people);
+  const std::string& ann = people.begin()->second;
+  EXPECT_TRUE(holds(ann, "N:ADAMS;ANN")) << ann;
+  EXPECT_TRUE(holds(ann, "ORG:ACME")) << ann;
+  EXPECT_TRUE(holds(ann, "555-0101")) << ann;
+  EXPECT_TRUE(holds(ann, "UID:")) << ann;
+  EXPECT_EQ(people.begin()->first.find(".vcf"), people.begin()->first.size() - 4);
+
+  expect_in_step();
+  EXPECT_EQ(server_->items(contacts), people) << "a sync with nothing changed changed the server";
+}
+
+TEST_F(ServerSync, AppointmentsARepeatingOneAndATaskAddedOnTheServerReachTheDesk) {
+  ASSERT_TRUE(
+      server_->put(calendar, "dentist.ics", event("dentist-1", "20270115T093000", "DENTIST")));
+  ASSERT_TRUE(server_->put(
+      calendar, "team.ics",
+      event("team-1", "20270104T140000", "TEAM MEETING", "RRULE:FREQ=WEEKLY;BYDAY=MO\r\n")));
+  ASSERT_TRUE(server_->put(
+      tasks, "report.ics",
+      calendar_of("VTODO", "report-1", "DUE;VALUE=DATE:20270120\r\nSUMMARY:WRITE REPORT\r\n")));
+  expect_in_step();
+
+  const std::string year = file_bytes(desk_ / "ZEMEVT27.FIL");
+  EXPECT_TRUE(holds(year, event_record("0115", "0930", "DENTIST"))) << "ZEMEVT27.FIL: " << year;
+  EXPECT_FALSE(holds(year, "TEAM MEETING")) << "the repeating appointment is in the year's file";
+  const std::string repeats = file_bytes(desk_ / "ZEMRPT.FIL");
+  EXPECT_TRUE(holds(repeats, "R202701041400" + padded("TEAM MEETING", 27) + "W001-M-----"))
+      << "ZEMRPT.FIL: " << repeats;
+  const std::string exported = desk_calendar();
+  EXPECT_TRUE(holds(exported, "RRULE:FREQ=WEEKLY")) << exported;
+  const std::string todo = file_bytes(desk_ / "ZEM-TODO.FIL");
+  EXPECT_TRUE(holds(todo, "WRITE REPORT")) << "ZEM-TODO.FIL: " << todo;
+  EXPECT_TRUE(holds(todo, "012027")) << "the due date";
+
+  expect_in_step();
+  EXPECT_EQ(file_bytes(desk_ / "ZEMEVT27.FIL"), year) << "a sync with nothing changed";
+  EXPECT_EQ(server_->items(calendar).size(), 2u) << listed(server_->items(calendar));
+  EXPECT_EQ(server_->items(tasks).size(), 1u) << listed(server_->items(tasks));
+}
+
+TEST_F(ServerSync, AChangeAndADeletionOnTheServerReachTheDesk) {
+  ASSERT_TRUE(server_->put(contacts, "ann.vcf", vcard("ann-1", "ADAMS", "ANN", "ORG:ACME\r\n")));
+  ASSERT_TRUE(server_->put(contacts, "bob.vcf", vcard("bob-1", "BROWN", "BOB")));
+  ASSERT_TRUE(
+      server_->put(calendar, "dentist.ics", event("dentist-1", "20270115T093000", "DENTIST")));
+  ASSERT_TRUE(server_->put(calendar, "lunch.ics", event("lunch-1", "20270116T120000", "LUNCH")));
+  expect_in_step();
+  ASSERT_TRUE(holds(desk_people(), "N:BROWN;BOB")) << desk_people();
+  ASSERT_TRUE(holds(desk_calendar(), "SUMMARY:LUNCH")) << desk_calendar();
+
+  ASSERT_TRUE(server_->put(contacts, "ann.vcf", vcard("ann-1", "ADAMS", "ANN", "ORG:GLOBEX\r\n")));
+  ASSERT_TRUE(server_->remove(contacts, "bob.vcf"));
+  ASSERT_TRUE(server_->put(calendar, "dentist.ics",
+                           event("dentist-1", "20270115T110000", "DENTIST MOVED")));
+  ASSERT_TRUE(server_->remove(calendar, "lunch.ics"));
+  expect_in_step();
+
+  const std::string people = desk_people();
+  EXPECT_TRUE(holds(people, "ORG:GLOBEX")) << people;
+  EXPECT_FALSE(holds(people, "ACME")) << people;
+  EXPECT_FALSE(holds(people, "BROWN")) << people;
+  const std::string year = file_bytes(desk_ / "ZEMEVT27.FIL");
+  EXPECT_TRUE(holds(year, event_record("0115", "1100", "DENTIST MOVED"))) << year;
+  EXPECT_FALSE(holds(year, event_record("0115", "0930", "DENTIST"))) << year;
+  EXPECT_FALSE(holds(year, "LUNCH")) << year;
+}
+
+TEST_F(ServerSync, AChangeAndADeletionOnTheDeskReachTheServer) {
+  import_people(vcard("", "ADAMS", "ANN", "ORG:ACME\r\n") + vcard("", "BROWN", "BOB"));
+  expect_in_step();
+  ASSERT_EQ(server_->items(contacts).size(), 2u) << listed(server_->items(contacts));
+
+  change_company_on_desk("ANN", "ADAMS", "GLOBEX");
+  delete_on_desk("BROWN");
+  expect_in_step();
+
+  const auto people = server_->items(contacts);
+  ASSERT_EQ(people.size(), 1u) << listed(people);
+  EXPECT_TRUE(holds(people.begin()->second, "ORG:GLOBEX")) << listed(people);
+  EXPECT_EQ(items_holding(people, "BROWN"), 0) << listed(people);
+}
+
+TEST_F(ServerSync, APersonChangedOnBothSidesIsAConflictThatKeepsBothVersions) {
+  ASSERT_TRUE(server_->put(contacts, "ann.vcf", vcard("ann-1", "ADAMS", "ANN", "ORG:ACME\r\n")));
+  expect_in_step();
+
+  change_company_on_desk("ANN", "ADAMS", "GLOBEX");
+  ASSERT_TRUE(server_->put(contacts, "ann.vcf", vcard("ann-1", "ADAMS", "ANN", "ORG:INITECH\r\n")));
+  const Output synced = sync_with_phone();
+  EXPECT_EQ(synced.status, 1) << synced.text;
+  EXPECT_TRUE(holds(synced.text, "ADAMS") || holds(synced.text, "ann-1"))
+      << "the conflict is not named: " << synced.text;
+
+  EXPECT_TRUE(holds(desk_people(), "ORG:GLOBEX")) << "the desk's version: " << desk_people();
+  const auto people = server_->items(contacts);
+  EXPECT_EQ(items_holding(people, "ORG:GLOBEX"), 1) << listed(people);
+  EXPECT_EQ(items_holding(people, "ORG:INITECH"), 1) << "the server's version: " << listed(people);
+  EXPECT_EQ(people.size(), 2u) << listed(people);
+}
+
+TEST_F(ServerSync, APhotoOnTheServerSurvivesAChangeOfThePersonOnTheDesk) {
+  const std::string photo =
+      "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP////////////////////////////"
+      "//////////////////////////////////////////////////////////////wAALCAABAAEBAREA/"
+      "8QAFAABAAAAAAA"
+      "AAAAAAAAAAAAACf/EABQQAQAAAAAAAAAAAAAAAAAAAAD/2gAIAQEAAD8AKp//2Q==";
+  const std::string kept = "X-PHONE-COLOUR:GREEN\r\nEMAIL;TYPE=HOME:ann@example.org\r\n";
+  ASSERT_TRUE(server_->put(contacts, "ann.vcf",
+                           vcard("ann-1", "ADAMS", "ANN", "ORG:ACME\r\n" + photo + "\r\n" + kept)));
+  expect_in_step();
+  change_company_on_desk("ANN", "ADAMS", "GLOBEX");
+  expect_in_step();
+
+  const auto people = server_->items(contacts);
+  ASSERT_EQ(people.size(), 1u) << listed(people);
+  const std::string& ann = people.begin()->second;
+  EXPECT_TRUE(holds(ann, "ORG:GLOBEX")) << ann;
+  EXPECT_TRUE(holds(ann, photo)) << "the photo is lost or changed: " << ann;
+  EXPECT_TRUE(holds(ann, "X-PHONE-COLOUR:GREEN")) << ann;
+  EXPECT_TRUE(holds(ann, "UID:ann-1")) << ann;
+}
+
+}  // namespace
+}  // namespace zem::e2e
