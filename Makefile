@@ -8,7 +8,7 @@ T          ?=
 MAKEFLAGS  += --no-print-directory
 FILTER     := $(if $(T),--gtest_filter='*$(T)*')
 
-.PHONY: all deps test-deps build build-tests build-asan run test unit e2e bench install format clean
+.PHONY: all deps test-deps build build-tests build-asan run sync test unit e2e bench install format clean
 
 all: build
 
@@ -36,6 +36,15 @@ build-asan: test-deps
 run: build
 	@mkdir -p desk
 	@cd desk && ../$(BUILD)/zem
+
+# Syncs the desk of `make run` with the phone (tools/sync-phone): vdirsyncer sync, zemconv sync
+# VDIR in ./desk, vdirsyncer sync. VDIR is the folder that vdirsyncer's configuration names for
+# the contacts, calendar and tasks collections.
+VDIR ?= $(HOME)/.local/share/zem/vdir
+
+sync: build
+	@mkdir -p desk
+	@tools/sync-phone $(BUILD)/zemconv desk "$(VDIR)"
 
 # Unit and screen tests run under AddressSanitizer and UndefinedBehaviorSanitizer; the end-to-end
 # tests drive the real binaries in tmux. T=pattern narrows both to matching test names.

@@ -271,5 +271,18 @@ TEST_F(ServerSync, APhotoOnTheServerSurvivesAChangeOfThePersonOnTheDesk) {
   EXPECT_TRUE(holds(ann, "UID:ann-1")) << ann;
 }
 
+TEST_F(ServerSync, TheSyncScriptFetchesSyncsAndSendsInThatOrder) {
+  ASSERT_TRUE(server_->put(contacts, "bob.vcf", vcard("bob-1", "BROWN", "BOB")));
+  import_people(vcard("", "ADAMS", "ANN"));
+  const Output synced =
+      shell("VDIRSYNCER_CONFIG=" + quoted(syncer_->config()) + " " +
+            quoted(fs::path(ZEM_SOURCE_DIR) / "tools/sync-phone") + " " + quoted(built("zemconv")) +
+            " " + quoted(desk_.path()) + " " + quoted(vdir_.path()) + " 2>&1");
+  EXPECT_EQ(synced.status, 0) << synced.text;
+  EXPECT_TRUE(holds(desk_people(), "N:BROWN;BOB")) << "not fetched before the desk's sync";
+  const auto people = server_->items(contacts);
+  EXPECT_EQ(items_holding(people, "N:ADAMS;ANN"), 1) << "not sent after it: " << listed(people);
+}
+
 }  // namespace
 }  // namespace zem::e2e

@@ -21,15 +21,14 @@ std::string pair_of(const std::string& name, const std::string& server_type,
 }  // namespace
 
 VdirSyncer::VdirSyncer(const DavServer& server, const std::filesystem::path& vdir) {
-  put_file(folder_ / "config",
-           "[general]\nstatus_path = \"" + (folder_ / "status").string() + "/\"\n\n" +
-               pair_of(contacts, "carddav", ".vcf", server.url(contacts), vdir) +
-               pair_of(calendar, "caldav", ".ics", server.url(calendar), vdir) +
-               pair_of(tasks, "caldav", ".ics", server.url(tasks), vdir));
+  put_file(config(), "[general]\nstatus_path = \"" + (folder_ / "status").string() + "/\"\n\n" +
+                         pair_of(contacts, "carddav", ".vcf", server.url(contacts), vdir) +
+                         pair_of(calendar, "caldav", ".ics", server.url(calendar), vdir) +
+                         pair_of(tasks, "caldav", ".ics", server.url(tasks), vdir));
 }
 
 std::string VdirSyncer::vdirsyncer(const std::string& command) const {
-  return "vdirsyncer --config " + quoted(folder_ / "config") + " " + command + " 2>&1";
+  return "vdirsyncer --config " + quoted(config()) + " " + command + " 2>&1";
 }
 
 Output VdirSyncer::discover() const {

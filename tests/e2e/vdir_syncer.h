@@ -25,6 +25,8 @@ class VdirSyncer {
   Output discover() const;
   // `vdirsyncer sync` of the three pairs.
   Output sync() const;
+  // The configuration file, for a command that runs vdirsyncer itself (VDIRSYNCER_CONFIG).
+  std::filesystem::path config() const { return folder_ / "config"; }
 
  private:
   // The command line of a vdirsyncer command on this configuration, its messages on the output.
