@@ -160,12 +160,9 @@ TEST_F(ServerSync, APersonAddedOnTheDeskReachesTheServerOnce) {
   EXPECT_EQ(server_->items(contacts), people) << "a sync with nothing changed changed the server";
 }
 
-TEST_F(ServerSync, AppointmentsARepeatingOneAndATaskAddedOnTheServerReachTheDesk) {
+TEST_F(ServerSync, AnAppointmentAndATaskAddedOnTheServerReachTheDesk) {
   ASSERT_TRUE(
       server_->put(calendar, "dentist.ics", event("dentist-1", "20270115T093000", "DENTIST")));
-  ASSERT_TRUE(server_->put(
-      calendar, "team.ics",
-      event("team-1", "20270104T140000", "TEAM MEETING", "RRULE:FREQ=WEEKLY;BYDAY=MO\r\n")));
   ASSERT_TRUE(server_->put(
       tasks, "report.ics",
       calendar_of("VTODO", "report-1", "DUE;VALUE=DATE:20270120\r\nSUMMARY:WRITE REPORT\r\n")));
@@ -173,20 +170,35 @@ TEST_F(ServerSync, AppointmentsARepeatingOneAndATaskAddedOnTheServerReachTheDesk
 
   const std::string year = file_bytes(desk_ / "ZEMEVT27.FIL");
   EXPECT_TRUE(holds(year, event_record("0115", "0930", "DENTIST"))) << "ZEMEVT27.FIL: " << year;
-  EXPECT_FALSE(holds(year, "TEAM MEETING")) << "the repeating appointment is in the year's file";
-  const std::string repeats = file_bytes(desk_ / "ZEMRPT.FIL");
-  EXPECT_TRUE(holds(repeats, "R202701041400" + padded("TEAM MEETING", 27) + "W001-M-----"))
-      << "ZEMRPT.FIL: " << repeats;
-  const std::string exported = desk_calendar();
-  EXPECT_TRUE(holds(exported, "RRULE:FREQ=WEEKLY")) << exported;
   const std::string todo = file_bytes(desk_ / "ZEM-TODO.FIL");
   EXPECT_TRUE(holds(todo, "WRITE REPORT")) << "ZEM-TODO.FIL: " << todo;
   EXPECT_TRUE(holds(todo, "012027")) << "the due date";
 
   expect_in_step();
   EXPECT_EQ(file_bytes(desk_ / "ZEMEVT27.FIL"), year) << "a sync with nothing changed";
-  EXPECT_EQ(server_->items(calendar).size(), 2u) << listed(server_->items(calendar));
+  EXPECT_EQ(server_->items(calendar).size(), 1u) << listed(server_->items(calendar));
   EXPECT_EQ(server_->items(tasks).size(), 1u) << listed(server_->items(tasks));
+}
+
+// A weekly appointment goes into the file of repeating appointments as one rule, not into the
+// year's file as its occurrences.
+TEST_F(ServerSync, ARepeatingAppointmentAddedOnTheServerReachesTheDeskAsARule) {
+  ASSERT_TRUE(server_->put(
+      calendar, "team.ics",
+      event("team-1", "20270104T140000", "TEAM MEETING", "RRULE:FREQ=WEEKLY;BYDAY=MO\r\n")));
+  const Output synced = sync_with_phone();
+  EXPECT_EQ(synced.status, 0) << synced.text;
+
+  EXPECT_FALSE(holds(file_bytes(desk_ / "ZEMEVT27.FIL"), "TEAM MEETING"))
+      << "the repeating appointment is in the year's file";
+  const std::string repeats = file_bytes(desk_ / "ZEMRPT.FIL");
+  EXPECT_TRUE(holds(repeats, "R202701041400" + padded("TEAM MEETING", 27) + "W001-M-----"))
+      << "the weekly rule is not in ZEMRPT.FIL (" << repeats.size()
+      << " bytes); zemconv sync said:\n"
+      << synced.text;
+  const std::string exported = desk_calendar();
+  EXPECT_TRUE(holds(exported, "RRULE:FREQ=WEEKLY")) << exported;
+  EXPECT_EQ(server_->items(calendar).size(), 1u) << listed(server_->items(calendar));
 }
 
 TEST_F(ServerSync, AChangeAndADeletionOnTheServerReachTheDesk) {

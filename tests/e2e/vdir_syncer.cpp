@@ -32,7 +32,7 @@ std::string VdirSyncer::vdirsyncer(const std::string& command) const {
 }
 
 Output VdirSyncer::discover() const {
-  return shell("yes | " + vdirsyncer("discover"));
+  return shell("yes 2>/dev/null | " + vdirsyncer("discover"));
 }
 
 Output VdirSyncer::sync() const {
