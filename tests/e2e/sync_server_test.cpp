@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
 
 #include "desk_files/address_files.h"
+#include "desk_files/events.h"
+#include "desk_files/task_file.h"
 #include "tests/e2e/dav_server.h"
 #include "tests/e2e/shell.h"
 #include "tests/e2e/tmux.h"
@@ -41,6 +44,11 @@ std::string calendar_of(const std::string& component, const std::string& uid,
 std::string event(const std::string& uid, const std::string& start, const std::string& summary,
                   const std::string& more = "") {
   return calendar_of("VEVENT", uid, "DTSTART:" + start + "\r\nSUMMARY:" + summary + "\r\n" + more);
+}
+
+std::string to_do(const std::string& uid, const std::string& summary,
+                  const std::string& more = "") {
+  return calendar_of("VTODO", uid, "DUE;VALUE=DATE:20270120\r\nSUMMARY:" + summary + "\r\n" + more);
 }
 
 // Folded lines joined again, so that a property is found whole however a writer folded it.
@@ -113,17 +121,28 @@ class ServerSync : public ::testing::Test {
   std::string desk_people() const { return zemconv("export vcard").text; }
   std::string desk_calendar() const { return zemconv("export ical").text; }
 
-  // Edits a person's company in place, as the entry form writes an edited record.
+  // Edits the record of a desk file that begins with `key` in place, as the programs write an
+  // edited record.
+  void edit_on_desk(const std::string& file, std::size_t length, const std::string& key,
+                    const std::function<void(std::string&)>& edit) const {
+    std::string records = file_bytes(desk_ / file);
+    std::size_t at = 0;
+    while (at < records.size() && records.compare(at, key.size(), key) != 0) at += length;
+    ASSERT_LT(at, records.size()) << "no record of " << file << " begins with " << key;
+    std::string record = records.substr(at, length);
+    edit(record);
+    ASSERT_EQ(record.size(), length);
+    put_file(desk_ / file, records.replace(at, length, record));
+  }
   void change_company_on_desk(const std::string& first, const std::string& last,
                               const std::string& company) const {
-    std::string addresses = file_bytes(desk_ / desk::address_file_name);
-    const std::size_t at = addresses.find(padded(first, 10) + padded(last, 10));
-    ASSERT_NE(at, std::string::npos) << first << " " << last << " is not on the desk";
-    ASSERT_EQ(at % person_length, 0u);
-    addresses.replace(at + desk::address_layout.offset(desk::company),
-                      desk::address_layout.width(desk::company), padded(company, 20));
-    put_file(desk_ / desk::address_file_name, addresses);
+    edit_on_desk(desk::address_file_name, person_length, padded(first, 10) + padded(last, 10),
+                 [&](std::string& person) {
+                   person.replace(desk::address_layout.offset(desk::company),
+                                  desk::address_layout.width(desk::company), padded(company, 20));
+                 });
   }
+
   // Deletes the person with that last name (a name found first) from the record card.
   void delete_on_desk(const std::string& last) const {
     RunnerProcess adrs(desk_.path(), {"zemadrs"});
@@ -163,9 +182,7 @@ TEST_F(ServerSync, APersonAddedOnTheDeskReachesTheServerOnce) {
 TEST_F(ServerSync, AnAppointmentAndATaskAddedOnTheServerReachTheDesk) {
   ASSERT_TRUE(
       server_->put(calendar, "dentist.ics", event("dentist-1", "20270115T093000", "DENTIST")));
-  ASSERT_TRUE(server_->put(
-      tasks, "report.ics",
-      calendar_of("VTODO", "report-1", "DUE;VALUE=DATE:20270120\r\nSUMMARY:WRITE REPORT\r\n")));
+  ASSERT_TRUE(server_->put(tasks, "report.ics", to_do("report-1", "WRITE REPORT")));
   expect_in_step();
 
   const std::string year = file_bytes(desk_ / "ZEMEVT27.FIL");
@@ -207,6 +224,8 @@ TEST_F(ServerSync, AChangeAndADeletionOnTheServerReachTheDesk) {
   ASSERT_TRUE(
       server_->put(calendar, "dentist.ics", event("dentist-1", "20270115T093000", "DENTIST")));
   ASSERT_TRUE(server_->put(calendar, "lunch.ics", event("lunch-1", "20270116T120000", "LUNCH")));
+  ASSERT_TRUE(server_->put(tasks, "report.ics", to_do("report-1", "WRITE REPORT")));
+  ASSERT_TRUE(server_->put(tasks, "call.ics", to_do("call-1", "CALL BACK")));
   expect_in_step();
   ASSERT_TRUE(holds(desk_people(), "N:BROWN;BOB")) << desk_people();
   ASSERT_TRUE(holds(desk_calendar(), "SUMMARY:LUNCH")) << desk_calendar();
@@ -216,6 +235,9 @@ TEST_F(ServerSync, AChangeAndADeletionOnTheServerReachTheDesk) {
   ASSERT_TRUE(server_->put(calendar, "dentist.ics",
                            event("dentist-1", "20270115T110000", "DENTIST MOVED")));
   ASSERT_TRUE(server_->remove(calendar, "lunch.ics"));
+  ASSERT_TRUE(
+      server_->put(tasks, "report.ics", to_do("report-1", "WRITE REPORT", "STATUS:COMPLETED\r\n")));
+  ASSERT_TRUE(server_->remove(tasks, "call.ics"));
   expect_in_step();
 
   const std::string people = desk_people();
@@ -226,21 +248,52 @@ TEST_F(ServerSync, AChangeAndADeletionOnTheServerReachTheDesk) {
   EXPECT_TRUE(holds(year, event_record("0115", "1100", "DENTIST MOVED"))) << year;
   EXPECT_FALSE(holds(year, event_record("0115", "0930", "DENTIST"))) << year;
   EXPECT_FALSE(holds(year, "LUNCH")) << year;
+  const std::string todo = file_bytes(desk_ / desk::task_file_name);
+  EXPECT_FALSE(holds(todo, "CALL BACK")) << todo;
+  const std::size_t report = todo.find("WRITE REPORT");
+  ASSERT_NE(report, std::string::npos) << todo;
+  const std::size_t record = report / task_length * task_length;
+  EXPECT_EQ(todo[record + desk::task_layout.offset(desk::subtract_mark)], 'Y')
+      << "not marked as completed: " << todo.substr(record, task_length);
 }
 
 TEST_F(ServerSync, AChangeAndADeletionOnTheDeskReachTheServer) {
   import_people(vcard("", "ADAMS", "ANN", "ORG:ACME\r\n") + vcard("", "BROWN", "BOB"));
+  put_file(desk_ / "desk.ics",
+           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//test//EN\r\n"
+           "BEGIN:VEVENT\r\nUID:d1\r\nDTSTART:20270115T093000\r\nSUMMARY:DENTIST\r\nEND:VEVENT\r\n"
+           "BEGIN:VEVENT\r\nUID:l1\r\nDTSTART:20270116T120000\r\nSUMMARY:LUNCH\r\nEND:VEVENT\r\n"
+           "END:VCALENDAR\r\n");
+  ASSERT_EQ(zemconv("import ical desk.ics").status, 0);
+  put_file(desk_ / desk::task_file_name, task_record("JS", "WRITE REPORT", "012027", false));
   expect_in_step();
   ASSERT_EQ(server_->items(contacts).size(), 2u) << listed(server_->items(contacts));
+  ASSERT_EQ(server_->items(calendar).size(), 2u) << listed(server_->items(calendar));
+  ASSERT_EQ(items_holding(server_->items(tasks), "STATUS:NEEDS-ACTION"), 1)
+      << listed(server_->items(tasks));
 
   change_company_on_desk("ANN", "ADAMS", "GLOBEX");
   delete_on_desk("BROWN");
+  edit_on_desk("ZEMEVT27.FIL", desk::event_layout.length(), "01150930",
+               [](std::string& record) { record = event_record("0115", "1100", "DENTIST MOVED"); });
+  edit_on_desk("ZEMEVT27.FIL", desk::event_layout.length(), "01161200",
+               [](std::string& record) { record.assign(record.size(), ' '); });
+  edit_on_desk(desk::task_file_name, task_length, padded("JS", 10), [](std::string& task) {
+    task[desk::task_layout.offset(desk::subtract_mark)] = 'Y';
+  });
   expect_in_step();
 
   const auto people = server_->items(contacts);
   ASSERT_EQ(people.size(), 1u) << listed(people);
   EXPECT_TRUE(holds(people.begin()->second, "ORG:GLOBEX")) << listed(people);
   EXPECT_EQ(items_holding(people, "BROWN"), 0) << listed(people);
+  const auto appointments = server_->items(calendar);
+  EXPECT_EQ(appointments.size(), 1u) << listed(appointments);
+  EXPECT_EQ(items_holding(appointments, "SUMMARY:DENTIST MOVED"), 1) << listed(appointments);
+  EXPECT_EQ(items_holding(appointments, "DTSTART:20270115T110000"), 1) << listed(appointments);
+  EXPECT_EQ(items_holding(appointments, "LUNCH"), 0) << listed(appointments);
+  EXPECT_EQ(items_holding(server_->items(tasks), "STATUS:COMPLETED"), 1)
+      << listed(server_->items(tasks));
 }
 
 TEST_F(ServerSync, APersonChangedOnBothSidesIsAConflictThatKeepsBothVersions) {
