@@ -23,8 +23,9 @@ using namespace std::chrono_literals;
 constexpr const char* ready_line = "Radicale server ready";
 constexpr const char* listening_at = "Listening on '[127.0.0.1]:";
 // curl comes as the user "desk" (with logins off any password passes), whose first request makes
-// the user's own collection /desk/, the parent of the three.
-const std::string login = "-u desk:";
+// the user's own collection /desk/, the parent of the three; straight to the loopback address,
+// past any proxy of the environment.
+const std::string client_options = "--noproxy '*' -u desk:";
 
 // Port 0 lets the system choose a free port, which the log then names. Logins are off: the
 // server listens on the loopback address of a test alone.
@@ -173,8 +174,8 @@ std::string DavServer::url(const std::string& collection) const {
 }
 
 int DavServer::curl_status(const std::string& arguments) const {
-  const Output run =
-      shell("curl -sS " + login + " -o /dev/null -w '%{http_code}' " + arguments + " 2>/dev/null");
+  const Output run = shell("curl -sS " + client_options + " -o /dev/null -w '%{http_code}' " +
+                           arguments + " 2>/dev/null");
   return std::atoi(run.text.c_str());
 }
 
@@ -206,7 +207,7 @@ std::map<std::string, std::string> DavServer::items(const std::string& collectio
   const std::filesystem::path query = folder_ / "query.xml";
   put_file(query, query_of(kinds_.at(collection)));
   const Output report =
-      shell("curl -sS " + login +
+      shell("curl -sS " + client_options +
             " -X REPORT -H 'Depth: 1' -H 'Content-Type: application/xml' --data-binary @" +
             quoted(query) + " " + shell_words({url(collection)}) + " 2>&1");
   EXPECT_EQ(report.status, 0) << report.text;
