@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -63,6 +62,13 @@ std::string unfolded(std::string text) {
 
 bool holds(const std::string& text, const std::string& part) {
   return unfolded(text).find(part) != std::string::npos;
+}
+
+int times_in(const std::string& text, const std::string& part) {
+  int times = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++times;
+  return times;
 }
 
 // The items of a collection whose data holds the text.
@@ -312,6 +318,11 @@ TEST_F(ServerSync, APersonChangedOnBothSidesIsAConflictThatKeepsBothVersions) {
   EXPECT_EQ(items_holding(people, "ORG:GLOBEX"), 1) << listed(people);
   EXPECT_EQ(items_holding(people, "ORG:INITECH"), 1) << "the server's version: " << listed(people);
   EXPECT_EQ(people.size(), 2u) << listed(people);
+
+  const Output next = sync_with_phone();
+  EXPECT_EQ(next.status, 0) << "the conflict came again: " << next.text;
+  EXPECT_EQ(server_->items(contacts), people) << "the next sync changed the server";
+  EXPECT_EQ(times_in(desk_people(), "N:ADAMS;ANN"), 1) << desk_people();
 }
 
 TEST_F(ServerSync, APhotoOnTheServerSurvivesAChangeOfThePersonOnTheDesk) {
