@@ -162,6 +162,7 @@ class PeopleKind : public DeskKind {
     if (changed_ || reindex_) {
       desk::force_people_to_disk();
       desk::rebuild_index([](std::int64_t) {});
+      console::close_file(desk::index_file_number);  // a second rebuild opens it again
     }
     changed_ = reindex_ = false;
     additions_.reset();

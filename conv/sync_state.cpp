@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "console/error.h"
+#include "console/fault_injection.h"
 #include "console/record_file.h"
 
 namespace conv {
@@ -53,6 +54,9 @@ bool read_item(const std::vector<std::string>& fields, SyncState& state) {
 }
 
 void write_durably(const std::string& text) {
+  if (const int error = console::injected_fault(console::SystemCall::rename, sync_state_name)) {
+    fail_write(error);
+  }
   const int fd =
       ::open(new_state_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) fail_write(errno);

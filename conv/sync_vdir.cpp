@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "console/fault_injection.h"
+
 namespace conv {
 namespace {
 
@@ -95,6 +97,9 @@ FileStamp write_vdir_file(const std::string& folder, const std::string& name,
                           std::string_view bytes) {
   const std::string path = path_of(folder, name);
   const std::string temporary = path_of(folder, "." + name + ".zemconv");
+  if (const int error = console::injected_fault(console::SystemCall::write, path)) {
+    fail("cannot write", path, error);
+  }
   const int fd =
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) fail("cannot write", temporary, errno);
@@ -112,6 +117,9 @@ FileStamp write_vdir_file(const std::string& folder, const std::string& name,
 
 void remove_vdir_file(const std::string& folder, const std::string& name) {
   const std::string path = path_of(folder, name);
+  if (const int error = console::injected_fault(console::SystemCall::remove, path)) {
+    fail("cannot remove", path, error);
+  }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail("cannot remove", path, errno);
 }
 
