@@ -250,14 +250,18 @@ TEST_F(KilledInSync, TheNextRunLeavesEveryItemOnBothSidesOnce) {
   std::mt19937 random(1991);
   std::uniform_int_distribution<long> delay(0, longest.count() * 5 / 4);
   const auto loop_end = steady_clock::now() + loop_budget();
-  int kills = 0;
+  restore();
+  const auto before = contents_of_both_sides();
+  int kills = 0, midway = 0, after_the_end = 0;
   for (; kills < kills_per_loop() && steady_clock::now() < loop_end; ++kills) {
     restore();
     const pid_t killed = start_sync();
     const long kill_after = delay(random);
     std::this_thread::sleep_for(std::chrono::microseconds(kill_after));
     ::kill(killed, SIGKILL);
-    status_of(killed);
+    const bool ended = status_of(killed) == 0;
+    after_the_end += ended;
+    midway += !ended && contents_of_both_sides() != before;
     const Output next = sync();
     EXPECT_EQ(next.status, 0) << next.text;
     expect_in_step();
@@ -272,9 +276,10 @@ TEST_F(KilledInSync, TheNextRunLeavesEveryItemOnBothSidesOnce) {
   }
   if (HasFailure()) return;
   std::printf(
-      "First sync of %d people, %d appointments and %d tasks each way: %d kills, every item on "
-      "both sides once after the next run\n",
-      people_each_side, appointments_each_side, tasks_each_side, kills);
+      "First sync of %d people, %d appointments and %d tasks each way: %d kills (%d cut it short "
+      "after it had written, %d came after its end), every item on both sides once after the next "
+      "run\n",
+      people_each_side, appointments_each_side, tasks_each_side, kills, midway, after_the_end);
 }
 
 }  // namespace
