@@ -119,6 +119,14 @@ class ServerSync : public ::testing::Test {
     EXPECT_EQ(synced.status, 0) << synced.text;
   }
 
+  // tools/sync-phone on the desk and the vdir, with the test's configuration of vdirsyncer.
+  Output sync_script() const {
+    return shell("VDIRSYNCER_CONFIG=" + quoted(syncer_->config()) + " " +
+                 quoted(fs::path(ZEM_SOURCE_DIR) / "tools/sync-phone") + " " +
+                 quoted(built("zemconv")) + " " + quoted(desk_.path()) + " " +
+                 quoted(vdir_.path()) + " 2>&1");
+  }
+
   void import_people(const std::string& cards) const {
     put_file(desk_ / "people.vcf", cards);
     const Output imported = zemconv("import vcard people.vcf");
@@ -350,14 +358,24 @@ TEST_F(ServerSync, APhotoOnTheServerSurvivesAChangeOfThePersonOnTheDesk) {
 TEST_F(ServerSync, TheSyncScriptFetchesSyncsAndSendsInThatOrder) {
   ASSERT_TRUE(server_->put(contacts, "bob.vcf", vcard("bob-1", "BROWN", "BOB")));
   import_people(vcard("", "ADAMS", "ANN"));
-  const Output synced =
-      shell("VDIRSYNCER_CONFIG=" + quoted(syncer_->config()) + " " +
-            quoted(fs::path(ZEM_SOURCE_DIR) / "tools/sync-phone") + " " + quoted(built("zemconv")) +
-            " " + quoted(desk_.path()) + " " + quoted(vdir_.path()) + " 2>&1");
+  const Output synced = sync_script();
   EXPECT_EQ(synced.status, 0) << synced.text;
   EXPECT_TRUE(holds(desk_people(), "N:BROWN;BOB")) << "not fetched before the desk's sync";
   const auto people = server_->items(contacts);
   EXPECT_EQ(items_holding(people, "N:ADAMS;ANN"), 1) << "not sent after it: " << listed(people);
+}
+
+TEST_F(ServerSync, TheSyncScriptSendsAfterAConflictAndEndsWithItsStatus) {
+  ASSERT_TRUE(server_->put(contacts, "ann.vcf", vcard("ann-1", "ADAMS", "ANN", "ORG:ACME\r\n")));
+  ASSERT_EQ(sync_script().status, 0);
+  change_company_on_desk("ANN", "ADAMS", "GLOBEX");
+  ASSERT_TRUE(server_->put(contacts, "ann.vcf", vcard("ann-1", "ADAMS", "ANN", "ORG:INITECH\r\n")));
+  const Output synced = sync_script();
+  EXPECT_EQ(synced.status, 1) << synced.text;
+  const auto people = server_->items(contacts);
+  EXPECT_EQ(items_holding(people, "ORG:GLOBEX"), 1)
+      << "the desk's version not sent: " << listed(people);
+  EXPECT_EQ(items_holding(people, "ORG:INITECH"), 1) << listed(people);
 }
 
 }  // namespace
