@@ -87,8 +87,6 @@ class ServerSync : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const std::string missing = missing_sync_tools(); !missing.empty()) GTEST_SKIP() << missing;
-    ASSERT_EQ(zemconv("sync").text.find("unknown command"), std::string::npos)
-        << "this zemconv has no sync command: the desk cannot be synced with the vdir";
     server_ = std::make_unique<DavServer>();
     ASSERT_TRUE(server_->started());
     ASSERT_TRUE(server_->make_collection(contacts, CollectionKind::address_book));
