@@ -353,6 +353,30 @@ TEST_F(ServerSync, APhotoOnTheServerSurvivesAChangeOfThePersonOnTheDesk) {
   EXPECT_TRUE(holds(ann, "UID:ann-1")) << ann;
 }
 
+// What the desk cuts or refuses (a text too long for its field, a name with a character code page
+// 437 lacks) comes back to the server as the phone wrote it, run after run.
+TEST_F(ServerSync, WhatTheDeskCutsOrRefusesStaysOnTheServerAsThePhoneWroteIt) {
+  ASSERT_TRUE(server_->put(contacts, "lech.vcf",
+                           vcard("lech-1", "WA\u0141\u0118SA", "LECH", "ORG:SOLIDARITY\r\n")));
+  ASSERT_TRUE(server_->put(
+      contacts, "ann.vcf",
+      vcard("ann-1", "ADAMS", "ANN", "ORG:INTERNATIONAL BUSINESS MACHINES CORPORATION\r\n")));
+  ASSERT_TRUE(server_->put(
+      calendar, "long.ics",
+      event("long-1", "20270115T093000", "QUARTERLY PLANNING MEETING WITH THE WHOLE DEPARTMENT")));
+  const auto people = server_->items(contacts);
+  const auto appointments = server_->items(calendar);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    const Output synced = sync_with_phone();
+    EXPECT_EQ(synced.status, 0) << synced.text;
+    EXPECT_EQ(server_->items(contacts), people);
+    EXPECT_EQ(server_->items(calendar), appointments);
+  }
+  EXPECT_TRUE(holds(desk_people(), "N:ADAMS;ANN")) << desk_people();
+  EXPECT_TRUE(holds(file_bytes(desk_ / "ZEMEVT27.FIL"), "QUARTERLY PLANNING"));
+}
+
 TEST_F(ServerSync, TheSyncScriptFetchesSyncsAndSendsInThatOrder) {
   ASSERT_TRUE(server_->put(contacts, "bob.vcf", vcard("bob-1", "BROWN", "BOB")));
   import_people(vcard("", "ADAMS", "ANN"));
