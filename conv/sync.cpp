@@ -268,6 +268,7 @@ class CollectionSync {
 
   std::string uid_in(FileView& view) {
     std::string uid = uid_of(bytes_of(view), kind_.mapped().component);
+    if (!is_plain_text(uid)) uid.clear();  // the state file's fields hold no control characters
     if (uid.empty())
       uid = view.file.name.substr(0, view.file.name.size() - kind_.extension().size());
     return uid;

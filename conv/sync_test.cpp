@@ -294,6 +294,17 @@ TEST_F(SyncFolder, ItemsLeftOutAreNotCountedAgainUntilTheyChange) {
   EXPECT_EQ(people.desk_labels(), std::vector<std::string>{"ROE "});
 }
 
+TEST_F(SyncFolder, ControlCharactersInNamesAndUidsKeepTheStateWhole) {
+  fs::create_directories("vdir/tasks");
+  write_file("vdir/tasks/tab\tname.ics", tasks.file_of("TABBED", "tab"));
+  write_file("vdir/tasks/line.ics", tasks.file_of("BROKEN UID", "two\\nlines"));
+  for (int run = 0; run < 2; ++run) {
+    const testing::ConvRun result = sync();
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  EXPECT_EQ(tasks.desk_labels(), std::vector<std::string>{"BROKEN UID"});
+}
+
 TEST_F(SyncFolder, RepeatingEventsAreLeftAloneAndUnpaired) {
   fs::create_directories("vdir/calendar");
   const std::string weekly = crlf_lines(
