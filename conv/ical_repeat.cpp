@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <tuple>
 #include <vector>
 
@@ -400,6 +401,32 @@ void follow_rule(const RecurrenceRule& rule, const Moment& start,
       if (!take(occurrence)) return;
     }
   }
+}
+
+std::string date_value(const console::Date& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
+  return text;
+}
+
+std::string date_time_value(const console::Date& date, const TimeOfDay& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "T%02d%02d00", time.hour, time.minute);
+  return date_value(date) + text;
+}
+
+std::string value_an_hour_later(const console::Date& date, const std::optional<TimeOfDay>& time) {
+  if (!time) return date_value(next_day(date));
+  if (time->hour < 23) return date_time_value(date, {time->hour + 1, time->minute});
+  return date_time_value(next_day(date), {0, time->minute});
+}
+
+console::Date next_day(console::Date date) {
+  if (++date.day > console::days_in_month(date.year, date.month)) {
+    date.day = 1;
+    if (++date.month > 12) date.month = 1, ++date.year;
+  }
+  return date;
 }
 
 std::optional<Moment> moment_of(std::string_view value) {

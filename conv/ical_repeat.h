@@ -24,6 +24,13 @@ struct Moment {
 // The moment of a value, or none when it is neither form or not a real date and time.
 std::optional<Moment> moment_of(std::string_view value);
 
+// The values as zemconv writes them: "20260302", "20260302T093000" (a floating time), and the
+// value of the same date and time an hour later, or the next day for a date alone.
+std::string date_value(const console::Date& date);
+std::string date_time_value(const console::Date& date, const TimeOfDay& time);
+std::string value_an_hour_later(const console::Date& date, const std::optional<TimeOfDay>& time);
+console::Date next_day(console::Date date);
+
 struct FirstOccurrence {
   std::optional<Moment> moment;  // in the form of the start: its time, if it has one, and zone
   std::string problem;           // why there is none; empty when there is
