@@ -33,6 +33,7 @@
 #include "conv/sync.h"
 #include "conv/utf8.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats_import.h"
 
 namespace conv {
 namespace {
@@ -345,17 +346,19 @@ class Report {
 
 int import_events(const std::string& file, const std::string& text, std::ostream& out,
                   std::ostream& err, const console::Date& today) {
-  const IcalEvents read = events_from_ical(text, system_local_time);
+  desk::finish_repeats_import();
+  const IcalEvents read = events_from_ical(text, system_local_time, today.year);
   if (!read.error.empty()) {
     err << "zemconv: " << file << ": " << read.error << "; nothing was imported\n";
     return exit_failure;
   }
-  const ImportPlan plan = plan_import(read.events, today.year, desk::read_year_file);
+  const ImportPlan plan =
+      plan_import(read.events, today.year, desk::read_year_file, desk::read_repeats_file);
   if (!plan.refusal.empty()) {
     err << "zemconv: " << plan.refusal << "; nothing was imported\n";
     return exit_failure;
   }
-  desk::add_placed_appointments(plan.additions);
+  desk::add_repeats_import({plan.rules, plan.exceptions, plan.additions});
   Report report(file, err);
   if (read.todos > 0) {
     report.file_notes(
