@@ -397,6 +397,10 @@ int run_sync(const SyncRequest& request, std::ostream& out, std::ostream& err,
     err << "zemconv: another sync runs in this folder; try again when it has ended\n";
     return 2;
   }
+  if (!std::filesystem::is_directory(request.vdir)) {
+    err << "zemconv: " << request.vdir << " is not a folder; nothing was synced\n";
+    return 2;
+  }
   std::string damage;
   SyncState state = read_sync_state(damage);
   if (!damage.empty()) {

@@ -13,6 +13,7 @@
 #include "conv/conv_testing.h"
 #include "conv/ical.h"
 #include "desk_files/desk_testing.h"
+#include "desk_files/repeats.h"
 
 namespace conv {
 namespace {
@@ -316,6 +317,23 @@ TEST_F(SyncFolder, RepeatingEventsAreLeftAloneAndUnpaired) {
   EXPECT_FALSE(fs::exists("ZEMEVT91.FIL") && !appointments.desk_labels().empty());
 }
 
+TEST_F(SyncFolder, ChangedOccurrencesOfARuleStayWithTheirRule) {
+  desk::Rule rule;
+  rule.first = {1991, 3, 4};
+  rule.time = "0900";
+  rule.text = "TEAM";
+  rule.frequency = desk::Frequency::weekly;
+  rule.weekdays[1] = true;
+  desk::Exception moved{1, {1991, 3, 11}, true, "1000", "TEAM LATER"};
+  fs::create_directory("vdir");
+  write_file("ZEMRPT.FIL", desk::rule_record(rule) + desk::exception_record(moved));
+  write_file("ZEMEVT91.FIL",
+             testing::event("0311", "1000", "TEAM LATER") + testing::event("0312", "", "LUNCH"));
+  const testing::ConvRun run = sync();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(vdir_labels(appointments), std::vector<std::string>{"LUNCH"});
+}
+
 TEST_F(SyncFolder, DryRunWritesNothingAnywhere) {
   fs::create_directories("vdir/calendar");
   write_file("vdir/calendar/lunch.ics", appointments.file_of("LUNCH", "lunch"));
@@ -345,6 +363,7 @@ TEST_F(SyncFolder, RefusedWhileTheAddressBookRuns) {
 
 TEST_F(SyncFolder, UsageOfTheCommand) {
   EXPECT_EQ(zemconv({"sync"}).status, 2);
+  EXPECT_EQ(sync().err, "zemconv: vdir is not a folder; nothing was synced\n");
   EXPECT_EQ(zemconv({"sync", "a", "b"}).status, 2);
   EXPECT_EQ(zemconv({"sync", "vdir", "--colour", "x"}).status, 2);
   fs::create_directories("vdir/people");
