@@ -110,7 +110,7 @@ class EventsKind : public DeskKind {
     TakenItem taken;
     if (single_event(parse_ical(text)) == nullptr) return taken;
     const IcalEvents read = events_from_ical(text, system_local_time, clock_year_);
-    if (read.events.size() != 1) return taken;
+    if (read.events.size() != 1 || read.events.front().rule) return taken;  // a rule's
     taken.ours = true;
     const ImportedEvent& event = read.events.front();
     taken.name = event.summary.empty() ? "(no summary)" : event.summary;
@@ -119,7 +119,7 @@ class EventsKind : public DeskKind {
         [] { return desk::RepeatsFile{}; });
     taken.refusal = plan.outcomes.front().refusal;
     taken.notes = plan.outcomes.front().notes;
-    if (taken.refusal.empty()) {
+    if (taken.refusal.empty() && !plan.additions.empty()) {
       const desk::PlacedAppointment& placed = plan.additions.front();
       taken.form = form_of(placed.year, placed.appointment);
     }
