@@ -33,6 +33,7 @@
 #include "conv/sync.h"
 #include "conv/utf8.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats_import.h"
 
 namespace conv {
 namespace {
@@ -124,8 +125,8 @@ constexpr const char* usage_text =
     "      sides keeps the desk's version, and the vdir's is kept beside it under a\n"
     "      new UID (a conflict, exit status 1). A change of the desk edits only the\n"
     "      properties the desk holds. Items are cut or left out as an import does.\n"
-    "      Repeating events are left alone. --dry-run shows what would change and\n"
-    "      writes nothing. One line of counts for each collection.\n"
+    "      Repeating appointments go with the calendar too. --dry-run shows what\n"
+    "      would change and writes nothing. One line of counts for each collection.\n"
     "\n"
     "The address book, the scratch pad and the calendar lock their files while they\n"
     "run: leave them before importing or exporting in the same folder.\n"
@@ -345,17 +346,19 @@ class Report {
 
 int import_events(const std::string& file, const std::string& text, std::ostream& out,
                   std::ostream& err, const console::Date& today) {
-  const IcalEvents read = events_from_ical(text, system_local_time);
+  desk::finish_repeats_import();
+  const IcalEvents read = events_from_ical(text, system_local_time, today.year);
   if (!read.error.empty()) {
     err << "zemconv: " << file << ": " << read.error << "; nothing was imported\n";
     return exit_failure;
   }
-  const ImportPlan plan = plan_import(read.events, today.year, desk::read_year_file);
+  const ImportPlan plan =
+      plan_import(read.events, today.year, desk::read_year_file, desk::read_repeats_file);
   if (!plan.refusal.empty()) {
     err << "zemconv: " << plan.refusal << "; nothing was imported\n";
     return exit_failure;
   }
-  desk::add_placed_appointments(plan.additions);
+  desk::add_repeats_import({plan.rules, plan.exceptions, plan.additions});
   Report report(file, err);
   if (read.todos > 0) {
     report.file_notes(

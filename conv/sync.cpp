@@ -72,7 +72,7 @@ class CollectionSync {
 
  private:
   void load() {
-    const std::string collection(kind_.collection());
+    const std::string collection(kind_.name());
     const std::string absolute = std::filesystem::absolute(folder_).lexically_normal().string();
     if (state_.folders[collection] == absolute) entries_ = state_.entries[collection];
     state_.folders[collection] = absolute;
@@ -268,6 +268,7 @@ class CollectionSync {
 
   std::string uid_in(FileView& view) {
     std::string uid = uid_of(bytes_of(view), kind_.mapped().component);
+    if (!is_plain_text(uid)) uid.clear();  // the state file's fields hold no control characters
     if (uid.empty())
       uid = view.file.name.substr(0, view.file.name.size() - kind_.extension().size());
     return uid;
@@ -276,7 +277,7 @@ class CollectionSync {
   // The UID a desk item is first written to the vdir with, made from its record and contents,
   // so that a run cut short writes the same file again.
   std::string first_uid(const std::string& key, const std::string& form) const {
-    return "zem-" + std::string(kind_.collection()) + "-" + digest_of(key + '\x1f' + form);
+    return "zem-" + std::string(kind_.name()) + "-" + digest_of(key + '\x1f' + form);
   }
 
   void add_to_vdir(const std::string& key, const std::string& form) {
@@ -322,7 +323,7 @@ class CollectionSync {
   }
 
   void write_state() {
-    state_.entries[std::string(kind_.collection())] = entries_;
+    state_.entries[std::string(kind_.name())] = entries_;
     write_sync_state(state_);
   }
 
@@ -341,12 +342,12 @@ class CollectionSync {
 
   // What a dry run would do, one line each.
   void note(std::string_view what, const std::string& name) {
-    if (dry_run_) out_ << kind_.collection() << ": would be " << what << ": " << name << '\n';
+    if (dry_run_) out_ << kind_.name() << ": would be " << what << ": " << name << '\n';
   }
 
   void show_progress() {
     if (!progress_ || total_ < 1000 || ++done_ % 500 != 0) return;
-    err_ << "\rzemconv: " << kind_.collection() << ": " << done_ << " of " << total_ << std::flush;
+    err_ << "\rzemconv: " << kind_.name() << ": " << done_ << " of " << total_ << std::flush;
   }
 
   DeskKind& kind_;
@@ -396,6 +397,10 @@ int run_sync(const SyncRequest& request, std::ostream& out, std::ostream& err,
     err << "zemconv: another sync runs in this folder; try again when it has ended\n";
     return 2;
   }
+  if (!std::filesystem::is_directory(request.vdir)) {
+    err << "zemconv: " << request.vdir << " is not a folder; nothing was synced\n";
+    return 2;
+  }
   std::string damage;
   SyncState state = read_sync_state(damage);
   if (!damage.empty()) {
@@ -405,17 +410,18 @@ int run_sync(const SyncRequest& request, std::ostream& out, std::ostream& err,
   const std::pair<std::unique_ptr<DeskKind>, std::string> collections[] = {
       {people_kind(), request.contacts},
       {events_kind(today), request.calendar},
+      {rules_kind(today), request.calendar},
       {tasks_kind(today), request.tasks}};
   int status = 0;
   for (const auto& [kind, name] : collections) {
     try {
       const Counts counts =
           CollectionSync(*kind, request.vdir + "/" + name, state, request, out, err).run();
-      report(out, kind->collection(), counts, request.dry_run);
+      report(out, kind->name(), counts, request.dry_run);
       if (counts.conflicts > 0) status = 1;
     } catch (const SyncRefusal& refusal) {
       console::close_all();
-      err << "zemconv: " << kind->collection() << ": " << refusal.what()
+      err << "zemconv: " << kind->name() << ": " << refusal.what()
           << "; the collection was not synced\n";
       return 2;
     }

@@ -1,5 +1,6 @@
 // The calendar's appointments as the sync sees them: an appointment's form is its year and its
 // 35-byte record, taken from a VEVENT as `import ical` takes one, and stored in the year's file.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -12,6 +13,8 @@
 #include "conv/ical_import.h"
 #include "conv/sync_kinds.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats.h"
+#include "desk_files/repeats_import.h"
 
 namespace conv {
 namespace {
@@ -42,6 +45,23 @@ int year_of(const std::string& form) {
 
 desk::Appointment appointment_of(const std::string& form) {
   return *desk::read_event_record(std::string_view(form).substr(4), year_of(form));
+}
+
+// The one-offs that stand for changed occurrences of the repeating appointments: they belong to
+// their rules, which the sync leaves alone.
+void leave_out_changed_occurrences(std::vector<DeskItem>& items) {
+  desk::finish_repeats_import();
+  const desk::RepeatsFile repeats = desk::read_repeats_file();
+  if (!repeats.refusal.empty()) throw SyncRefusal(repeats.refusal);
+  for (const desk::StoredException& stored : repeats.exceptions) {
+    const desk::Exception& exception = stored.exception;
+    if (!exception.changed) continue;
+    const std::string form = form_of(exception.date.year, {exception.date.month, exception.date.day,
+                                                           exception.time, exception.text});
+    const auto one_off = std::find_if(items.begin(), items.end(),
+                                      [&](const DeskItem& item) { return item.form == form; });
+    if (one_off != items.end()) items.erase(one_off);
+  }
 }
 
 // The one VEVENT of the file that the sync pairs: none beside it but time zones, no repetition.
@@ -82,22 +102,24 @@ class EventsKind : public DeskKind {
         items.push_back({key_of(year, stored.record), form_of(year, stored.appointment)});
       }
     }
+    leave_out_changed_occurrences(items);
     return items;
   }
 
   TakenItem take(std::string_view text) const override {
     TakenItem taken;
     if (single_event(parse_ical(text)) == nullptr) return taken;
-    const IcalEvents read = events_from_ical(text, system_local_time);
-    if (read.events.size() != 1) return taken;
+    const IcalEvents read = events_from_ical(text, system_local_time, clock_year_);
+    if (read.events.size() != 1 || read.events.front().rule) return taken;  // a rule's
     taken.ours = true;
     const ImportedEvent& event = read.events.front();
     taken.name = event.summary.empty() ? "(no summary)" : event.summary;
-    const ImportPlan plan =
-        plan_import(read.events, clock_year_, [](int) { return desk::YearFile{}; });
+    const ImportPlan plan = plan_import(
+        read.events, clock_year_, [](int) { return desk::YearFile{}; },
+        [] { return desk::RepeatsFile{}; });
     taken.refusal = plan.outcomes.front().refusal;
     taken.notes = plan.outcomes.front().notes;
-    if (taken.refusal.empty()) {
+    if (taken.refusal.empty() && !plan.additions.empty()) {
       const desk::PlacedAppointment& placed = plan.additions.front();
       taken.form = form_of(placed.year, placed.appointment);
     }

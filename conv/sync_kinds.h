@@ -48,7 +48,9 @@ class DeskKind {
   virtual ~DeskKind() = default;
 
   virtual std::string_view collection() const = 0;  // "contacts", "calendar", "tasks"
-  virtual std::string_view extension() const = 0;   // ".vcf", ".ics"
+  // How the state and the reports name the kind: the collection's name, unless two kinds share it.
+  virtual std::string_view name() const { return collection(); }
+  virtual std::string_view extension() const = 0;  // ".vcf", ".ics"
   virtual const MappedProperties& mapped() const = 0;
 
   // Opens the desk's files of the kind (for reading alone when `read_only`), holding their locks
@@ -75,6 +77,8 @@ class DeskKind {
 
 std::unique_ptr<DeskKind> people_kind();
 std::unique_ptr<DeskKind> events_kind(const console::Date& today);
+// The repeating appointments, in the calendar collection beside the appointments.
+std::unique_ptr<DeskKind> rules_kind(const console::Date& today);
 std::unique_ptr<DeskKind> tasks_kind(const console::Date& today);
 
 }  // namespace conv

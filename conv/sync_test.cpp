@@ -13,6 +13,7 @@
 #include "conv/conv_testing.h"
 #include "conv/ical.h"
 #include "desk_files/desk_testing.h"
+#include "desk_files/repeats.h"
 
 namespace conv {
 namespace {
@@ -159,6 +160,37 @@ const Kind tasks{
       return labels;
     }};
 
+const Kind rules{
+    "calendar",
+    ".ics",
+    [](const std::string& label, const std::string& uid) {
+      return crlf_lines({"BEGIN:VCALENDAR", "VERSION:2.0", "BEGIN:VEVENT", "UID:" + uid,
+                         "DTSTART:19910304T090000", "DTEND:19910304T100000",
+                         "RRULE:FREQ=WEEKLY;BYDAY=MO", "SUMMARY:" + label, "END:VEVENT",
+                         "END:VCALENDAR"});
+    },
+    [](const std::string& file) { return property_value(file, "SUMMARY"); },
+    [](const std::string& label) {
+      desk::Rule rule;
+      rule.first = {1991, 3, 4};
+      rule.time = "0900";
+      rule.text = label;
+      rule.frequency = desk::Frequency::weekly;
+      rule.weekdays[1] = true;
+      const std::string record =
+          label.empty() ? std::string(desk::repeat_record_length, ' ') : desk::rule_record(rule);
+      std::string file = read_file("ZEMRPT.FIL");
+      file.replace(0, record.size(), record);
+      write_file("ZEMRPT.FIL", file);
+    },
+    [] {
+      std::vector<std::string> labels;
+      for (const std::string& record : records_of("ZEMRPT.FIL", desk::repeat_record_length)) {
+        if (record[0] == 'R') labels.push_back(trimmed(record.substr(13, 27)));
+      }
+      return labels;
+    }};
+
 std::vector<std::string> sorted(std::vector<std::string> labels) {
   std::sort(labels.begin(), labels.end());
   return labels;
@@ -186,6 +218,7 @@ TEST_F(SyncFolder, StateRulesForEachKindOfItem) {
       {&people, {"DOE BOSS", "DOE CHIEF", "DOW BOSS"}},
       {&appointments, {"LUNCH", "LUNCH AT NOON", "DINNER"}},
       {&tasks, {"CALL BOB", "CALL BOB AGAIN", "MAIL BOB"}},
+      {&rules, {"TEAM", "TEAM MEETING", "STAND-UP"}},
   };
   struct Case {
     const char* name;
@@ -294,15 +327,55 @@ TEST_F(SyncFolder, ItemsLeftOutAreNotCountedAgainUntilTheyChange) {
   EXPECT_EQ(people.desk_labels(), std::vector<std::string>{"ROE "});
 }
 
-TEST_F(SyncFolder, RepeatingEventsAreLeftAloneAndUnpaired) {
+TEST_F(SyncFolder, ControlCharactersInNamesAndUidsKeepTheStateWhole) {
+  fs::create_directories("vdir/tasks");
+  write_file("vdir/tasks/tab\tname.ics", tasks.file_of("TABBED", "tab"));
+  write_file("vdir/tasks/line.ics", tasks.file_of("BROKEN UID", "two\\nlines"));
+  for (int run = 0; run < 2; ++run) {
+    const testing::ConvRun result = sync();
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  EXPECT_EQ(tasks.desk_labels(), std::vector<std::string>{"BROKEN UID"});
+}
+
+TEST_F(SyncFolder, RulesComeWithTheirExceptionsAndKeepTheirAlarms) {
   fs::create_directories("vdir/calendar");
-  const std::string weekly = crlf_lines(
-      {"BEGIN:VCALENDAR", "VERSION:2.0", "BEGIN:VEVENT", "UID:weekly", "DTSTART:19910311T090000",
-       "RRULE:FREQ=WEEKLY", "SUMMARY:TEAM", "END:VEVENT", "END:VCALENDAR"});
-  write_file("vdir/calendar/weekly.ics", weekly);
+  const auto weekly = [](std::string_view summary) {
+    return crlf_lines(
+        {"BEGIN:VCALENDAR", "VERSION:2.0", "BEGIN:VEVENT", "UID:weekly", "DTSTART:19910304T090000",
+         "DTEND:19910304T100000", "RRULE:FREQ=WEEKLY;BYDAY=MO", "EXDATE:19910311T090000",
+         std::string("SUMMARY:") + std::string(summary), "BEGIN:VALARM", "ACTION:DISPLAY",
+         "TRIGGER:-PT15M", "END:VALARM", "END:VEVENT", "END:VCALENDAR"});
+  };
+  write_file("vdir/calendar/weekly.ics", weekly("TEAM"));
+  const testing::ConvRun first = sync();
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("repeating: desk 1 added"), std::string::npos) << first.out;
+  const std::vector<std::string> records = records_of("ZEMRPT.FIL", desk::repeat_record_length);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1].substr(0, 9), "X19910311");
+  EXPECT_EQ(sync().out.find(" 1 "), std::string::npos) << "in step";
+  rules.put_on_desk("TEAM MEETING");
   EXPECT_EQ(sync().status, 0);
-  EXPECT_EQ(read_file("vdir/calendar/weekly.ics"), weekly);
-  EXPECT_FALSE(fs::exists("ZEMEVT91.FIL") && !appointments.desk_labels().empty());
+  EXPECT_EQ(read_file("vdir/calendar/weekly.ics"), weekly("TEAM MEETING"));
+}
+
+TEST_F(SyncFolder, ChangedOccurrencesOfARuleStayWithTheirRule) {
+  desk::Rule rule;
+  rule.first = {1991, 3, 4};
+  rule.time = "0900";
+  rule.text = "TEAM";
+  rule.frequency = desk::Frequency::weekly;
+  rule.weekdays[1] = true;
+  desk::Exception moved{1, {1991, 3, 11}, true, "1000", "TEAM LATER"};
+  fs::create_directory("vdir");
+  write_file("ZEMRPT.FIL", desk::rule_record(rule) + desk::exception_record(moved));
+  write_file("ZEMEVT91.FIL",
+             testing::event("0311", "1000", "TEAM LATER") + testing::event("0312", "", "LUNCH"));
+  const testing::ConvRun run = sync();
+  EXPECT_EQ(run.status, 0) << run.err;
+  // The rule's file holds the changed occurrence; no file of its own stands for it.
+  EXPECT_EQ(vdir_labels(appointments), (std::vector<std::string>{"LUNCH", "TEAM"}));
 }
 
 TEST_F(SyncFolder, DryRunWritesNothingAnywhere) {
@@ -334,6 +407,7 @@ TEST_F(SyncFolder, RefusedWhileTheAddressBookRuns) {
 
 TEST_F(SyncFolder, UsageOfTheCommand) {
   EXPECT_EQ(zemconv({"sync"}).status, 2);
+  EXPECT_EQ(sync().err, "zemconv: vdir is not a folder; nothing was synced\n");
   EXPECT_EQ(zemconv({"sync", "a", "b"}).status, 2);
   EXPECT_EQ(zemconv({"sync", "vdir", "--colour", "x"}).status, 2);
   fs::create_directories("vdir/people");
@@ -355,6 +429,7 @@ TEST_F(SyncFolder, RunsCutShortLeaveNoDuplicates) {
     write_file("vdir/contacts/a.vcf", people.file_of("DOE BOSS", "a"));
     write_file("vdir/calendar/a.ics", appointments.file_of("LUNCH", "a"));
     write_file("vdir/tasks/a.ics", tasks.file_of("CALL BOB", "a"));
+    write_file("vdir/calendar/r.ics", rules.file_of("TEAM", "r"));
     testing::BookFiles book = testing::book_of({{{first_name, "JANE"}, {last_name, "ROE"}}}, {1});
     book.put(".");
     write_file("ZEMEVT91.FIL", testing::event("0312", "    ", "HOLIDAY"));
@@ -380,7 +455,8 @@ TEST_F(SyncFolder, RunsCutShortLeaveNoDuplicates) {
     EXPECT_EQ(sorted(people.desk_labels()), (std::vector<std::string>{"DOE BOSS", "ROE "}));
     EXPECT_EQ(vdir_labels(people), (std::vector<std::string>{"DOE BOSS", "ROE "}));
     EXPECT_EQ(sorted(appointments.desk_labels()), (std::vector<std::string>{"HOLIDAY", "LUNCH"}));
-    EXPECT_EQ(vdir_labels(appointments), (std::vector<std::string>{"HOLIDAY", "LUNCH"}));
+    EXPECT_EQ(vdir_labels(appointments), (std::vector<std::string>{"HOLIDAY", "LUNCH", "TEAM"}));
+    EXPECT_EQ(rules.desk_labels(), std::vector<std::string>{"TEAM"});
     EXPECT_EQ(sorted(tasks.desk_labels()), (std::vector<std::string>{"CALL BOB", "WRITE"}));
     EXPECT_EQ(vdir_labels(tasks), (std::vector<std::string>{"CALL BOB", "WRITE"}));
     if (status == 0) break;

@@ -48,6 +48,11 @@ void write_all(int fd, std::string_view bytes, const std::string& path) {
 
 }  // namespace
 
+bool is_plain_text(std::string_view text) {
+  return std::none_of(text.begin(), text.end(),
+                      [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F; });
+}
+
 std::vector<VdirFile> list_collection(const std::string& folder, std::string_view extension,
                                       bool create) {
   if (create && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
@@ -61,7 +66,7 @@ std::vector<VdirFile> list_collection(const std::string& folder, std::string_vie
   std::vector<VdirFile> files;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.starts_with('.') || !name.ends_with(extension)) continue;
+    if (name.starts_with('.') || !name.ends_with(extension) || !is_plain_text(name)) continue;
     struct stat status {};
     if (::fstatat(::dirfd(dir), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISREG(status.st_mode)) files.push_back({name, stamp_of(status)});

@@ -16,8 +16,12 @@ struct VdirFile {
   FileStamp stamp;
 };
 
+// Text without control characters (a tab, a line break), as the state file's fields are.
+bool is_plain_text(std::string_view text);
+
 // The plain files of the folder whose names end in the extension (".vcf", ".ics"), in name order;
-// hidden names, links and anything but plain files are passed over. A missing folder is created
+// hidden names, names with control characters, links and anything but plain files are passed
+// over. A missing folder is created
 // unless `create` is false (then it lists nothing). Failures: std::filesystem::filesystem_error.
 std::vector<VdirFile> list_collection(const std::string& folder, std::string_view extension,
                                       bool create);
