@@ -26,6 +26,7 @@ using std::chrono::steady_clock;
 
 constexpr int people_each_side = 200;
 constexpr int appointments_each_side = 50;
+constexpr int repeating_each_side = 10;
 constexpr int tasks_each_side = 50;
 constexpr int timed_runs = 3;
 
@@ -73,6 +74,12 @@ void put_desk(const fs::path& desk) {
   for (int appointment = 1; appointment <= appointments_each_side; ++appointment)
     year += event_record("0210", "0900", numbered("DESK MEETING", appointment));
   put_file(desk / "ZEMEVT27.FIL", year);
+  std::string rules;
+  for (int rule = 1; rule <= repeating_each_side; ++rule) {
+    rules += "R202701041400" + padded(numbered("DESK WEEKLY", rule), 27) + "W001-M-----" +
+             std::string(19, ' ');
+  }
+  put_file(desk / "ZEMRPT.FIL", rules);
   std::string tasks;
   for (int task = 1; task <= tasks_each_side; ++task)
     tasks += task_record("JS", numbered("DESK TASK", task), "021527", false);
@@ -96,6 +103,13 @@ void put_vdir(const fs::path& vdir) {
         vdir / "calendar" / (uid + ".ics"),
         ical("VEVENT", uid,
              "DTSTART:20270311T100000\r\nSUMMARY:" + numbered("PHONE CALL", appointment) + "\r\n"));
+  }
+  for (int rule = 1; rule <= repeating_each_side; ++rule) {
+    const std::string uid = "phone-weekly-" + std::to_string(rule);
+    put_file(vdir / "calendar" / (uid + ".ics"),
+             ical("VEVENT", uid,
+                  "DTSTART:20270105T080000\r\nRRULE:FREQ=WEEKLY;BYDAY=TU\r\nSUMMARY:" +
+                      numbered("PHONE WEEKLY", rule) + "\r\n"));
   }
   for (int task = 1; task <= tasks_each_side; ++task) {
     const std::string uid = "phone-task-" + std::to_string(task);
@@ -208,7 +222,9 @@ class KilledInSync : public ::testing::Test {
     std::map<std::string, int> appointments, to_dos;
     for (const auto& [summary, count] : values_of(calendar, "SUMMARY"))
       (summary.find("TASK") != std::string::npos ? to_dos : appointments)[summary] = count;
-    const auto meetings = names_of("DESK MEETING", "PHONE CALL", appointments_each_side);
+    auto meetings = names_of("DESK MEETING", "PHONE CALL", appointments_each_side);
+    for (const std::string& rule : names_of("DESK WEEKLY", "PHONE WEEKLY", repeating_each_side))
+      meetings.push_back(rule);
     const auto task_names = names_of("DESK TASK", "PHONE TASK", tasks_each_side);
     expect_each_once(appointments, meetings, "the desk's calendar");
     expect_each_once(to_dos, task_names, "the desk's tasks");
@@ -272,10 +288,12 @@ TEST_F(KilledInSync, TheNextRunLeavesEveryItemOnBothSidesOnce) {
   }
   if (HasFailure()) return;
   std::printf(
-      "First sync of %d people, %d appointments and %d tasks each way: %d kills (%d cut it short "
+      "First sync of %d people, %d appointments, %d repeating ones and %d tasks each way: %d "
+      "kills (%d cut it short "
       "after it had written, %d came after its end), every item on both sides once after the next "
       "run\n",
-      people_each_side, appointments_each_side, tasks_each_side, kills, midway, after_the_end);
+      people_each_side, appointments_each_side, repeating_each_side, tasks_each_side, kills, midway,
+      after_the_end);
 }
 
 }  // namespace
