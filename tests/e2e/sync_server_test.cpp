@@ -210,24 +210,40 @@ TEST_F(ServerSync, AnAppointmentAndATaskAddedOnTheServerReachTheDesk) {
 }
 
 // A weekly appointment goes into the file of repeating appointments as one rule, not into the
-// year's file as its occurrences.
-TEST_F(ServerSync, ARepeatingAppointmentAddedOnTheServerReachesTheDeskAsARule) {
-  ASSERT_TRUE(server_->put(
-      calendar, "team.ics",
-      event("team-1", "20270104T140000", "TEAM MEETING", "RRULE:FREQ=WEEKLY;BYDAY=MO\r\n")));
+// year's file as its occurrences; an occurrence taken away on the phone becomes the rule's
+// exception, and the rule deleted there leaves the desk. (An appointment stays beside it, as
+// vdirsyncer refuses to empty a collection whole.)
+TEST_F(ServerSync, ARepeatingAppointmentFromTheServerIsARuleOnTheDesk) {
+  ASSERT_TRUE(
+      server_->put(calendar, "dentist.ics", event("dentist-1", "20270115T093000", "DENTIST")));
+  const std::string weekly = "RRULE:FREQ=WEEKLY;BYDAY=MO\r\n";
+  ASSERT_TRUE(server_->put(calendar, "team.ics",
+                           event("team-1", "20270104T140000", "TEAM MEETING", weekly)));
   const Output synced = sync_with_phone();
   EXPECT_EQ(synced.status, 0) << synced.text;
 
   EXPECT_FALSE(holds(file_bytes(desk_ / "ZEMEVT27.FIL"), "TEAM MEETING"))
       << "the repeating appointment is in the year's file";
+  const std::string rule = "R202701041400" + padded("TEAM MEETING", 27) + "W001-M-----";
   const std::string repeats = file_bytes(desk_ / "ZEMRPT.FIL");
-  EXPECT_TRUE(holds(repeats, "R202701041400" + padded("TEAM MEETING", 27) + "W001-M-----"))
-      << "the weekly rule is not in ZEMRPT.FIL (" << repeats.size()
-      << " bytes); zemconv sync said:\n"
-      << synced.text;
-  const std::string exported = desk_calendar();
-  EXPECT_TRUE(holds(exported, "RRULE:FREQ=WEEKLY")) << exported;
-  EXPECT_EQ(server_->items(calendar).size(), 1u) << listed(server_->items(calendar));
+  EXPECT_TRUE(holds(repeats, rule)) << "the weekly rule is not in ZEMRPT.FIL (" << repeats.size()
+                                    << " bytes); zemconv sync said:\n"
+                                    << synced.text;
+  EXPECT_TRUE(holds(desk_calendar(), "RRULE:FREQ=WEEKLY")) << desk_calendar();
+  EXPECT_EQ(server_->items(calendar).size(), 2u) << listed(server_->items(calendar));
+
+  ASSERT_TRUE(server_->put(
+      calendar, "team.ics",
+      event("team-1", "20270104T140000", "TEAM MEETING", weekly + "EXDATE:20270111T140000\r\n")));
+  expect_in_step();
+  EXPECT_TRUE(holds(file_bytes(desk_ / "ZEMRPT.FIL"), "X20270111    "))
+      << "no exception for 11 January: " << file_bytes(desk_ / "ZEMRPT.FIL");
+
+  ASSERT_TRUE(server_->remove(calendar, "team.ics"));
+  expect_in_step();
+  EXPECT_FALSE(holds(file_bytes(desk_ / "ZEMRPT.FIL"), "TEAM MEETING"))
+      << file_bytes(desk_ / "ZEMRPT.FIL");
+  EXPECT_FALSE(holds(desk_calendar(), "TEAM MEETING")) << desk_calendar();
 }
 
 TEST_F(ServerSync, AChangeAndADeletionOnTheServerReachTheDesk) {
