@@ -109,9 +109,8 @@ std::string missing_sync_tools() {
     if (!on_path(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
   }
   if (missing.empty()) return "";
-  return missing +
-         " not installed (tools/ensure-deps test installs them): the server path is "
-         "not tested";
+  return "not installed: " + missing +
+         " (tools/ensure-deps test installs them); the server path is not tested";
 }
 
 DavServer::DavServer() {

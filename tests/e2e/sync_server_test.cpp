@@ -89,9 +89,9 @@ class ServerSync : public ::testing::Test {
     if (const std::string missing = missing_sync_tools(); !missing.empty()) GTEST_SKIP() << missing;
     server_ = std::make_unique<DavServer>();
     ASSERT_TRUE(server_->started());
-    ASSERT_TRUE(server_->make_collection(contacts, CollectionKind::address_book));
-    ASSERT_TRUE(server_->make_collection(calendar, CollectionKind::calendar));
-    ASSERT_TRUE(server_->make_collection(tasks, CollectionKind::task_list));
+    ASSERT_TRUE(server_->make_collection(contacts, CollectionKind::address_book)) << server_->log();
+    ASSERT_TRUE(server_->make_collection(calendar, CollectionKind::calendar)) << server_->log();
+    ASSERT_TRUE(server_->make_collection(tasks, CollectionKind::task_list)) << server_->log();
     syncer_ = std::make_unique<VdirSyncer>(*server_, vdir_.path());
     const Output discovered = syncer_->discover();
     ASSERT_EQ(discovered.status, 0) << discovered.text;
