@@ -101,8 +101,10 @@ std::vector<std::string> rule_as_vevents(const RepeatingAppointment& appointment
                                     moment_line("DTSTART", rule.first, time),
                                     end_line(rule.first, time),
                                     "RRULE:" + rrule_value(rule)};
+  // A changed occurrence is taken away too, so that a reader that does not know RECURRENCE-ID
+  // shows its override alone on that day.
   for (const desk::Exception& exception : appointment.exceptions) {
-    if (!exception.changed) lines.push_back(moment_line("EXDATE", exception.date, time));
+    lines.push_back(moment_line("EXDATE", exception.date, time));
   }
   lines.push_back("SUMMARY:" + escaped_text(rule.text));
   lines.push_back("END:VEVENT");
