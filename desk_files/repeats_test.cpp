@@ -16,6 +16,7 @@
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/record_file.h"
+#include "console/testing/power_cut.h"
 #include "console/testing/records.h"
 #include "console/testing/session.h"
 #include "desk_files/desk_testing.h"
@@ -568,6 +569,30 @@ TEST_F(RepeatsTest, AFailingWriteLeavesTheFileWhole) {
   }
   close_repeats_file();
   EXPECT_BYTES(file(std::string(repeats_file_name)), meeting_record + free_repeat);
+}
+
+// Whatever step the disk stops at, an exception of the rule is gone once the rule is: none is left
+// to apply to a later rule that takes the rule's record.
+TEST(RepeatsPowerCut, ADeletedRuleLeavesNoExceptionBehind) {
+  const auto put_files = [](console::testing::Session& s) {
+    s.put_file(std::string(repeats_file_name), meeting_record + taken_away_record + changed_record);
+  };
+  const auto delete_meeting = [](console::testing::Session& s) {
+    s.run("ZEM",
+          [] {
+            open_repeats_file();
+            delete_rule(1, read_open_repeats());
+          },
+          {});
+  };
+  const auto check = [](console::testing::Session& s, const console::testing::DiskStop&) {
+    const std::string bytes = s.file(std::string(repeats_file_name));
+    ASSERT_EQ(bytes.size(), 3u * repeat_record_length);
+    if (bytes.starts_with(free_repeat)) {
+      EXPECT_BYTES(bytes, free_repeat + free_repeat + free_repeat);
+    }
+  };
+  EXPECT_GT(console::testing::stop_the_disk_at_each_step(put_files, delete_meeting, check), 3);
 }
 
 constexpr std::uintmax_t full_length = max_repeat_records * repeat_record_length;
