@@ -28,8 +28,6 @@ constexpr std::string_view whole_day = "    ";
 
 const std::string free_record(repeat_record_length, ' ');
 
-// ---- The record's fields.
-
 std::string digits_text(std::int64_t value, std::size_t width) {
   std::string text = std::to_string(value);
   if (text.size() < width) text.insert(0, width - text.size(), '0');
@@ -231,8 +229,6 @@ std::optional<Exception> exception_of_record(std::string_view record) {
   return exception;
 }
 
-// ---- The file.
-
 void write_durably(std::int64_t record, std::string_view bytes) {
   console::write_records(repeats_file_number, record, bytes);
   console::flush_to_disk(repeats_file_number);
@@ -301,10 +297,9 @@ std::int64_t add_record(std::string_view bytes) {
   return record;
 }
 
-// ---- The dates of a rule. Days are day numbers; a rule's occurrences are grouped in periods:
-// period p holds the days of the interval's p-th day, week (from Sunday), month or year after
-// the first date's, as the rule names them; period 0 drops those before the first date and holds
-// the first date itself.
+// The dates of a rule are worked out as day numbers, grouped in periods: period p is the day, the
+// week (Sunday to Saturday), the month or the year p intervals after the first date's, and holds
+// the days the rule names in it. Period 0 holds the first date and the named days after it.
 
 constexpr Date last_calendar_date{9999, 12, 31};
 const std::int64_t last_calendar_day = day_number(last_calendar_date);
