@@ -40,13 +40,6 @@ Moment local(const Moment& moment, const LocalTimeOf& local_time_of) {
   return {local.date, local.time, false};
 }
 
-std::string time_field(const std::optional<TimeOfDay>& time) {
-  if (!time) return "";
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d%02d", time->hour, time->minute);
-  return text;
-}
-
 bool same_moment(const Moment& a, const Moment& b) {
   return a.date == b.date && a.time == b.time;
 }
