@@ -420,7 +420,9 @@ int run_sync(const SyncRequest& request, std::ostream& out, std::ostream& err,
   for (const auto& [kind, name] : collections) {
     try {
       const Counts counts =
-          CollectionSync(*kind, request.vdir + "/" + name, state, request, out, err).run();
+          CollectionSync(*kind, (std::filesystem::path(request.vdir) / name).string(), state,
+                         request, out, err)
+              .run();
       report(out, kind->name(), counts, request.dry_run);
       if (counts.conflicts > 0) status = 1;
     } catch (const SyncRefusal& refusal) {
