@@ -9,6 +9,7 @@
 #include "console/cp437.h"
 #include "console/dates.h"
 #include "console/record_file.h"
+#include "conv/ical_repeat.h"
 #include "conv/person.h"
 #include "desk_files/birthdays.h"
 #include "desk_files/events.h"
@@ -23,11 +24,6 @@ std::string utf8_of(std::string_view bytes) {
   return trim_trailing_spaces(console::cp437_to_utf8(bytes));
 }
 
-std::optional<TimeOfDay> time_of(const std::string& hhmm) {
-  if (hhmm.empty()) return std::nullopt;
-  return TimeOfDay{std::stoi(hhmm.substr(0, 2)), std::stoi(hhmm.substr(2, 2))};
-}
-
 // The appointments of every events file; the refusal of the first that cannot be read stops it.
 std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) {
   std::vector<Appointment> appointments;
@@ -40,7 +36,7 @@ std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) 
     for (const desk::StoredAppointment& stored : file.appointments) {
       const desk::Appointment& entry = stored.appointment;
       appointments.push_back({{year, entry.month, entry.day},
-                              time_of(entry.time),
+                              time_of_field(entry.time),
                               console::cp437_to_utf8(entry.text)});
     }
   }
@@ -79,7 +75,7 @@ void leave_out_changed(std::vector<Appointment>& appointments,
       if (!exception.changed) continue;
       const auto one_off =
           std::find_if(appointments.begin(), appointments.end(), [&](const auto& a) {
-            return a.date == exception.date && a.time == time_of(exception.time) &&
+            return a.date == exception.date && a.time == time_of_field(exception.time) &&
                    a.text == exception.text;
           });
       if (one_off != appointments.end()) appointments.erase(one_off);

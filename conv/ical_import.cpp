@@ -9,17 +9,11 @@
 
 #include "console/cp437.h"
 #include "console/dates.h"
+#include "conv/ical_repeat.h"
 #include "conv/utf8.h"
 
 namespace conv {
 namespace {
-
-std::string time_field(const std::optional<TimeOfDay>& time) {
-  if (!time) return "";
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d%02d", time->hour % 100, time->minute % 100);
-  return text;
-}
 
 std::string year_range(int clock_year) {
   // The earliest year ends in the digits of the clock's year less 50.
@@ -92,11 +86,6 @@ std::string date_text(const console::Date& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
   return text;
-}
-
-std::optional<TimeOfDay> time_of(const std::string& hhmm) {
-  if (hhmm.empty()) return std::nullopt;
-  return TimeOfDay{std::stoi(hhmm.substr(0, 2)), std::stoi(hhmm.substr(2, 2))};
 }
 
 // A year the import adds to: what its file holds, and the records of its appointments, stored
@@ -195,7 +184,7 @@ class Planner {
     for (desk::Exception exception : appointment.exceptions) {
       exception.rule = rule_record;
       if (exception.changed) {
-        add_one_off({exception.date, time_of(exception.time), exception.text}, outcome);
+        add_one_off({exception.date, time_of_field(exception.time), exception.text}, outcome);
         exception.text = cp437_text(exception.text);
       }
       exceptions_.push_back({desk::repeat_record_for_addition(file, repeats_added_++), exception});

@@ -403,6 +403,18 @@ void follow_rule(const RecurrenceRule& rule, const Moment& start,
   }
 }
 
+std::optional<TimeOfDay> time_of_field(std::string_view hhmm) {
+  if (hhmm.size() != 4) return std::nullopt;
+  return TimeOfDay{number_at(hhmm, 0, 2), number_at(hhmm, 2, 2)};
+}
+
+std::string time_field(const std::optional<TimeOfDay>& time) {
+  if (!time) return "";
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d%02d", time->hour % 100, time->minute % 100);
+  return text;
+}
+
 std::string date_value(const console::Date& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);

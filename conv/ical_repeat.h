@@ -31,6 +31,10 @@ std::string date_time_value(const console::Date& date, const TimeOfDay& time);
 std::string value_an_hour_later(const console::Date& date, const std::optional<TimeOfDay>& time);
 console::Date next_day(console::Date date);
 
+// The calendar's time field "HHMM" as a time of day, none for an empty one (a day note), and back.
+std::optional<TimeOfDay> time_of_field(std::string_view hhmm);
+std::string time_field(const std::optional<TimeOfDay>& time);
+
 struct FirstOccurrence {
   std::optional<Moment> moment;  // in the form of the start: its time, if it has one, and zone
   std::string problem;           // why there is none; empty when there is

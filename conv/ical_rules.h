@@ -22,9 +22,10 @@ namespace conv {
 std::string rrule_value(const desk::Rule& rule);
 
 // The content lines, unfolded and without their CRLF, of the VEVENT of the rule (DTSTART its
-// first date, DTEND an hour later or the next day, RRULE, an EXDATE for each occurrence taken
-// away) and then one VEVENT for each changed occurrence, of the same UID, whose RECURRENCE-ID is
-// the occurrence as the rule makes it and whose DTSTART and SUMMARY are its time and text now.
+// first date, DTEND an hour later or the next day, RRULE, an EXDATE for each exception, taken
+// away or changed) and then one VEVENT for each changed occurrence, of the same UID, whose
+// RECURRENCE-ID is the occurrence as the rule makes it and whose DTSTART and SUMMARY are its
+// time and text now.
 std::vector<std::string> rule_as_vevents(const RepeatingAppointment& appointment,
                                          std::string_view uid, std::string_view stamp);
 
@@ -38,9 +39,10 @@ std::string summary_of(const IcalComponent& event);
 bool is_repeating(const IcalComponent& event);
 
 // The rule of an event for which is_repeating holds, and of the VEVENTs of its UID that override
-// an occurrence (RECURRENCE-ID): an EXDATE that takes an occurrence away is an exception taken
-// away, and so is an override whose STATUS is CANCELLED; an override on the day of its occurrence
-// is a changed one; an override on another day takes its occurrence away and is a one-off there.
+// an occurrence (RECURRENCE-ID): an override on the day of its occurrence is a changed one, one on
+// another day takes its occurrence away and is a one-off there, one whose STATUS is CANCELLED
+// takes it away; an EXDATE of an occurrence that no override changes takes it away. (An override
+// stands whether or not an EXDATE names its occurrence too, as the export writes both.)
 // Whole days that span days are a daily rule whose last date is the day before DTEND. A rule the
 // calendar's cannot hold (BYSETPOS, BYHOUR, BYMINUTE, BYYEARDAY, BYWEEKNO, RDATE, several
 // BYMONTHDAY or BYDAY, a WKST that changes its days, ...) is followed instead through the years

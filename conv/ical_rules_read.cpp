@@ -40,13 +40,6 @@ Moment local(const Moment& moment, const LocalTimeOf& local_time_of) {
   return {local.date, local.time, false};
 }
 
-std::string time_field(const std::optional<TimeOfDay>& time) {
-  if (!time) return "";
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d%02d", time->hour, time->minute);
-  return text;
-}
-
 bool same_moment(const Moment& a, const Moment& b) {
   return a.date == b.date && a.time == b.time;
 }
@@ -252,11 +245,11 @@ std::vector<Appointment> expanded(const IcalComponent& event,
   const std::vector<Moment> exdates = moments_of(event, "EXDATE");
   std::vector<Appointment> one_offs;
   for (const Moment& occurrence : occurrences_of_two_years(event, rule, start, clock_year)) {
-    if (taken_away(exdates, occurrence)) continue;
     if (const Override* changed = override_of(overrides, occurrence)) {
       if (!changed->cancelled) one_offs.push_back(changed->now);
       continue;
     }
+    if (taken_away(exdates, occurrence)) continue;
     const Moment at = local(occurrence, local_time_of);
     one_offs.push_back({at.date, at.time, text});
   }
@@ -270,31 +263,30 @@ bool falls_on_day(const desk::Rule& rule, const console::Date& date) {
   return !desk::rule_dates(rule, date, date).empty();
 }
 
-// The exceptions of the rule from EXDATE and the overrides; each occurrence has one at most, and
-// EXDATE comes first. An override of a day the rule does not fall on is a one-off.
+// The exceptions of the rule from the overrides and EXDATE; each occurrence has one at most, and
+// an override comes first. An override of a day the rule does not fall on is a one-off.
 void add_exceptions(ImportedRule& made, const IcalComponent& event,
                     const std::vector<Override>& overrides, const LocalTimeOf& local_time_of) {
   RepeatingAppointment& appointment = *made.appointment;
   const desk::Rule& rule = appointment.rule;
   std::map<console::Date, desk::Exception> by_day;
-  for (const Moment& exdate : moments_of(event, "EXDATE")) {
-    const Moment at = local(exdate, local_time_of);
-    const bool other_time = at.time && !rule.time.empty() && time_field(at.time) != rule.time;
-    if (!other_time && falls_on_day(rule, at.date)) {
-      by_day.try_emplace(at.date, desk::Exception{0, at.date, false, "", ""});
-    }
-  }
   for (const Override& entry : overrides) {
     const console::Date day = local(entry.occurrence, local_time_of).date;
     if (!falls_on_day(rule, day)) {
       if (!entry.cancelled) made.one_offs.push_back(entry.now);
       continue;
     }
-    if (by_day.contains(day)) continue;
     const bool changed = !entry.cancelled && entry.now.date == day;
     if (!entry.cancelled && !changed) made.one_offs.push_back(entry.now);
     by_day.emplace(day, desk::Exception{0, day, changed, changed ? time_field(entry.now.time) : "",
                                         changed ? entry.now.text : ""});
+  }
+  for (const Moment& exdate : moments_of(event, "EXDATE")) {
+    const Moment at = local(exdate, local_time_of);
+    const bool other_time = at.time && !rule.time.empty() && time_field(at.time) != rule.time;
+    if (!other_time && falls_on_day(rule, at.date)) {
+      by_day.try_emplace(at.date, desk::Exception{0, at.date, false, "", ""});
+    }
   }
   for (auto& [day, exception] : by_day) appointment.exceptions.push_back(std::move(exception));
 }

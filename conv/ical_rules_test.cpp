@@ -126,8 +126,8 @@ TEST(IcalRules, ExdatesAndOverridesBecomeTheExceptionsOfTheRule) {
       // To another day: that occurrence goes, a one-off stands on the new day.
       {"UID:team", "RECURRENCE-ID:20260330T090000", "DTSTART:20260401T090000", "SUMMARY:Team"},
       {"UID:team", "RECURRENCE-ID:20260406T090000", "DTSTART:20260406T090000", "STATUS:CANCELLED"},
-      // An override of an occurrence that EXDATE takes away already changes nothing.
-      {"UID:team", "RECURRENCE-ID:20260309T090000", "DTSTART:20260309T100000"},
+      // An override stands though EXDATE names its occurrence too.
+      {"UID:team", "RECURRENCE-ID:20260316T090000", "DTSTART:20260316T100000"},
       {"UID:other", "RECURRENCE-ID:20260302T090000", "DTSTART:20260302T090000",
        "SUMMARY:Lone override"},
   });
@@ -144,7 +144,7 @@ TEST(IcalRules, ExdatesAndOverridesBecomeTheExceptionsOfTheRule) {
     exceptions.push_back(described(exception));
   }
   // The EXDATE of a Tuesday is no occurrence and is passed over.
-  EXPECT_EQ(exceptions, (std::vector<std::string>{"X 20260309", "X 20260316",
+  EXPECT_EQ(exceptions, (std::vector<std::string>{"X 20260309", "C 20260316 1000 Team",
                                                   "C 20260323 1400 Team (moved to the afternoon)",
                                                   "X 20260330", "X 20260406"}));
   ASSERT_EQ(read.events[0].rule->one_offs.size(), 1u);
@@ -302,6 +302,8 @@ TEST(IcalRules, ExceptionsAreWrittenAsExdateAndOverridesAndReadBack) {
       "DTEND:20260302T100000",
       "RRULE:FREQ=WEEKLY;BYDAY=MO",
       "EXDATE:20260309T090000",
+      "EXDATE:20260316T090000",
+      "EXDATE:20260323T090000",
       "SUMMARY:Course\\; room 2\\, Müller",
       "END:VEVENT",
       "BEGIN:VEVENT",

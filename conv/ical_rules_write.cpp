@@ -10,11 +10,6 @@ namespace {
 
 constexpr const char* weekday_names[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
 
-std::optional<TimeOfDay> time_of(const std::string& hhmm) {
-  if (hhmm.size() != 4) return std::nullopt;
-  return TimeOfDay{std::stoi(hhmm.substr(0, 2)), std::stoi(hhmm.substr(2, 2))};
-}
-
 std::string frequency_name(desk::Frequency frequency) {
   switch (frequency) {
     case desk::Frequency::daily:
@@ -67,11 +62,11 @@ std::string end_line(const console::Date& date, const std::optional<TimeOfDay>& 
 
 void add_changed(std::vector<std::string>& lines, const desk::Rule& rule,
                  const desk::Exception& changed, std::string_view uid, std::string_view stamp) {
-  const std::optional<TimeOfDay> time = time_of(changed.time);
+  const std::optional<TimeOfDay> time = time_of_field(changed.time);
   lines.push_back("BEGIN:VEVENT");
   lines.push_back("UID:" + std::string(uid));
   lines.push_back("DTSTAMP:" + std::string(stamp));
-  lines.push_back(moment_line("RECURRENCE-ID", changed.date, time_of(rule.time)));
+  lines.push_back(moment_line("RECURRENCE-ID", changed.date, time_of_field(rule.time)));
   lines.push_back(moment_line("DTSTART", changed.date, time));
   lines.push_back(end_line(changed.date, time));
   lines.push_back("SUMMARY:" + escaped_text(changed.text));
@@ -94,15 +89,17 @@ std::string rrule_value(const desk::Rule& rule) {
 std::vector<std::string> rule_as_vevents(const RepeatingAppointment& appointment,
                                          std::string_view uid, std::string_view stamp) {
   const desk::Rule& rule = appointment.rule;
-  const std::optional<TimeOfDay> time = time_of(rule.time);
+  const std::optional<TimeOfDay> time = time_of_field(rule.time);
   std::vector<std::string> lines = {"BEGIN:VEVENT",
                                     "UID:" + std::string(uid),
                                     "DTSTAMP:" + std::string(stamp),
                                     moment_line("DTSTART", rule.first, time),
                                     end_line(rule.first, time),
                                     "RRULE:" + rrule_value(rule)};
+  // A changed occurrence is taken away too, so that a reader that does not know RECURRENCE-ID
+  // shows its override alone on that day.
   for (const desk::Exception& exception : appointment.exceptions) {
-    if (!exception.changed) lines.push_back(moment_line("EXDATE", exception.date, time));
+    lines.push_back(moment_line("EXDATE", exception.date, time));
   }
   lines.push_back("SUMMARY:" + escaped_text(rule.text));
   lines.push_back("END:VEVENT");

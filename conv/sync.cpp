@@ -149,13 +149,17 @@ class CollectionSync {
   }
 
   // The desk's version of an item the file holds: the file edited from what the desk took of it
-  // to `form`, or (when the desk took nothing of it) the desk's item alone.
+  // to `form`, or the desk's item alone when the desk took nothing of it or either holds several
+  // components (a rule with its overrides), whose lines no edit can tell apart.
   std::string desk_version(const TakenItem& before, const std::string& form,
                            const std::string& file, const std::string& uid) const {
-    if (!before.ours || !before.refusal.empty()) {
-      return with_uid(kind_.item_text(form), kind_.mapped().component, uid);
+    const std::string_view component = kind_.mapped().component;
+    const std::string after = kind_.item_text(form);
+    if (!before.ours || !before.refusal.empty() || component_count(file, component) > 1 ||
+        component_count(after, component) > 1) {
+      return with_uid(after, component, uid);
     }
-    return edited_item(file, kind_.item_text(before.form), kind_.item_text(form), kind_.mapped());
+    return edited_item(file, kind_.item_text(before.form), after, kind_.mapped());
   }
 
   // The file changed (and the desk too when `desk_changed`).
@@ -416,7 +420,9 @@ int run_sync(const SyncRequest& request, std::ostream& out, std::ostream& err,
   for (const auto& [kind, name] : collections) {
     try {
       const Counts counts =
-          CollectionSync(*kind, request.vdir + "/" + name, state, request, out, err).run();
+          CollectionSync(*kind, (std::filesystem::path(request.vdir) / name).string(), state,
+                         request, out, err)
+              .run();
       report(out, kind->name(), counts, request.dry_run);
       if (counts.conflicts > 0) status = 1;
     } catch (const SyncRefusal& refusal) {

@@ -203,6 +203,15 @@ std::string with_uid(std::string_view item, std::string_view component, std::str
   return joined_lines(out);
 }
 
+int component_count(std::string_view item, std::string_view component) {
+  std::vector<Line> lines = lines_of(item);
+  mark_top_level(lines, component);
+  const std::string begin = "BEGIN:" + upper(component);
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const Line& line) {
+    return !line.top && upper(line.unfolded) == begin;
+  }));
+}
+
 std::string uid_of(std::string_view item, std::string_view component) {
   std::vector<Line> lines = lines_of(item);
   mark_top_level(lines, component);

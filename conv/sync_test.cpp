@@ -12,6 +12,7 @@
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
 #include "conv/ical.h"
+#include "conv/sync_edit.h"
 #include "desk_files/desk_testing.h"
 #include "desk_files/repeats.h"
 
@@ -358,6 +359,31 @@ TEST_F(SyncFolder, RulesComeWithTheirExceptionsAndKeepTheirAlarms) {
   rules.put_on_desk("TEAM MEETING");
   EXPECT_EQ(sync().status, 0);
   EXPECT_EQ(read_file("vdir/calendar/weekly.ics"), weekly("TEAM MEETING"));
+}
+
+TEST_F(SyncFolder, ARuleWithOverridesIsWrittenAfreshFromTheDesk) {
+  fs::create_directories("vdir/calendar");
+  write_file(
+      "vdir/calendar/weekly.ics",
+      crlf_lines({"BEGIN:VCALENDAR", "VERSION:2.0", "BEGIN:VEVENT", "UID:weekly",
+                  "DTSTART:19910304T090000", "RRULE:FREQ=WEEKLY;BYDAY=MO", "SUMMARY:TEAM",
+                  "END:VEVENT", "BEGIN:VEVENT", "UID:weekly", "RECURRENCE-ID:19910311T090000",
+                  "DTSTART:19910311T100000", "SUMMARY:TEAM", "END:VEVENT", "END:VCALENDAR"}));
+  ASSERT_EQ(sync().status, 0);
+  // The changed occurrence's text changes on the desk: in the exception and in its one-off.
+  std::string repeats = read_file("ZEMRPT.FIL");
+  repeats.replace(desk::repeat_record_length, desk::repeat_record_length,
+                  desk::exception_record({1, {1991, 3, 11}, true, "1000", "TEAM LATER"}));
+  write_file("ZEMRPT.FIL", repeats);
+  write_file("ZEMEVT91.FIL", testing::event("0311", "1000", "TEAM LATER"));
+  EXPECT_EQ(sync().status, 0);
+  const std::string file = read_file("vdir/calendar/weekly.ics");
+  EXPECT_EQ(component_count(file, "VEVENT"), 2) << file;
+  const std::size_t override_at = file.find("RECURRENCE-ID");
+  EXPECT_LT(file.find("SUMMARY:TEAM\r\n"), override_at) << file;
+  EXPECT_GT(file.find("SUMMARY:TEAM LATER\r\n"), override_at) << file;
+  const testing::ConvRun again = sync();
+  EXPECT_EQ(again.out.find(" 1 "), std::string::npos) << again.out;
 }
 
 TEST_F(SyncFolder, ChangedOccurrencesOfARuleStayWithTheirRule) {

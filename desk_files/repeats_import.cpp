@@ -178,7 +178,21 @@ class RecordPlacer {
   std::int64_t whole_;
 };
 
-// Rules first in record order, each exception then following its rule wherever that now lies.
+// The records in the order of their places: the planner gives each exception a record after its
+// rule's.
+std::vector<std::pair<std::int64_t, const PlacedRule*>> in_record_order(
+    const RepeatsImport& change) {
+  std::vector<std::pair<std::int64_t, const PlacedRule*>> order;
+  for (const PlacedRule& placed : change.rules) order.emplace_back(placed.record, &placed);
+  for (const PlacedException& placed : change.exceptions) {
+    order.emplace_back(placed.record, nullptr);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return order;
+}
+
+// Each record where it was placed, an exception following its rule wherever that now lies.
 void store_repeat_records(const RepeatsImport& change) {
   console::open_record_file(repeats_file_name, repeats_file_number, repeat_record_length);
   if (console::record_count(repeats_file_number) > max_repeat_records) {
@@ -188,17 +202,20 @@ void store_repeat_records(const RepeatsImport& change) {
                             " records; it was left as it is.");
     console::raise(console::ErrorCode::path_file_access_error);
   }
+  std::map<std::int64_t, const PlacedException*> exception_at;
+  for (const PlacedException& placed : change.exceptions) exception_at[placed.record] = &placed;
   RecordPlacer placer;
   std::map<std::int64_t, std::int64_t> rule_at;
-  for (const PlacedRule& placed : change.rules) {
-    rule_at[placed.record] = placer.place(placed.record, rule_record(placed.rule));
-  }
-  for (const PlacedException& placed : change.exceptions) {
-    Exception exception = placed.exception;
+  for (const auto& [record, rule] : in_record_order(change)) {
+    if (rule != nullptr) {
+      rule_at[record] = placer.place(record, rule_record(rule->rule));
+      continue;
+    }
+    Exception exception = exception_at.at(record)->exception;
     if (const auto moved = rule_at.find(exception.rule); moved != rule_at.end()) {
       exception.rule = moved->second;
     }
-    placer.place(placed.record, exception_record(exception));
+    placer.place(record, exception_record(exception));
   }
   console::flush_to_disk(repeats_file_number);
   console::close_file(repeats_file_number);

@@ -29,9 +29,9 @@ TEST(EnsureDeps, ANonRootUserIsToldThePackagesOfTheGroupAndHowToInstallThem) {
   if (::geteuid() == 0 && !on_path("setpriv")) GTEST_SKIP() << "no setpriv to leave root";
   const std::string build = "cmake g++ make";
   const std::string package = build + " dpkg-dev file";
-  const std::string test =
-      package +
-      " tmux ncurses-bin groff-base lintian calcurse abook taskwarrior radicale vdirsyncer curl";
+  const std::string test = package +
+                           " tmux ncurses-bin groff-base lintian calcurse khal abook taskwarrior "
+                           "radicale vdirsyncer curl";
   struct Case {
     const char* group;
     std::string packages;
