@@ -1,5 +1,6 @@
 // Everything the desk calendar keeps while it runs: today, the day under the cursor, the tasks and
-// people read from the other programs' files, and the appointments of the year on show.
+// people read from the other programs' files, the appointments of the year on show and the
+// repeating appointments.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "console/lifecycle.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats.h"
 
 namespace zem {
 
@@ -45,6 +47,12 @@ struct Zem {
   int events_year = 0;              // the year whose appointments are held
   bool events_file_open = false;    // that year's file exists and is open as events_file_number
   std::vector<desk::StoredAppointment> appointments;  // of events_year, in record order
+  bool repeats_file_open = false;  // "ZEMRPT.FIL" exists and is open as repeats_file_number
+  desk::RepeatsFile repeats;       // its rules and exceptions
+  // The occurrences of the rules in one month, ordered by date: worked out whenever the month on
+  // show changes, so that a day move reads no file. `occurrences_month` is year * 12 + month.
+  int occurrences_month = 0;
+  std::vector<desk::Occurrence> occurrences;
   // The program that takes the calendar's place when it leaves ("zemjot", "zemadrs"); empty when
   // the calendar just ends.
   std::string leave_to;

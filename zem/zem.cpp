@@ -6,6 +6,7 @@
 #include "zem/calendar.h"
 #include "zem/day_hand_over.h"
 #include "zem/desk_dates.h"
+#include "zem/held_repeats.h"
 #include "zem/held_year.h"
 #include "zem/screens.h"
 #include "zem/state.h"
@@ -14,7 +15,7 @@ namespace zem {
 namespace {
 
 // Every file closed and the state reset; today from the clock, the cursor on the day handed over
-// or on today, the tasks and people read, the cursor's year held.
+// or on today, the tasks and people read, the cursor's year and the repeating appointments held.
 Next restart_calendar(Zem& zem) {
   console::clear_all_state();
   zem = Zem{};
@@ -23,6 +24,7 @@ Next restart_calendar(Zem& zem) {
   zem.cursor = take_handed_over_day(zem.today).value_or(zem.today);
   read_desk_dates(zem);
   hold_year(zem, zem.cursor.year);
+  hold_repeats(zem);
   return Next::menu;
 }
 
