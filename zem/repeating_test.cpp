@@ -3,6 +3,7 @@
 // deletions of this occurrence, this and later ones, or all, with the records they leave.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -416,6 +417,15 @@ TEST(RepeatingAppointments, TheRepeatsFileIsHeldWhileTheCalendarRuns) {
   EXPECT_EQ(first.error_line, "");
   EXPECT_TRUE(second.error_line.starts_with("Permission denied in module ZEM "))
       << second.error_line;
+
+  // A file past the bound ends the calendar at its start and is left as it is.
+  const auto too_long = (desk::max_repeat_records + 1) * desk::repeat_record_length;
+  std::filesystem::resize_file(s.dir() / repeats, static_cast<std::uintmax_t>(too_long));
+  const RunResult past = run_calendar(s, {});
+  EXPECT_TRUE(past.error_line.starts_with("Path/File access error in module ZEM "))
+      << past.error_line;
+  EXPECT_EQ(std::filesystem::file_size(s.dir() / repeats), static_cast<std::uintmax_t>(too_long));
+  EXPECT_BYTES(s.file(repeats).substr(0, 70), desk::rule_record(staff_meeting()));
 }
 
 TEST(RepeatingAppointments, ThePrintedAgendaListsEachOccurrence) {
