@@ -145,9 +145,12 @@ const DayAppointment* read_appointment_number(const DayEntries& entries, std::st
   return chosen(*answer);
 }
 
+// "NOW:" and the appointment, and how an occurrence's rule repeats.
 void show_appointment(const DayAppointment& appointment) {
+  std::string text = "NOW: " + appointment_text(appointment);
+  if (appointment.rule != nullptr) text += "   " + rule_text(appointment.rule->rule);
   blank_row(shown_row);
-  print_at(shown_row, 3, "NOW: " + appointment_text(appointment));
+  print_at(shown_row, 3, text.substr(0, 76));
 }
 
 // Which occurrences of its rule a change of the occurrence on the cursor's day is about; "AND

@@ -369,6 +369,55 @@ TEST(RepeatingAppointments, OnTheRulesFirstDateOnlyThisOneOrAllIsAsked) {
   EXPECT_EQ(asked.row(21).substr(2, 26), "NOW: \x12 09:00 STAFF MEETING");
 }
 
+TEST(RepeatingAppointments, TheNowRowSaysHowTheOccurrencesRuleRepeats) {
+  const auto with = [](auto change) {
+    desk::Rule rule = staff_meeting();
+    change(rule);
+    return rule;
+  };
+  struct Case {
+    desk::Rule rule;
+    const char* text;
+  } const cases[] = {
+      {staff_meeting(), "EVERY WEEK ON --T----"},
+      {with([](desk::Rule& r) {
+         r.interval = 2;
+         r.weekdays = {false, true, false, true, false, true, false};
+         r.end = desk::RepeatEnd::on_date;
+         r.last = {1991, 6, 28};
+       }),
+       "EVERY 2 WEEKS ON -M-W-F-, UNTIL 06-28-1991"},
+      {with([](desk::Rule& r) {
+         r.frequency = desk::Frequency::daily;
+         r.interval = 3;
+         r.end = desk::RepeatEnd::after_times;
+         r.times = 10;
+       }),
+       "EVERY 3 DAYS, 10 TIMES"},
+      {with([](desk::Rule& r) { r.frequency = desk::Frequency::monthly; }),
+       "EVERY MONTH ON THE 5TH"},
+      {with([](desk::Rule& r) {
+         r.frequency = desk::Frequency::monthly;
+         r.ordinal = 1;
+       }),
+       "EVERY MONTH ON THE 1ST TUESDAY"},
+      {with([](desk::Rule& r) {
+         r.frequency = desk::Frequency::monthly;
+         r.ordinal = -1;
+       }),
+       "EVERY MONTH ON THE LAST TUESDAY"},
+      {with([](desk::Rule& r) { r.frequency = desk::Frequency::yearly; }), "EVERY YEAR ON 02-05"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.put_file(repeats, desk::rule_record(c.rule));
+    const RunResult r = run_calendar(s, {"G", "02051991\r", "\r", "D", "1\r"});
+    EXPECT_EQ(trimmed(r.row(21).substr(2, 77)),
+              std::string("NOW: \x12 09:00 STAFF MEETING   ") + c.text)
+        << c.text;
+  }
+}
+
 TEST(RepeatingAppointments, DeletingAnOccurrenceTakesThisOneThisAndLaterOrAll) {
   struct Case {
     const char* name;
