@@ -82,6 +82,13 @@ Keys keys_of(Keys first, const Keys& more) {
   return first;
 }
 
+// The staff meeting with a changed occurrence on 03-12 that the tests leave as it is.
+void put_meeting(const Session& s) {
+  s.put_file(repeats, desk::rule_record(staff_meeting()) +
+                          desk::exception_record({1, {1991, 3, 12}, true, "1000", "MOVED"}));
+  s.put_file("ZEMEVT91.FIL", event("03121000MOVED"));
+}
+
 TEST(RepeatingAppointments, OccurrencesShowOnTheirDaysAmongTheAppointmentsInTimeOrder) {
   Session s;
   s.put_file("ZEMEVT91.FIL", event("03051230LUNCH WITH KH") + event("0305    BANK HOLIDAY") +
@@ -208,6 +215,24 @@ TEST(RepeatingAppointments, RAsksTheRuleAndMovesTheAppointmentIntoTheRepeatsFile
   }
 }
 
+TEST(RepeatingAppointments, ROnAnOccurrenceAsksItsRuleAgainFromItsFirstDate) {
+  Session s;
+  put_meeting(s);
+  const std::string before = s.file(repeats);
+  run_calendar(s, {"\r", "R", "1\r", "W\r", "\r", "\r", "\r"});
+  EXPECT_BYTES(s.file(repeats), before) << "the same rule again: nothing written";
+  const RunResult r = run_calendar(s, {"\r", "R", "1\r", "M\r", "\r", "D\r", "3\r"});
+  desk::Rule monthly = staff_meeting();
+  monthly.frequency = desk::Frequency::monthly;
+  monthly.weekdays = {};
+  monthly.end = desk::RepeatEnd::after_times;
+  monthly.times = 3;
+  EXPECT_EQ(rule_in(s, 1), monthly);
+  EXPECT_TRUE(exception_in(s, 2).has_value()) << "its exceptions stay";
+  EXPECT_EQ(day_page_line(r, 5), "  1  \x12 09:00 STAFF MEETING") << "03-05 is the 2nd of 3";
+  EXPECT_BYTES(s.file("ZEMEVT91.FIL"), event("03121000MOVED"));
+}
+
 TEST(RepeatingAppointments, TheRuleQuestionsAskAgainWithTheBellForWhatIsNotAnAnswer) {
   struct Case {
     const char* name;
@@ -303,13 +328,6 @@ TEST(RepeatingAppointments, AnAdditionEndsWithTheDayAloneADaysAwayRuleOrTheRuleQ
   EXPECT_FALSE(ruled.has_file("ZEMEVT91.FIL"));
   ASSERT_TRUE(rule_in(ruled, 1).has_value());
   EXPECT_EQ(rule_in(ruled, 1)->weekdays, (std::array<bool, 7>{0, 1, 0, 0, 0, 1, 0}));
-}
-
-// The staff meeting with a changed occurrence on 03-12 that the tests leave as it is.
-void put_meeting(const Session& s) {
-  s.put_file(repeats, desk::rule_record(staff_meeting()) +
-                          desk::exception_record({1, {1991, 3, 12}, true, "1000", "MOVED"}));
-  s.put_file("ZEMEVT91.FIL", event("03121000MOVED"));
 }
 
 TEST(RepeatingAppointments, EditingAnOccurrenceChangesThisOneThisAndLaterOrAll) {
