@@ -8,6 +8,7 @@
 #include "bench/desk_files.h"
 #include "bench/launched_program.h"
 #include "console/dates.h"
+#include "console/keys.h"
 #include "console/testing/session.h"
 #include "desk_files/repeats.h"
 #include "zem/calendar.h"
@@ -66,23 +67,42 @@ void write_rules(const std::filesystem::path& dir) {
   }
 }
 
+// The peak memory of the calendar launched in the folder on 5 March 1991, at its first screen.
+double peak_memory_mb(const std::filesystem::path& folder) {
+  LaunchedProgram calendar({std::string(build_dir()) + "/zem"}, folder.string(), "1991-03-05");
+  calendar.wait_for("\u255D");  // the frame's bottom-right corner, the first screen's last cell
+  return static_cast<double>(calendar.peak_memory_kb()) / 1024;
+}
+
+// The fastest of the runs of the calendar with the keys.
+Measured fastest_calendar_run(console::testing::Session& session,
+                              const console::testing::Keys& keys) {
+  Measured best = timed_program_run(
+      session, "ZEM", keys, [] {}, zem::run);
+  for (int run = 1; run < repeats; ++run) {
+    best = fastest(best, timed_program_run(
+                             session, "ZEM", keys, [] {}, zem::run));
+  }
+  return best;
+}
+
 ZEM_BENCHMARK(calendar_first_screen_with_rules) {
   console::testing::Session session;
   write_full_desk(session.dir());
   write_rules(session.dir());
-  Measured best = timed_program_run(
-      session, "ZEM", {}, [] {}, zem::run);
-  for (int run = 1; run < repeats; ++run) {
-    best = fastest(best, timed_program_run(
-                             session, "ZEM", {}, [] {}, zem::run));
-  }
+  const Measured first = fastest_calendar_run(session, {});
   report("zem first complete screen on the full desk with 500 repeating appointments (headless)",
-         best.ms, "ms", calls_text(best.calls) + "; target under 10 ms");
-  LaunchedProgram calendar({std::string(build_dir()) + "/zem"}, session.dir().string(),
-                           "1991-03-05");
-  calendar.wait_for("\u255D");  // the frame's bottom-right corner, the first screen's last cell
-  report("zem peak memory on that desk", static_cast<double>(calendar.peak_memory_kb()) / 1024,
-         "MB", "target at most 8 MB");
+         first.ms, "ms", calls_text(first.calls) + "; target under 10 ms");
+  const Measured moved =
+      fastest_calendar_run(session, console::testing::Keys(31, std::string(console::key::right)));
+  report("zem 31 day moves on that desk, into the next month (headless)", moved.ms - first.ms, "ms",
+         calls_text(moved.calls - first.calls) + " for all of them; target no file read");
+  const double with_rules = peak_memory_mb(session.dir());
+  std::filesystem::remove(session.dir() / desk::repeats_file_name);
+  char reference[96];
+  std::snprintf(reference, sizeof reference, "%.1f MB without the rules; target at most 8 MB",
+                peak_memory_mb(session.dir()));
+  report("zem peak memory on that desk", with_rules, "MB", reference);
 }
 
 }  // namespace
