@@ -26,10 +26,7 @@ Answer ask_on_answer_row(std::string_view prompt,
 }
 
 bool is_one_of(const std::string& answer, std::string_view letters) {
-  if (answer.size() != 1) return false;
-  const char typed =
-      answer[0] >= 'a' && answer[0] <= 'z' ? static_cast<char>(answer[0] - 32) : answer[0];
-  return letters.find(typed) != std::string_view::npos;
+  return answer.size() == 1 && letters.find(upper_case(answer[0])) != std::string_view::npos;
 }
 
 }  // namespace zem

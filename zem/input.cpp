@@ -35,8 +35,12 @@ std::optional<console::Date> date_of_mmddyyyy(std::string_view text) {
   return date;
 }
 
+char upper_case(char ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
 bool is_letter_key(std::string_view key, char upper) {
-  return key.size() == 1 && (key[0] == upper || key[0] == upper - 'A' + 'a');
+  return key.size() == 1 && upper_case(key[0]) == upper;
 }
 
 }  // namespace zem

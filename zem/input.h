@@ -22,6 +22,9 @@ Answer read_line_at(int row, int column, std::string_view prompt, bool trim,
 // "MMDDYYYY" as a real date; none for any other text.
 std::optional<console::Date> date_of_mmddyyyy(std::string_view text);
 
+// The letter in upper case; any other byte as it is.
+char upper_case(char ch);
+
 // The key is the letter (given in upper case) in either case.
 bool is_letter_key(std::string_view key, char upper);
 

@@ -14,8 +14,6 @@
 namespace zem {
 namespace {
 
-constexpr std::string_view weekday_letters = "SMTWTFS";
-
 using Weekdays = std::array<bool, 7>;
 
 bool is_number(const std::string& text, std::size_t most_digits) {
@@ -24,16 +22,12 @@ bool is_number(const std::string& text, std::size_t most_digits) {
          std::stoll(text) >= 1;
 }
 
-char upper(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
 std::optional<desk::Frequency> ask_frequency() {
   const Answer answer =
       ask_on_answer_row("REPEATS: D DAILY, W WEEKLY, M MONTHLY, Y YEARLY: ",
                         [](const std::string& typed) { return is_one_of(typed, "DWMY"); });
   if (!answer) return std::nullopt;
-  switch (upper((*answer)[0])) {
+  switch (upper_case((*answer)[0])) {
     case 'D':
       return desk::Frequency::daily;
     case 'W':
@@ -62,7 +56,7 @@ std::optional<Weekdays> weekdays_of(const std::string& answer) {
   Weekdays days{};
   for (std::size_t day = 0; day < 7; ++day) {
     if (answer[day] == '-') continue;
-    if (upper(answer[day]) != weekday_letters[day]) return std::nullopt;
+    if (upper_case(answer[day]) != weekday_letters[day]) return std::nullopt;
     days[day] = true;
   }
   if (std::none_of(days.begin(), days.end(), [](bool on) { return on; })) return std::nullopt;
@@ -98,7 +92,7 @@ std::optional<int> ask_monthly_ordinal(const console::Date& first) {
   const Answer answer = ask_on_answer_row(
       prompt + ": ", [&letters](const std::string& typed) { return is_one_of(typed, letters); });
   if (!answer) return std::nullopt;
-  const char chosen = upper((*answer)[0]);
+  const char chosen = upper_case((*answer)[0]);
   return chosen == 'D' ? 0 : chosen == 'W' ? week : -1;
 }
 

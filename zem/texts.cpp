@@ -2,7 +2,6 @@
 #include "zem/texts.h"
 
 #include <cstdio>
-#include <string_view>
 
 #include "console/dates.h"
 #include "desk_files/birthdays.h"
@@ -88,10 +87,9 @@ std::string rule_text(const desk::Rule& rule) {
 }
 
 std::string weekdays_text(const std::array<bool, 7>& days) {
-  static constexpr std::string_view letters = "SMTWTFS";
   std::string text(7, '-');
   for (std::size_t day = 0; day < 7; ++day) {
-    if (days[day]) text[day] = letters[day];
+    if (days[day]) text[day] = weekday_letters[day];
   }
   return text;
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desk_files/events.h"
@@ -34,6 +35,8 @@ std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries);
 // How a rule repeats: "EVERY 2 WEEKS ON -M-W-F-, UNTIL 06-28-1991", "EVERY MONTH ON THE LAST
 // FRIDAY, 10 TIMES", "EVERY YEAR ON 03-05".
 std::string rule_text(const desk::Rule& rule);
+// The letters of the days of the week, Sunday first.
+inline constexpr std::string_view weekday_letters = "SMTWTFS";
 // The days of a week as SMTWTFS in their places, "-" for those left out: "-M-W-F-".
 std::string weekdays_text(const std::array<bool, 7>& days);
 // "1ST", "2ND", "3RD", "4TH", "11TH", "22ND".
