@@ -28,8 +28,6 @@ constexpr std::string_view whole_day = "    ";
 
 const std::string free_record(repeat_record_length, ' ');
 
-// ---- The record's fields.
-
 std::string digits_text(std::int64_t value, std::size_t width) {
   std::string text = std::to_string(value);
   if (text.size() < width) text.insert(0, width - text.size(), '0');
@@ -231,8 +229,6 @@ std::optional<Exception> exception_of_record(std::string_view record) {
   return exception;
 }
 
-// ---- The file.
-
 void write_durably(std::int64_t record, std::string_view bytes) {
   console::write_records(repeats_file_number, record, bytes);
   console::flush_to_disk(repeats_file_number);
@@ -301,10 +297,9 @@ std::int64_t add_record(std::string_view bytes) {
   return record;
 }
 
-// ---- The dates of a rule. Days are day numbers; a rule's occurrences are grouped in periods:
-// period p holds the days of the interval's p-th day, week (from Sunday), month or year after
-// the first date's, as the rule names them; period 0 drops those before the first date and holds
-// the first date itself.
+// The dates of a rule are worked out as day numbers, grouped in periods: period p is the day, the
+// week (Sunday to Saturday), the month or the year p intervals after the first date's, and holds
+// the days the rule names in it. Period 0 holds the first date and the named days after it.
 
 constexpr Date last_calendar_date{9999, 12, 31};
 const std::int64_t last_calendar_day = day_number(last_calendar_date);
@@ -443,10 +438,12 @@ bool skips_days(const Rule& rule) {
 }
 
 // The periods after which the occurrences per period repeat: one where every period holds the
-// same number, else as many as take the months or years round the 400 years of the calendar.
+// same number; else as many as take the months round a year (the 30th and 31st, which the same
+// months lack every year) or round the 400 years of the calendar (the 29th, 29 February).
 std::int64_t periods_per_cycle(const Rule& rule) {
   if (!skips_days(rule)) return 1;
-  const int cycle = rule.frequency == Frequency::monthly ? months_in_cycle : 400;
+  int cycle = 400;
+  if (rule.frequency == Frequency::monthly) cycle = rule.first.day == 29 ? months_in_cycle : 12;
   return cycle / std::gcd(interval_of(rule), cycle);
 }
 
@@ -473,16 +470,17 @@ int count_in_period(const Rule& rule, std::int64_t period) {
 std::optional<std::int64_t> nth_occurrence(const Rule& rule, std::int64_t nth) {
   const PeriodDays start = occurrences_in_period(rule, 0);
   if (nth <= start.count) return start.days[static_cast<std::size_t>(nth - 1)];
+  // Period by period through the first cycle, then past as many whole cycles as the count
+  // leaves room for, then period by period again.
   std::int64_t left = nth - start.count;
   const std::int64_t cycle = periods_per_cycle(rule);
-  std::int64_t per_cycle = 0;
-  for (std::int64_t period = 1; period <= cycle; ++period) {
-    per_cycle += count_in_period(rule, period);
-  }
-  if (per_cycle == 0) return std::nullopt;
-  const std::int64_t whole_cycles = (left - 1) / per_cycle;
-  left -= whole_cycles * per_cycle;
-  for (std::int64_t period = 1 + whole_cycles * cycle;; ++period) {
+  std::int64_t in_first_cycle = 0;
+  for (std::int64_t period = 1;; ++period) {
+    if (period == cycle + 1 && in_first_cycle > 0) {
+      const std::int64_t whole_cycles = (left - 1) / in_first_cycle;
+      left -= whole_cycles * in_first_cycle;
+      period += whole_cycles * cycle;
+    }
     if (after_calendar(rule, period)) return std::nullopt;
     const int count = count_in_period(rule, period);
     if (left <= count) {
@@ -491,6 +489,7 @@ std::optional<std::int64_t> nth_occurrence(const Rule& rule, std::int64_t nth) {
       return days.days[static_cast<std::size_t>(left - 1)];
     }
     left -= count;
+    if (period <= cycle) in_first_cycle += count;
   }
 }
 
