@@ -110,10 +110,14 @@ std::optional<std::array<bool, 7>> weekdays_of_field(std::string_view field) {
   return weekdays;
 }
 
+// An ordinal of a monthly rule by weekday: 1-4, or -1 for the last.
+bool is_ordinal(int ordinal) {
+  return ordinal == -1 || (ordinal >= 1 && ordinal <= 4);
+}
+
 std::string ordinal_text(int ordinal) {
-  if (ordinal == -1) return "-1";
-  if (ordinal >= 1 && ordinal <= 4) return " " + std::to_string(ordinal);
-  return "  ";
+  if (!is_ordinal(ordinal)) return "  ";
+  return ordinal < 0 ? "-1" : " " + std::to_string(ordinal);
 }
 
 std::optional<int> ordinal_of_field(std::string_view field) {
@@ -131,7 +135,7 @@ void put_recurrence(std::string& record, const Rule& rule) {
   int ordinal = 0;
   if (rule.frequency == Frequency::weekly) {
     weekdays = rule.weekdays;
-  } else if (rule.frequency == Frequency::monthly && ordinal_text(rule.ordinal) != "  ") {
+  } else if (rule.frequency == Frequency::monthly && is_ordinal(rule.ordinal)) {
     ordinal = rule.ordinal;
     if (std::find(rule.weekdays.begin(), rule.weekdays.end(), true) != rule.weekdays.end()) {
       weekdays[static_cast<std::size_t>(monthly_weekday(rule))] = true;
