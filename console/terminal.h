@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -36,6 +37,10 @@ class Terminal {
   // Waits, without using the processor, until a key arrives. Returns one byte for an ordinary key
   // and two bytes (0 and the scan code) for an extended key.
   virtual std::string wait_key() = 0;
+  // As wait_key, but waits at most the timeout (none or less: not at all). Returns the empty text
+  // when it passes without a key, and also when the wait ends early without one (a change of the
+  // window's size, a continue after a stop): the caller tells from its clock whether to wait on.
+  virtual std::string wait_key_within(std::chrono::milliseconds timeout) = 0;
   // The next key if one is waiting, else the empty text. Never waits, bar the short wait for the
   // rest of a key's escape sequence after an Esc.
   virtual std::string poll_key() = 0;
