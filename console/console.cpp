@@ -120,13 +120,12 @@ std::string wait_key() {
   }
 }
 
-std::string wait_key_until(std::chrono::system_clock::time_point deadline) {
+std::string wait_key_until(Moment deadline) {
   if (!state().expansion.empty()) return next_expanded_char();
   flush_printer();
   for (;;) {
     present();
-    // Rounded up, so that the wait does not end just short of the deadline and wait again.
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock_now());
+    const std::chrono::milliseconds left = deadline - clock_now();
     std::string key = deliver(state().terminal->wait_key_within(left));
     if (!key.empty()) return key;
     if (left.count() <= 0 || clock_now() >= deadline) return "";

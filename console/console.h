@@ -46,7 +46,7 @@ std::string read_key();
 std::string wait_key();
 // As wait_key, but only until the host's clock (clock_now) reaches the deadline: then "" without
 // a key. A deadline already passed gives a key only when one is waiting.
-std::string wait_key_until(std::chrono::system_clock::time_point deadline);
+std::string wait_key_until(Moment deadline);
 // Hands an ordinary key back: the next read_key or wait_key delivers it before anything else, so
 // a screen that waits for a key to choose what to do can pass a typed digit on to a line entry.
 void unread_key(char key);

@@ -115,9 +115,9 @@ TEST_F(Console, AWaitWithADeadlineEndsThereOrAtTheKey) {
   type({"y"});
   EXPECT_EQ(wait_key_until(start + seconds(7)), "y");
   EXPECT_EQ(clock_now(), start + seconds(6));
-  // With the script at its end the wait runs out at the deadline.
-  EXPECT_EQ(wait_key_until(start + seconds(9)), "");
-  EXPECT_EQ(clock_now(), start + seconds(9));
+  // The end of the script ends the run, deadline or none.
+  EXPECT_THROW(wait_key_until(start + seconds(9)), ProgramEnd);
+  EXPECT_TRUE(terminal().script_ended());
 }
 
 }  // namespace

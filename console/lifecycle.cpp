@@ -163,7 +163,10 @@ int finish_error_ending() {
 Host system_host() {
   Host host;
   host.today = local_today;
-  host.now = [] { return std::chrono::system_clock::now(); };
+  host.now = [] {
+    return std::chrono::time_point_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now());
+  };
   std::error_code ignored;
   host.program_dir = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
   host.exec = [](const std::string& path) {
@@ -214,12 +217,11 @@ Date clock_day() {
   return state().host.today();
 }
 
-std::chrono::system_clock::time_point clock_now() {
+Moment clock_now() {
   return state().host.now();
 }
 
-std::chrono::system_clock::time_point local_moment(const Date& day, int hour, int minute,
-                                                   int second) {
+Moment local_moment(const Date& day, int hour, int minute, int second) {
   std::tm local{};
   local.tm_year = day.year - 1900;
   local.tm_mon = day.month - 1;
@@ -228,7 +230,7 @@ std::chrono::system_clock::time_point local_moment(const Date& day, int hour, in
   local.tm_min = minute;
   local.tm_sec = second;
   local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+  return Moment(std::chrono::seconds(std::mktime(&local)));
 }
 
 std::string clock_date() {

@@ -28,7 +28,7 @@ struct Date {
 struct Host {
   std::function<Date()> today;
   // The wall clock, read for the time of day (the calendar's reminders).
-  std::function<std::chrono::system_clock::time_point()> now;
+  std::function<Moment()> now;
   std::filesystem::path program_dir;
   // Replaces the running program by the one at the path; returns only when that failed (errno).
   std::function<void(const std::string& path)> exec;
@@ -58,11 +58,10 @@ int run_program(std::string_view module_name, Terminal& terminal, const Host& ho
 void explain_ending(std::string line);
 
 // The host's wall clock now.
-std::chrono::system_clock::time_point clock_now();
+Moment clock_now();
 // The moment of a local wall time on a day, in the local time zone (an hour that a change to
 // summer time skips counts as the hour after it).
-std::chrono::system_clock::time_point local_moment(const Date& day, int hour, int minute,
-                                                   int second = 0);
+Moment local_moment(const Date& day, int hour, int minute, int second = 0);
 
 // "MM-DD-YYYY" of the host's local date.
 std::string clock_date();

@@ -9,6 +9,9 @@
 
 namespace console {
 
+// A moment of the wall clock, to the millisecond (which spans the calendar's years 1-9999).
+using Moment = std::chrono::time_point<std::chrono::system_clock, std::chrono::milliseconds>;
+
 inline constexpr int screen_rows = 25;
 inline constexpr int screen_columns = 80;
 

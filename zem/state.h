@@ -2,6 +2,7 @@
 // people read from the other programs' files, and the appointments of the year on show.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,7 +36,17 @@ struct Birthday {
   DeskText last_name;
 };
 
-// Everything the calendar keeps while it runs; a fresh start assigns a new value.
+// The reminders of today's timed appointments: how long before each one it is given, which were
+// given, and today's timed appointments as last seen while today's year was held.
+struct Reminders {
+  int minutes = 0;          // 0: none are given
+  console::Moment started;  // appointments before it get no reminder
+  std::vector<desk::Appointment> given;
+  std::vector<desk::Appointment> today;
+};
+
+// Everything the calendar keeps while it runs; a fresh start assigns a new value, bar the
+// reminders, which stay with the run.
 struct Zem {
   Date today;
   Date cursor;                      // the day under the day cursor; its month is the one shown
@@ -45,6 +56,7 @@ struct Zem {
   int events_year = 0;              // the year whose appointments are held
   bool events_file_open = false;    // that year's file exists and is open as events_file_number
   std::vector<desk::StoredAppointment> appointments;  // of events_year, in record order
+  Reminders reminders;
   // The program that takes the calendar's place when it leaves ("zemjot", "zemadrs"); empty when
   // the calendar just ends.
   std::string leave_to;

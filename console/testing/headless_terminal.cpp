@@ -48,14 +48,13 @@ void HeadlessTerminal::show(const Frame& /*frame*/) {
   ++frames_;
 }
 
-bool HeadlessTerminal::pass_pause(Clock::duration most) {
+bool HeadlessTerminal::pass_pause(std::chrono::milliseconds most) {
   if (keys_.empty() || !is_pause(keys_.front())) return false;
-  const Clock::duration length = length_of_pause(keys_.front());
-  const Clock::duration passed = std::min(length, most);
+  const std::chrono::milliseconds length = length_of_pause(keys_.front());
+  const std::chrono::milliseconds passed = std::min(length, most);
   now_ += passed;
   if (passed < length) {
-    keys_.front() =
-        pause_text(std::chrono::duration_cast<std::chrono::milliseconds>(length - passed));
+    keys_.front() = pause_text(length - passed);
   } else {
     keys_.pop_front();
   }
@@ -63,7 +62,7 @@ bool HeadlessTerminal::pass_pause(Clock::duration most) {
 }
 
 std::string HeadlessTerminal::wait_key() {
-  while (pass_pause(Clock::duration::max())) {
+  while (pass_pause(std::chrono::milliseconds::max())) {
   }
   if (keys_.empty()) {
     ended_ = true;
@@ -75,17 +74,11 @@ std::string HeadlessTerminal::wait_key() {
 }
 
 std::string HeadlessTerminal::wait_key_within(std::chrono::milliseconds timeout) {
-  const Clock::time_point deadline = now_ + std::max(timeout, std::chrono::milliseconds(0));
+  const Moment deadline = now_ + std::max(timeout, std::chrono::milliseconds(0));
   while (now_ < deadline && pass_pause(deadline - now_)) {
   }
-  if (keys_.empty()) {
-    now_ = std::max(now_, deadline);
-    return {};
-  }
-  if (is_pause(keys_.front())) return {};
-  std::string key = keys_.front();
-  keys_.pop_front();
-  return key;
+  if (!keys_.empty() && is_pause(keys_.front())) return {};
+  return wait_key();
 }
 
 std::string HeadlessTerminal::poll_key() {

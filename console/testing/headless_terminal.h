@@ -1,7 +1,7 @@
 // A terminal for tests: keys come from a script, frames are kept, beeps are counted. When the
-// script runs out, the next wait for a key ends the run cleanly. The terminal keeps the test's
-// clock too: it stands still while keys are typed and moves on only by the pauses of the script
-// and by waits with a timeout, so tests of timed behaviour never sleep.
+// script runs out, the next wait for a key ends the run cleanly, with or without a timeout. The
+// terminal keeps the test's clock too: it stands still while keys are typed and moves on only by
+// the pauses of the script, so tests of timed behaviour never sleep.
 #pragma once
 
 #include <chrono>
@@ -23,16 +23,14 @@ std::string pause_of(std::chrono::seconds length);
 
 class HeadlessTerminal : public Terminal {
  public:
-  using Clock = std::chrono::system_clock;
-
   explicit HeadlessTerminal(const Keys& keys = {});
   void add_keys(const Keys& keys);
 
   void show(const Frame& frame) override;
   // Pauses pass on the clock; the end of the script ends the run.
   std::string wait_key() override;
-  // Pauses pass on the clock up to the timeout; at the end of the script the clock moves on by
-  // the whole timeout and no key comes.
+  // Pauses pass on the clock up to the timeout: a pause that goes on past it ends the wait
+  // without a key.
   std::string wait_key_within(std::chrono::milliseconds timeout) override;
   std::string poll_key() override;
   void beep() override { ++beeps_; }
@@ -41,8 +39,8 @@ class HeadlessTerminal : public Terminal {
   bool interactive() const override { return interactive_; }
 
   void set_interactive(bool on) { interactive_ = on; }
-  void set_clock(Clock::time_point now) { now_ = now; }
-  Clock::time_point now() const { return now_; }
+  void set_clock(Moment now) { now_ = now; }
+  Moment now() const { return now_; }
   int beeps() const { return beeps_; }
   int releases() const { return releases_; }
   int frames_shown() const { return frames_; }
@@ -51,10 +49,10 @@ class HeadlessTerminal : public Terminal {
 
  private:
   // Takes the pause at the front of the script, at most `most` of it; true when there was one.
-  bool pass_pause(Clock::duration most);
+  bool pass_pause(std::chrono::milliseconds most);
 
   std::deque<std::string> keys_;
-  Clock::time_point now_{};
+  Moment now_{};
   int beeps_ = 0;
   int releases_ = 0;
   int frames_ = 0;
