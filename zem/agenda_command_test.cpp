@@ -10,6 +10,7 @@
 
 #include "console/testing/session.h"
 #include "desk_files/desk_testing.h"
+#include "desk_files/repeats.h"
 #include "zem/zem_testing.h"
 
 namespace zem {
@@ -39,6 +40,18 @@ Printed agenda_of(const std::vector<File>& files, const console::Date& today, in
   s.run("ZEM", [&] { printed.status = print_agenda(today, days, out); }, {});
   printed.text = out.str();
   return printed;
+}
+
+// A daily rule at 08:00 from 03-04-1991 with its occurrence of 03-06 taken away.
+std::string daily_rule_with_a_day_taken_away() {
+  desk::Rule rule;
+  rule.first = {1991, 3, 4};
+  rule.time = "0800";
+  rule.text = "STAND-UP";
+  desk::Exception taken_away;
+  taken_away.rule = 1;
+  taken_away.date = {1991, 3, 6};
+  return desk::rule_record(rule) + desk::exception_record(taken_away);
 }
 
 std::string completed_task() {
@@ -94,6 +107,13 @@ TEST(AgendaCommand, PrintsEachDayThatHasEntries) {
        2,
        0,
        "Tue 31 Dec 1991\n  09:00  OLD YEAR\nWed 01 Jan 1992\n  09:00  NEW YEAR\n"},
+      {"a repeating appointment after a one-off one of its time, a day taken away",
+       {{"ZEMRPT.FIL", daily_rule_with_a_day_taken_away()},
+        {"ZEMEVT91.FIL", event("03050800COFFEE")}},
+       march_5,
+       3,
+       0,
+       "Tue 05 Mar 1991\n  08:00  COFFEE\n  08:00  STAND-UP\nThu 07 Mar 1991\n  08:00  STAND-UP\n"},
       {"a birthday on 29 February on the 28th of a common year",
        {{"ZEMADRS.FIL", person("LEAP", "DAY", "022988")}},
        {1991, 2, 28},

@@ -13,6 +13,7 @@
 #include "zem/drawing.h"
 #include "zem/kinds.h"
 #include "zem/month_rows.h"
+#include "zem/occurrences.h"
 #include "zem/texts.h"
 
 namespace zem {
@@ -50,10 +51,17 @@ bool is_pending(const Zem& zem, const desk::Appointment& appointment, Moment now
          std::find(r.given.begin(), r.given.end(), appointment) == r.given.end();
 }
 
+// Today's timed appointments, the occurrences after the one-off ones.
+std::vector<desk::Appointment> todays_timed(const Zem& zem) {
+  std::vector<desk::Appointment> timed = zem.reminders.today;
+  timed.insert(timed.end(), zem.reminders.repeating.begin(), zem.reminders.repeating.end());
+  return timed;
+}
+
 // The appointments whose reminder is due at the moment, marked as given.
 std::vector<desk::Appointment> take_due(Zem& zem, Moment now) {
   std::vector<desk::Appointment> due;
-  for (const desk::Appointment& appointment : zem.reminders.today) {
+  for (const desk::Appointment& appointment : todays_timed(zem)) {
     if (is_pending(zem, appointment, now) && reminder_moment(zem, appointment) <= now) {
       due.push_back(appointment);
     }
@@ -65,7 +73,7 @@ std::vector<desk::Appointment> take_due(Zem& zem, Moment now) {
 // The moment of the next reminder after those due now were taken.
 std::optional<Moment> next_reminder(const Zem& zem, Moment now) {
   std::optional<Moment> next;
-  for (const desk::Appointment& appointment : zem.reminders.today) {
+  for (const desk::Appointment& appointment : todays_timed(zem)) {
     if (!is_pending(zem, appointment, now)) continue;
     const Moment at = reminder_moment(zem, appointment);
     if (!next || at < *next) next = at;
@@ -110,7 +118,11 @@ Reminders start_reminders(Moment started) {
 }
 
 void read_todays_appointments(Zem& zem) {
-  if (zem.reminders.minutes == 0 || zem.cursor.year == zem.today.year) return;
+  if (zem.reminders.minutes == 0) return;
+  const desk::RepeatsFile repeats = desk::read_repeats_file();
+  zem.reminders.repeating =
+      timed_appointments_of(occurrence_appointments(repeats, zem.today, zem.today), zem.today);
+  if (zem.cursor.year == zem.today.year) return;
   zem.reminders.today =
       timed_appointments_of(desk::read_year_file(zem.today.year).appointments, zem.today);
 }

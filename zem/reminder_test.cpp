@@ -11,6 +11,7 @@
 
 #include "console/keys.h"
 #include "console/testing/session.h"
+#include "desk_files/repeats.h"
 #include "zem/zem_testing.h"
 
 namespace zem {
@@ -104,6 +105,29 @@ TEST(Reminder, AnAppointmentAddedOnTheDayPageIsRemindedUnlessPassed) {
   const RunResult passed = run_calendar(s, {pause_of(minutes(10)), "\r", "N1209\rLATE\r"});
   EXPECT_EQ(passed.beeps, 1) << "only 12:05 again in this new run";
   EXPECT_EQ(passed.row(22).find("LATE"), std::string::npos);
+}
+
+TEST(Reminder, RemindsOfTodaysOccurrencesAndTodayFromAnotherYear) {
+  Session s;
+  desk::Rule weekly;
+  weekly.first = {1991, 2, 26};
+  weekly.time = "1215";
+  weekly.text = "WEEKLY REVIEW";
+  weekly.frequency = desk::Frequency::weekly;
+  weekly.weekdays[2] = true;  // Tuesdays
+  s.put_file("ZEMRPT.FIL", desk::rule_record(weekly));
+  s.put_file("ZEMEVT91.FIL", event("03051230TEAM MEETING"));
+  s.set_time(12, 4);
+  const RunResult r = run_calendar(s, {pause_of(minutes(2))});
+  EXPECT_EQ(r.beeps, 1);
+  EXPECT_EQ(message_line(r), "REMINDER 12:15 WEEKLY REVIEW");
+
+  // The cursor on a day of 1992 handed back by the scratch pad: today's file is read all the same.
+  ::setenv("ZEM_DAY", "1992-01-10", 1);
+  s.set_time(12, 21);
+  const RunResult away = run_calendar(s, {});
+  EXPECT_EQ(away.beeps, 1);
+  EXPECT_EQ(message_line(away), "REMINDER 12:30 TEAM MEETING");
 }
 
 TEST(Reminder, TheSettingChoosesTheMinutes) {

@@ -37,12 +37,14 @@ struct Birthday {
 };
 
 // The reminders of today's timed appointments: how long before each one it is given, which were
-// given, and today's timed appointments as last seen while today's year was held.
+// given, and today's timed appointments: the year file's as last seen while today's year was
+// held, and the occurrences of the repeating ones.
 struct Reminders {
   int minutes = 0;          // 0: none are given
   console::Moment started;  // appointments before it get no reminder
   std::vector<desk::Appointment> given;
-  std::vector<desk::Appointment> today;
+  std::vector<desk::Appointment> today;      // the one-off ones of the year file
+  std::vector<desk::Appointment> repeating;  // the occurrences of today, as read at the start
 };
 
 // Everything the calendar keeps while it runs; a fresh start assigns a new value, bar the
