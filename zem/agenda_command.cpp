@@ -17,7 +17,6 @@
 #include "desk_files/repeats.h"
 #include "zem/calendar.h"
 #include "zem/desk_dates.h"
-#include "zem/occurrences.h"
 #include "zem/state.h"
 #include "zem/texts.h"
 
@@ -89,24 +88,6 @@ Date day_after(const Date& day, int days) {
   return desk::date_of_day_number(desk::day_number(day) + days);
 }
 
-// The occurrences of the repeating appointments from today for the days.
-std::vector<desk::StoredAppointment> read_occurrences(const Date& today, int days) {
-  const desk::RepeatsFile file = desk::read_repeats_file();
-  if (!file.refusal.empty()) throw std::runtime_error(file.refusal);
-  return occurrence_appointments(file, today, day_after(today, days - 1));
-}
-
-// The day's occurrences among its appointments, in time order after the one-off appointments of
-// the same time.
-void add_occurrences_of(const Date& day, const std::vector<desk::StoredAppointment>& occurrences,
-                        DayEntries& entries) {
-  for (const desk::StoredAppointment& occurrence : occurrences) {
-    const desk::Appointment& a = occurrence.appointment;
-    if (a.month == day.month && a.day == day.day) entries.appointments.push_back(occurrence);
-  }
-  desk::sort_by_time(entries.appointments);
-}
-
 // "Tue 05 Mar 1991".
 std::string day_header(const Date& day) {
   static constexpr const char* weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -152,7 +133,8 @@ int print_agenda(const Date& today, int days, std::ostream& out) {
   Zem zem;
   zem.today = today;
   read_desk_dates(zem);
-  const std::vector<desk::StoredAppointment> occurrences = read_occurrences(today, days);
+  zem.repeats = desk::read_repeats_file();
+  if (!zem.repeats.refusal.empty()) throw std::runtime_error(zem.repeats.refusal);
   bool printed = false;
   Date day = today;
   for (int n = 0; n < days; ++n, day = day_after(day, 1)) {
@@ -160,8 +142,7 @@ int print_agenda(const Date& today, int days, std::ostream& out) {
       zem.appointments = read_year_to_show(day.year);
       zem.events_year = day.year;
     }
-    DayEntries entries = entries_of(zem, day);
-    add_occurrences_of(day, occurrences, entries);
+    const DayEntries entries = entries_of(zem, day);
     if (entries.size() == 0) continue;
     print_day(zem, entries, day, out);
     printed = true;

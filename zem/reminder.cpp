@@ -11,9 +11,9 @@
 #include "console/console.h"
 #include "console/lifecycle.h"
 #include "zem/drawing.h"
+#include "zem/held_repeats.h"
 #include "zem/kinds.h"
 #include "zem/month_rows.h"
-#include "zem/occurrences.h"
 #include "zem/texts.h"
 
 namespace zem {
@@ -54,7 +54,10 @@ bool is_pending(const Zem& zem, const desk::Appointment& appointment, Moment now
 // Today's timed appointments, the occurrences after the one-off ones.
 std::vector<desk::Appointment> todays_timed(const Zem& zem) {
   std::vector<desk::Appointment> timed = zem.reminders.today;
-  timed.insert(timed.end(), zem.reminders.repeating.begin(), zem.reminders.repeating.end());
+  for (const desk::Occurrence& occurrence : occurrences_on(zem, zem.today)) {
+    const desk::Rule& rule = occurrence.rule->rule;
+    if (!rule.time.empty()) timed.push_back({zem.today.month, zem.today.day, rule.time, rule.text});
+  }
   return timed;
 }
 
@@ -118,11 +121,7 @@ Reminders start_reminders(Moment started) {
 }
 
 void read_todays_appointments(Zem& zem) {
-  if (zem.reminders.minutes == 0) return;
-  const desk::RepeatsFile repeats = desk::read_repeats_file();
-  zem.reminders.repeating =
-      timed_appointments_of(occurrence_appointments(repeats, zem.today, zem.today), zem.today);
-  if (zem.cursor.year == zem.today.year) return;
+  if (zem.reminders.minutes == 0 || zem.cursor.year == zem.today.year) return;
   zem.reminders.today =
       timed_appointments_of(desk::read_year_file(zem.today.year).appointments, zem.today);
 }

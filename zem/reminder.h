@@ -21,9 +21,9 @@ int remind_minutes(const char* setting);
 // time has come but that is still ahead is reminded at the first key wait.
 Reminders start_reminders(console::Moment started);
 
-// Today's timed occurrences of the repeating appointments, and today's timed appointments of the
-// year file when the cursor starts in another year (else the held year's appointments give them
-// at each key wait): read before any year is held, neither file kept open.
+// Today's timed appointments, read from today's year file before any year is held when the cursor
+// starts in another year (else the held year's appointments give them at each key wait). The file
+// is not kept open. The occurrences of the repeating ones come from the rules held.
 void read_todays_appointments(Zem& zem);
 
 // As console::wait_key, but each reminder that falls due before the key is given as it does: the

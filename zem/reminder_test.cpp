@@ -99,12 +99,21 @@ TEST(Reminder, SeveralDueTogetherShareTheLine) {
 
 TEST(Reminder, AnAppointmentAddedOnTheDayPageIsRemindedUnlessPassed) {
   Session s;
-  const RunResult r = run_calendar(s, {"\r", "N1205\rCALL BACK\r"});
+  const RunResult r = run_calendar(s, {"\r", "N1205\rCALL BACK\r\r"});
   EXPECT_EQ(r.beeps, 1);
   EXPECT_EQ(message_line(r), "REMINDER 12:05 CALL BACK");
-  const RunResult passed = run_calendar(s, {pause_of(minutes(10)), "\r", "N1209\rLATE\r"});
+  EXPECT_FALSE(s.has_file("ZEMRPT.FIL"));
+  const RunResult passed = run_calendar(s, {pause_of(minutes(10)), "\r", "N1209\rLATE\r\r"});
   EXPECT_EQ(passed.beeps, 1) << "only 12:05 again in this new run";
   EXPECT_EQ(passed.row(22).find("LATE"), std::string::npos);
+}
+
+TEST(Reminder, AnAppointmentAddedAsARuleIsReminded) {
+  Session s;
+  const RunResult r = run_calendar(s, {"\r", "N1205\rCOURSE\r03071991\r"});
+  EXPECT_TRUE(s.has_file("ZEMRPT.FIL"));
+  EXPECT_EQ(r.beeps, 1);
+  EXPECT_EQ(message_line(r), "REMINDER 12:05 COURSE");
 }
 
 TEST(Reminder, RemindsOfTodaysOccurrencesAndTodayFromAnotherYear) {

@@ -15,6 +15,11 @@ std::string appointment_text(const desk::Appointment& appointment) {
   return time + " " + appointment.text;
 }
 
+std::string appointment_text(const DayAppointment& appointment) {
+  const std::string text = appointment_text(appointment.appointment);
+  return appointment.rule == nullptr ? text : std::string(1, repeats_mark) + " " + text;
+}
+
 std::string task_text(const Zem& zem, const DueTask& task) {
   std::string text(text_of(zem, task.initials));
   if (!text.empty()) text += ": ";
@@ -33,8 +38,8 @@ std::string birthday_text(const Zem& zem, const Birthday& birthday, int year) {
 
 std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries) {
   std::vector<AgendaLine> lines;
-  for (const desk::StoredAppointment& stored : entries.appointments) {
-    lines.push_back({Kind::appointment, appointment_text(stored.appointment)});
+  for (const DayAppointment& appointment : entries.appointments) {
+    lines.push_back({Kind::appointment, appointment_text(appointment)});
   }
   for (const DueTask* task : entries.tasks) {
     const Kind kind = is_late(zem, *task) ? Kind::late : Kind::task;

@@ -14,12 +14,15 @@ namespace zem {
 // Entry texts without a kind mark: "12:30 LUNCH WITH KH" or "NOTE  BANK HOLIDAY", "JS: ORDER
 // PAPER", "JOHN SMITH, 35" (the age reached in that year, when the birth year lies before it).
 std::string appointment_text(const desk::Appointment& appointment);
+// The same with the repeats mark before an occurrence: "\x12 09:00 STAFF MEETING".
+std::string appointment_text(const DayAppointment& appointment);
 std::string task_text(const Zem& zem, const DueTask& task);
 // The person's first and last name, one blank between them.
 std::string birthday_name(const Zem& zem, const Birthday& birthday);
 std::string birthday_text(const Zem& zem, const Birthday& birthday, int year);
 
-// One line of a day's agenda: its kind and its text with the kind mark before tasks and birthdays.
+// One line of a day's agenda: its kind and its text with the kind mark before tasks and birthdays
+// and the repeats mark before occurrences.
 struct AgendaLine {
   Kind kind;
   std::string text;

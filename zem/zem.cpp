@@ -7,6 +7,7 @@
 #include "zem/calendar.h"
 #include "zem/day_hand_over.h"
 #include "zem/desk_dates.h"
+#include "zem/held_repeats.h"
 #include "zem/held_year.h"
 #include "zem/reminder.h"
 #include "zem/screens.h"
@@ -16,7 +17,8 @@ namespace zem {
 namespace {
 
 // Every file closed and the state reset, the reminders given kept; today from the clock, the
-// cursor on the day handed over or on today, the tasks and people read, the cursor's year held.
+// cursor on the day handed over or on today, the tasks and people read, the cursor's year and the
+// repeating appointments held.
 Next restart_calendar(Zem& zem) {
   console::clear_all_state();
   Reminders reminders = std::move(zem.reminders);
@@ -28,6 +30,7 @@ Next restart_calendar(Zem& zem) {
   read_desk_dates(zem);
   read_todays_appointments(zem);
   hold_year(zem, zem.cursor.year);
+  hold_repeats(zem);
   return Next::menu;
 }
 
