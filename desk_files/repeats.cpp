@@ -443,10 +443,12 @@ bool skips_days(const Rule& rule) {
 }
 
 // The periods after which the occurrences per period repeat: one where every period holds the
-// same number, else as many as take the months or years round the 400 years of the calendar.
+// same number; else as many as take the months round a year (the 30th and 31st, which the same
+// months lack every year) or round the 400 years of the calendar (the 29th, 29 February).
 std::int64_t periods_per_cycle(const Rule& rule) {
   if (!skips_days(rule)) return 1;
-  const int cycle = rule.frequency == Frequency::monthly ? months_in_cycle : 400;
+  int cycle = 400;
+  if (rule.frequency == Frequency::monthly) cycle = rule.first.day == 29 ? months_in_cycle : 12;
   return cycle / std::gcd(interval_of(rule), cycle);
 }
 
@@ -473,16 +475,17 @@ int count_in_period(const Rule& rule, std::int64_t period) {
 std::optional<std::int64_t> nth_occurrence(const Rule& rule, std::int64_t nth) {
   const PeriodDays start = occurrences_in_period(rule, 0);
   if (nth <= start.count) return start.days[static_cast<std::size_t>(nth - 1)];
+  // Period by period through the first cycle, then past as many whole cycles as the count
+  // leaves room for, then period by period again.
   std::int64_t left = nth - start.count;
   const std::int64_t cycle = periods_per_cycle(rule);
-  std::int64_t per_cycle = 0;
-  for (std::int64_t period = 1; period <= cycle; ++period) {
-    per_cycle += count_in_period(rule, period);
-  }
-  if (per_cycle == 0) return std::nullopt;
-  const std::int64_t whole_cycles = (left - 1) / per_cycle;
-  left -= whole_cycles * per_cycle;
-  for (std::int64_t period = 1 + whole_cycles * cycle;; ++period) {
+  std::int64_t in_first_cycle = 0;
+  for (std::int64_t period = 1;; ++period) {
+    if (period == cycle + 1 && in_first_cycle > 0) {
+      const std::int64_t whole_cycles = (left - 1) / in_first_cycle;
+      left -= whole_cycles * in_first_cycle;
+      period += whole_cycles * cycle;
+    }
     if (after_calendar(rule, period)) return std::nullopt;
     const int count = count_in_period(rule, period);
     if (left <= count) {
@@ -491,6 +494,7 @@ std::optional<std::int64_t> nth_occurrence(const Rule& rule, std::int64_t nth) {
       return days.days[static_cast<std::size_t>(left - 1)];
     }
     left -= count;
+    if (period <= cycle) in_first_cycle += count;
   }
 }
 

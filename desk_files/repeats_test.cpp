@@ -7,13 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 
+#include "console/dates.h"
 #include "console/error.h"
 #include "console/fault_injection.h"
 #include "console/record_file.h"
+#include "console/testing/power_cut.h"
 #include "console/testing/records.h"
 #include "console/testing/session.h"
 #include "desk_files/desk_testing.h"
@@ -237,6 +240,12 @@ TEST(RuleDates, EveryKindOfRuleOnItsEdgeDays) {
        {3999, 12, 1},
        {4000, 12, 31},
        "3999-12-31 4000-1-31"},
+      // 4,800 months less the 303 common Februaries of 400 years: 4,497 times.
+      {"the 29th, counted over whole 400-year cycles",
+       times(monthly(1, {2000, 1, 29}), 4'498),
+       {2399, 12, 1},
+       {2400, 12, 31},
+       "2399-12-29 2400-1-29"},
       {"29 February every third year, counted over cycles",
        times(yearly(3, {2000, 2, 29}), 9),
        {2000, 1, 1},
@@ -246,6 +255,88 @@ TEST(RuleDates, EveryKindOfRuleOnItsEdgeDays) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dates_text(rule_dates(c.rule, c.from, c.to)), c.dates) << c.name;
+  }
+}
+
+// Whether the rule names the day, read straight from what each kind of rule means.
+bool names_day(const Rule& rule, const Date& date) {
+  const std::int64_t day = day_number(date);
+  const std::int64_t first = day_number(rule.first);
+  const int weekday = console::weekday(date);
+  switch (rule.frequency) {
+    case Frequency::daily:
+      return (day - first) % rule.interval == 0;
+    case Frequency::weekly: {
+      const std::int64_t weeks = (day - weekday - (first - console::weekday(rule.first))) / 7;
+      const bool none = std::count(rule.weekdays.begin(), rule.weekdays.end(), true) == 0;
+      return weeks % rule.interval == 0 &&
+             (none ? weekday == console::weekday(rule.first) : rule.weekdays[weekday]);
+    }
+    case Frequency::monthly: {
+      const int months = (date.year - rule.first.year) * 12 + date.month - rule.first.month;
+      if (months % rule.interval != 0) return false;
+      if (rule.ordinal == 0) return date.day == rule.first.day;
+      const bool last = date.day + 7 > console::days_in_month(date.year, date.month);
+      return rule.weekdays[weekday] &&
+             (rule.ordinal < 0 ? last : (date.day - 1) / 7 + 1 == rule.ordinal);
+    }
+    case Frequency::yearly:
+      return (date.year - rule.first.year) % rule.interval == 0 && date.month == rule.first.month &&
+             date.day == rule.first.day;
+  }
+  return false;
+}
+
+// The rule's dates up to `to`, found by trying every day from the first date on.
+std::vector<Date> dates_day_by_day(const Rule& rule, const Date& to) {
+  std::vector<Date> dates;
+  for (std::int64_t day = day_number(rule.first); day <= day_number(to); ++day) {
+    const Date date = date_of_day_number(day);
+    if (rule.end == RepeatEnd::on_date && date > rule.last && !dates.empty()) break;
+    if (dates.empty() || names_day(rule, date)) dates.push_back(date);
+    if (rule.end == RepeatEnd::after_times && std::ssize(dates) == rule.times) break;
+  }
+  return dates;
+}
+
+// Rules of every kind, on first dates near the ends of months and years, with every end.
+std::vector<Rule> rules_to_compare() {
+  const Date firsts[] = {{2023, 1, 31}, {2023, 12, 30}, {2024, 2, 29}, {2024, 3, 15}};
+  std::vector<Rule> kinds;
+  for (const Date& first : firsts) {
+    for (const int interval : {1, 2, 3, 7}) {
+      kinds.push_back(daily(interval, first));
+      kinds.push_back(weekly(interval, "-M---FS", first));
+      kinds.push_back(monthly(interval, first));
+      kinds.push_back(monthly_on(interval, 1, "S------", first));
+      kinds.push_back(monthly_on(interval, 4, "---W---", first));
+      kinds.push_back(monthly_on(interval, -1, "-----F-", first));
+      kinds.push_back(yearly(interval, first));
+    }
+  }
+  std::vector<Rule> rules;
+  for (const Rule& rule : kinds) {
+    rules.push_back(rule);
+    rules.push_back(until(rule, {2029, 2, 28}));
+    rules.push_back(times(rule, 5));
+    rules.push_back(times(rule, 40));
+  }
+  return rules;
+}
+
+TEST(RuleDates, AsFoundByTryingEveryDay) {
+  const Date windows[][2] = {{{2023, 1, 1}, {2036, 12, 31}},
+                             {{2024, 2, 1}, {2024, 2, 29}},
+                             {{2028, 12, 20}, {2029, 3, 5}}};
+  for (const Rule& rule : rules_to_compare()) {
+    const std::vector<Date> all = dates_day_by_day(rule, {2036, 12, 31});
+    for (const auto& [from, to] : windows) {
+      std::vector<Date> expected;
+      std::copy_if(all.begin(), all.end(), std::back_inserter(expected),
+                   [&](const Date& date) { return date >= from && date <= to; });
+      EXPECT_EQ(dates_text(rule_dates(rule, from, to)), dates_text(expected))
+          << rule_record(rule) << " from " << dates_text({from});
+    }
   }
 }
 
@@ -478,6 +569,30 @@ TEST_F(RepeatsTest, AFailingWriteLeavesTheFileWhole) {
   }
   close_repeats_file();
   EXPECT_BYTES(file(std::string(repeats_file_name)), meeting_record + free_repeat);
+}
+
+// Whatever step the disk stops at, an exception of the rule is gone once the rule is: none is left
+// to apply to a later rule that takes the rule's record.
+TEST(RepeatsPowerCut, ADeletedRuleLeavesNoExceptionBehind) {
+  const auto put_files = [](console::testing::Session& s) {
+    s.put_file(std::string(repeats_file_name), meeting_record + taken_away_record + changed_record);
+  };
+  const auto delete_meeting = [](console::testing::Session& s) {
+    s.run("ZEM",
+          [] {
+            open_repeats_file();
+            delete_rule(1, read_open_repeats());
+          },
+          {});
+  };
+  const auto check = [](console::testing::Session& s, const console::testing::DiskStop&) {
+    const std::string bytes = s.file(std::string(repeats_file_name));
+    ASSERT_EQ(bytes.size(), 3u * repeat_record_length);
+    if (bytes.starts_with(free_repeat)) {
+      EXPECT_BYTES(bytes, free_repeat + free_repeat + free_repeat);
+    }
+  };
+  EXPECT_GT(console::testing::stop_the_disk_at_each_step(put_files, delete_meeting, check), 3);
 }
 
 constexpr std::uintmax_t full_length = max_repeat_records * repeat_record_length;
