@@ -128,27 +128,24 @@ void add_appointment_of_day(Zem& zem) {
 }
 
 // The appointment an entry number names: none for Enter alone or Esc; the bell and the question
-// again for a number that is not one of the day's appointments (nor, with `one_offs_only`, one of
-// its occurrences).
-const DayAppointment* read_appointment_number(const DayEntries& entries, std::string_view prompt,
-                                              bool one_offs_only = false) {
-  const auto chosen = [&entries](const std::string& typed) {
-    return &entries.appointments[static_cast<std::size_t>(console::number_of_text(typed)) - 1];
-  };
-  const Answer answer = ask_on_answer_row(prompt, [&](const std::string& typed) {
+// again for a number that is not one of the day's appointments.
+const DayAppointment* read_appointment_number(const DayEntries& entries, std::string_view prompt) {
+  const Answer answer = ask_on_answer_row(prompt, [&entries](const std::string& typed) {
     if (typed.empty()) return true;
     const double number = console::number_of_text(typed);
     return number >= 1 && number <= static_cast<double>(entries.appointments.size()) &&
-           number == static_cast<double>(static_cast<std::size_t>(number)) &&
-           !(one_offs_only && chosen(typed)->rule != nullptr);
+           number == static_cast<double>(static_cast<std::size_t>(number));
   });
   if (!answer || answer->empty()) return nullptr;
-  return chosen(*answer);
+  return &entries.appointments[static_cast<std::size_t>(console::number_of_text(*answer)) - 1];
 }
 
+// "NOW:" and the appointment, and how an occurrence's rule repeats.
 void show_appointment(const DayAppointment& appointment) {
+  std::string text = "NOW: " + appointment_text(appointment);
+  if (appointment.rule != nullptr) text += "   " + rule_text(appointment.rule->rule);
   blank_row(shown_row);
-  print_at(shown_row, 3, "NOW: " + appointment_text(appointment));
+  print_at(shown_row, 3, text.substr(0, 76));
 }
 
 // Which occurrences of its rule a change of the occurrence on the cursor's day is about; "AND
@@ -206,13 +203,20 @@ void delete_appointment_of_day(Zem& zem, const DayEntries& entries) {
   delete_from_held_year(zem, chosen->record);
 }
 
-// R: a one-off appointment of the day becomes a rule from the day on.
+// R: a one-off appointment of the day becomes a rule from the day on; an occurrence's rule is
+// asked again from its first date, its time and text kept.
 void repeat_appointment_of_day(Zem& zem, const DayEntries& entries) {
-  const DayAppointment* chosen = read_appointment_number(entries, "NUMBER TO REPEAT: ", true);
+  const DayAppointment* chosen = read_appointment_number(entries, "NUMBER TO REPEAT: ");
   if (chosen == nullptr) return;
   show_appointment(*chosen);
-  const auto rule = ask_rule(rule_from(zem, chosen->appointment));
-  if (rule) make_repeating(zem, chosen->record, *rule);
+  if (chosen->rule == nullptr) {
+    const auto rule = ask_rule(rule_from(zem, chosen->appointment));
+    if (rule) make_repeating(zem, chosen->record, *rule);
+    return;
+  }
+  const desk::StoredRule stored = *chosen->rule;
+  const auto rule = ask_rule(stored.rule);
+  if (rule && *rule != stored.rule) replace_rule_of_desk(zem, stored.record, *rule);
 }
 
 }  // namespace

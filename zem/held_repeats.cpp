@@ -109,6 +109,11 @@ void add_rule_to_desk(Zem& zem, const desk::Rule& rule) {
   read_repeats_again(zem);
 }
 
+void replace_rule_of_desk(Zem& zem, std::int64_t record, const desk::Rule& rule) {
+  desk::replace_rule(record, rule);
+  read_repeats_again(zem);
+}
+
 void change_occurrence(Zem& zem, const desk::StoredRule& rule, const Date& day, Reach reach,
                        const desk::Appointment& changed) {
   const desk::StoredRule stored = rule;  // the reference may point into what is read again

@@ -31,6 +31,8 @@ enum class Reach { this_one, this_and_later, all };
 // one-off is removed, so that a change cut short leaves both rather than neither.
 void make_repeating(Zem& zem, std::int64_t record, const desk::Rule& rule);
 void add_rule_to_desk(Zem& zem, const desk::Rule& rule);
+// The rule of a record repeats another way; its exceptions stay.
+void replace_rule_of_desk(Zem& zem, std::int64_t record, const desk::Rule& rule);
 // The occurrence on `day` (of the held year) of the rule changed to the appointment's time and
 // text: this one stands as a one-off of the year file with a "C" exception; this and later are a
 // new rule from the day on, the old one ended before it; all change the rule itself.

@@ -3,6 +3,7 @@
 // deletions of this occurrence, this and later ones, or all, with the records they leave.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,6 +80,13 @@ std::string day_page_line(const RunResult& r, int row) {
 Keys keys_of(Keys first, const Keys& more) {
   first.insert(first.end(), more.begin(), more.end());
   return first;
+}
+
+// The staff meeting with a changed occurrence on 03-12 that the tests leave as it is.
+void put_meeting(const Session& s) {
+  s.put_file(repeats, desk::rule_record(staff_meeting()) +
+                          desk::exception_record({1, {1991, 3, 12}, true, "1000", "MOVED"}));
+  s.put_file("ZEMEVT91.FIL", event("03121000MOVED"));
 }
 
 TEST(RepeatingAppointments, OccurrencesShowOnTheirDaysAmongTheAppointmentsInTimeOrder) {
@@ -207,6 +215,24 @@ TEST(RepeatingAppointments, RAsksTheRuleAndMovesTheAppointmentIntoTheRepeatsFile
   }
 }
 
+TEST(RepeatingAppointments, ROnAnOccurrenceAsksItsRuleAgainFromItsFirstDate) {
+  Session s;
+  put_meeting(s);
+  const std::string before = s.file(repeats);
+  run_calendar(s, {"\r", "R", "1\r", "W\r", "\r", "\r", "\r"});
+  EXPECT_BYTES(s.file(repeats), before) << "the same rule again: nothing written";
+  const RunResult r = run_calendar(s, {"\r", "R", "1\r", "M\r", "\r", "D\r", "3\r"});
+  desk::Rule monthly = staff_meeting();
+  monthly.frequency = desk::Frequency::monthly;
+  monthly.weekdays = {};
+  monthly.end = desk::RepeatEnd::after_times;
+  monthly.times = 3;
+  EXPECT_EQ(rule_in(s, 1), monthly);
+  EXPECT_TRUE(exception_in(s, 2).has_value()) << "its exceptions stay";
+  EXPECT_EQ(day_page_line(r, 5), "  1  \x12 09:00 STAFF MEETING") << "03-05 is the 2nd of 3";
+  EXPECT_BYTES(s.file("ZEMEVT91.FIL"), event("03121000MOVED"));
+}
+
 TEST(RepeatingAppointments, TheRuleQuestionsAskAgainWithTheBellForWhatIsNotAnAnswer) {
   struct Case {
     const char* name;
@@ -304,13 +330,6 @@ TEST(RepeatingAppointments, AnAdditionEndsWithTheDayAloneADaysAwayRuleOrTheRuleQ
   EXPECT_EQ(rule_in(ruled, 1)->weekdays, (std::array<bool, 7>{0, 1, 0, 0, 0, 1, 0}));
 }
 
-// The staff meeting with a changed occurrence on 03-12 that the tests leave as it is.
-void put_meeting(const Session& s) {
-  s.put_file(repeats, desk::rule_record(staff_meeting()) +
-                          desk::exception_record({1, {1991, 3, 12}, true, "1000", "MOVED"}));
-  s.put_file("ZEMEVT91.FIL", event("03121000MOVED"));
-}
-
 TEST(RepeatingAppointments, EditingAnOccurrenceChangesThisOneThisAndLaterOrAll) {
   Session s;
   put_meeting(s);
@@ -368,6 +387,55 @@ TEST(RepeatingAppointments, OnTheRulesFirstDateOnlyThisOneOrAllIsAsked) {
   EXPECT_EQ(asked.row(21).substr(2, 26), "NOW: \x12 09:00 STAFF MEETING");
 }
 
+TEST(RepeatingAppointments, TheNowRowSaysHowTheOccurrencesRuleRepeats) {
+  const auto with = [](auto change) {
+    desk::Rule rule = staff_meeting();
+    change(rule);
+    return rule;
+  };
+  struct Case {
+    desk::Rule rule;
+    const char* text;
+  } const cases[] = {
+      {staff_meeting(), "EVERY WEEK ON --T----"},
+      {with([](desk::Rule& r) {
+         r.interval = 2;
+         r.weekdays = {false, true, false, true, false, true, false};
+         r.end = desk::RepeatEnd::on_date;
+         r.last = {1991, 6, 28};
+       }),
+       "EVERY 2 WEEKS ON -M-W-F-, UNTIL 06-28-1991"},
+      {with([](desk::Rule& r) {
+         r.frequency = desk::Frequency::daily;
+         r.interval = 3;
+         r.end = desk::RepeatEnd::after_times;
+         r.times = 10;
+       }),
+       "EVERY 3 DAYS, 10 TIMES"},
+      {with([](desk::Rule& r) { r.frequency = desk::Frequency::monthly; }),
+       "EVERY MONTH ON THE 5TH"},
+      {with([](desk::Rule& r) {
+         r.frequency = desk::Frequency::monthly;
+         r.ordinal = 1;
+       }),
+       "EVERY MONTH ON THE 1ST TUESDAY"},
+      {with([](desk::Rule& r) {
+         r.frequency = desk::Frequency::monthly;
+         r.ordinal = -1;
+       }),
+       "EVERY MONTH ON THE LAST TUESDAY"},
+      {with([](desk::Rule& r) { r.frequency = desk::Frequency::yearly; }), "EVERY YEAR ON 02-05"},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    s.put_file(repeats, desk::rule_record(c.rule));
+    const RunResult r = run_calendar(s, {"G", "02051991\r", "\r", "D", "1\r"});
+    EXPECT_EQ(trimmed(r.row(21).substr(2, 77)),
+              std::string("NOW: \x12 09:00 STAFF MEETING   ") + c.text)
+        << c.text;
+  }
+}
+
 TEST(RepeatingAppointments, DeletingAnOccurrenceTakesThisOneThisAndLaterOrAll) {
   struct Case {
     const char* name;
@@ -416,6 +484,15 @@ TEST(RepeatingAppointments, TheRepeatsFileIsHeldWhileTheCalendarRuns) {
   EXPECT_EQ(first.error_line, "");
   EXPECT_TRUE(second.error_line.starts_with("Permission denied in module ZEM "))
       << second.error_line;
+
+  // A file past the bound ends the calendar at its start and is left as it is.
+  const auto too_long = (desk::max_repeat_records + 1) * desk::repeat_record_length;
+  std::filesystem::resize_file(s.dir() / repeats, static_cast<std::uintmax_t>(too_long));
+  const RunResult past = run_calendar(s, {});
+  EXPECT_TRUE(past.error_line.starts_with("Path/File access error in module ZEM "))
+      << past.error_line;
+  EXPECT_EQ(std::filesystem::file_size(s.dir() / repeats), static_cast<std::uintmax_t>(too_long));
+  EXPECT_BYTES(s.file(repeats).substr(0, 70), desk::rule_record(staff_meeting()));
 }
 
 TEST(RepeatingAppointments, ThePrintedAgendaListsEachOccurrence) {

@@ -9,13 +9,12 @@
 #include "console/dates.h"
 #include "zem/answer_row.h"
 #include "zem/input.h"
+#include "zem/texts.h"
 
 namespace zem {
 namespace {
 
 constexpr std::string_view weekday_letters = "SMTWTFS";
-constexpr const char* weekday_names[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
-                                         "THURSDAY", "FRIDAY", "SATURDAY"};
 
 using Weekdays = std::array<bool, 7>;
 
@@ -27,17 +26,6 @@ bool is_number(const std::string& text, std::size_t most_digits) {
 
 char upper(char ch) {
   return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
-}
-
-// "1ST", "2ND", "3RD", "4TH", "11TH", "22ND".
-std::string nth(int number) {
-  const int tens = number % 100 / 10;
-  const int last = number % 10;
-  const char* suffix = tens == 1 || last > 3 || last == 0 ? "TH"
-                       : last == 1                        ? "ST"
-                       : last == 2                        ? "ND"
-                                                          : "RD";
-  return std::to_string(number) + suffix;
 }
 
 std::optional<desk::Frequency> ask_frequency() {
@@ -65,15 +53,6 @@ std::optional<int> ask_interval(desk::Frequency frequency) {
       prompt, [](const std::string& typed) { return typed.empty() || is_number(typed, 3); });
   if (!answer) return std::nullopt;
   return answer->empty() ? 1 : std::stoi(*answer);
-}
-
-// "-M-W-F-": each day's letter when it is one of them, "-" when not.
-std::string weekdays_text(const Weekdays& days) {
-  std::string text(7, '-');
-  for (std::size_t day = 0; day < 7; ++day) {
-    if (days[day]) text[day] = weekday_letters[day];
-  }
-  return text;
 }
 
 // The days an answer such as "-M-W-F-" names: seven places, each the day's letter (in either
@@ -105,7 +84,7 @@ std::optional<Weekdays> ask_weekdays(const console::Date& first) {
 std::optional<int> ask_monthly_ordinal(const console::Date& first) {
   const int week = (first.day - 1) / 7 + 1;
   const bool last = first.day + 7 > console::days_in_month(first.year, first.month);
-  const std::string weekday = weekday_names[console::weekday(first)];
+  const std::string weekday = weekday_name(first);
   std::string prompt = "ON THE " + nth(first.day) + " (D)";
   std::string letters = "D";
   if (week <= 4) {

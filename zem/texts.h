@@ -1,10 +1,12 @@
 // The texts in which the calendar writes its entries and dates, on the screen and on paper.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "desk_files/events.h"
+#include "desk_files/repeats.h"
 #include "zem/desk_dates.h"
 #include "zem/kinds.h"
 #include "zem/state.h"
@@ -29,6 +31,15 @@ struct AgendaLine {
 };
 std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries);
 
+// How a rule repeats: "EVERY 2 WEEKS ON -M-W-F-, UNTIL 06-28-1991", "EVERY MONTH ON THE LAST
+// FRIDAY, 10 TIMES", "EVERY YEAR ON 03-05".
+std::string rule_text(const desk::Rule& rule);
+// The days of a week as SMTWTFS in their places, "-" for those left out: "-M-W-F-".
+std::string weekdays_text(const std::array<bool, 7>& days);
+// "1ST", "2ND", "3RD", "4TH", "11TH", "22ND".
+std::string nth(int number);
+// "TUESDAY".
+std::string weekday_name(const Date& day);
 // "TUESDAY 03-05-1991".
 std::string long_date(const Date& day);
 // "MARCH 1991".
