@@ -19,6 +19,7 @@
 #include "zem/held_year.h"
 #include "zem/input.h"
 #include "zem/kinds.h"
+#include "zem/reminder.h"
 #include "zem/rule_questions.h"
 #include "zem/screens.h"
 #include "zem/state.h"
@@ -227,7 +228,7 @@ Next run_day_page(Zem& zem) {
     const std::vector<AgendaLine> lines = agenda_lines(zem, entries);
     top = std::min(top, last_top(lines.size()));
     draw_day_page(zem, lines, top);
-    const std::string key = console::wait_key();
+    const std::string key = wait_key_with_reminders(zem);
     if (key == std::string(1, console::key::esc)) return Next::menu;
     if (const auto step = scroll_step(key)) top = scrolled(top, *step, lines.size());
     if (is_letter_key(key, 'N') || key == console::key::ins) add_appointment_of_day(zem);

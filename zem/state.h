@@ -3,6 +3,7 @@
 // repeating appointments.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,7 +38,18 @@ struct Birthday {
   DeskText last_name;
 };
 
-// Everything the calendar keeps while it runs; a fresh start assigns a new value.
+// The reminders of today's timed appointments: how long before each one it is given, which were
+// given, and today's timed appointments of the year file as last seen while today's year was held
+// (the occurrences of the repeating ones come from Zem::repeats).
+struct Reminders {
+  int minutes = 0;          // 0: none are given
+  console::Moment started;  // appointments before it get no reminder
+  std::vector<desk::Appointment> given;
+  std::vector<desk::Appointment> today;
+};
+
+// Everything the calendar keeps while it runs; a fresh start assigns a new value, bar the
+// reminders, which stay with the run.
 struct Zem {
   Date today;
   Date cursor;                      // the day under the day cursor; its month is the one shown
@@ -53,6 +65,7 @@ struct Zem {
   // show changes, so that a day move reads no file. `occurrences_month` is year * 12 + month.
   int occurrences_month = 0;
   std::vector<desk::Occurrence> occurrences;
+  Reminders reminders;
   // The program that takes the calendar's place when it leaves ("zemjot", "zemadrs"); empty when
   // the calendar just ends.
   std::string leave_to;
