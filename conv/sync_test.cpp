@@ -291,6 +291,26 @@ TEST_F(SyncFolder, DeskChangeEditsOnlyTheDesksPropertiesOfACard) {
             kept_front + crlf_lines({"TEL;TYPE=WORK:5559999", "END:VCARD"}));
 }
 
+TEST_F(SyncFolder, DeskChangeOfTheAddressEditsTheWorkAddressItHolds) {
+  fs::create_directories("vdir/contacts");
+  const auto card = [](std::string_view work_address) {
+    return crlf_lines({"BEGIN:VCARD", "VERSION:3.0", "UID:two", "N:DOE;JOHN;;;", "FN:JOHN DOE",
+                       "ADR;TYPE=HOME:;;2 Home Rd;City;;54321;",
+                       "ADR;TYPE=WORK:" + std::string(work_address), "END:VCARD"});
+  };
+  write_file("vdir/contacts/two.vcf", card(";;1 Work St;Town;;12345;"));
+  ASSERT_EQ(sync().status, 0);
+  std::string book = read_file("ZEMADRS.FIL");
+  const auto street_at = static_cast<std::size_t>(desk::address_layout.offset(desk::address_1));
+  book.replace(street_at, 35, console::testing::padded("9 NEW ST", 35));
+  write_file("ZEMADRS.FIL", book);
+  EXPECT_EQ(sync().status, 0);
+  const std::string file = read_file("vdir/contacts/two.vcf");
+  EXPECT_NE(file.find("ADR;TYPE=HOME:;;2 Home Rd;City;;54321;\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("9 NEW ST"), std::string::npos) << file;
+  EXPECT_EQ(file.find("1 Work St"), std::string::npos) << file;
+}
+
 TEST_F(SyncFolder, DeskChangeKeepsAnEventsAlarmAndLongSummary) {
   fs::create_directories("vdir/calendar");
   const auto event_file = [](std::string_view start, std::string_view end) {
