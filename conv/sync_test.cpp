@@ -298,7 +298,9 @@ TEST_F(SyncFolder, DeskChangeOfTheAddressEditsTheWorkAddressItHolds) {
                        "ADR;TYPE=HOME:;;2 Home Rd;City;;54321;",
                        "ADR;TYPE=WORK:" + std::string(work_address), "END:VCARD"});
   };
-  write_file("vdir/contacts/two.vcf", card(";;1 Work St;Town;;12345;"));
+  // The desk holds the street cut, so only its kind tells which line it is.
+  write_file("vdir/contacts/two.vcf",
+             card(";;1 Work St of the Long Industrial Park Estate;Town;;12345;"));
   ASSERT_EQ(sync().status, 0);
   std::string book = read_file("ZEMADRS.FIL");
   const auto street_at = static_cast<std::size_t>(desk::address_layout.offset(desk::address_1));
