@@ -163,6 +163,12 @@ std::optional<std::size_t> take_out(std::vector<Line>& file, const Line& line,
     if (found == file.end()) return std::nullopt;
   }
   found->removed = true;
+  for (const auto& [property, follower] : properties.going_with) {
+    if (name_of(found->unfolded) != property) continue;
+    for (Line& candidate : file) {
+      if (candidate.top && name_of(candidate.unfolded) == follower) candidate.removed = true;
+    }
+  }
   return static_cast<std::size_t>(found - file.begin());
 }
 

@@ -87,7 +87,8 @@ const MappedProperties vcard_properties{
      {"X-ZEM-SORT-CODE"},
      {"X-ZEM-COMMENT-1"},
      {"X-ZEM-COMMENT-2"},
-     {"X-ZEM-COMMENT-3"}}};
+     {"X-ZEM-COMMENT-3"}},
+    {}};
 
 class PeopleKind : public DeskKind {
  public:

@@ -334,6 +334,27 @@ TEST_F(SyncFolder, DeskChangeKeepsAnEventsAlarmAndLongSummary) {
   EXPECT_EQ(read_file("vdir/calendar/ev-1.ics"), event_file("19910310T113000", "19910310T123000"));
 }
 
+TEST_F(SyncFolder, ATaskTakenBackOnTheDeskLosesItsCompletion) {
+  fs::create_directories("vdir/tasks");
+  const auto todo = [](std::initializer_list<std::string_view> status) {
+    std::string file = crlf_lines({"BEGIN:VCALENDAR", "VERSION:2.0", "BEGIN:VTODO", "UID:done",
+                                   "SUMMARY:CALL BOB", "PRIORITY:1"});
+    return file + crlf_lines(status) + crlf_lines({"END:VTODO", "END:VCALENDAR"});
+  };
+  write_file("vdir/tasks/done.ics",
+             todo({"STATUS:COMPLETED", "COMPLETED:19910301T100000Z", "PERCENT-COMPLETE:100"}));
+  ASSERT_EQ(sync().status, 0);
+  std::string task_file = read_file("ZEM-TODO.FIL");
+  ASSERT_EQ(
+      task_file.substr(static_cast<std::size_t>(desk::task_layout.offset(desk::subtract_mark)), 1),
+      "Y");
+  task_file.replace(static_cast<std::size_t>(desk::task_layout.offset(desk::subtract_mark)), 2,
+                    "  ");
+  write_file("ZEM-TODO.FIL", task_file);
+  EXPECT_EQ(sync().status, 0);
+  EXPECT_EQ(read_file("vdir/tasks/done.ics"), todo({"STATUS:NEEDS-ACTION"}));
+}
+
 TEST_F(SyncFolder, ItemsLeftOutAreNotCountedAgainUntilTheyChange) {
   fs::create_directories("vdir/contacts");
   write_file("vdir/contacts/no-name.vcf", crlf_lines({"BEGIN:VCARD", "VERSION:3.0", "UID:no-name",
