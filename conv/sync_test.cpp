@@ -291,6 +291,42 @@ TEST_F(SyncFolder, DeskChangeEditsOnlyTheDesksPropertiesOfACard) {
             kept_front + crlf_lines({"TEL;TYPE=WORK:5559999", "END:VCARD"}));
 }
 
+TEST_F(SyncFolder, APersonOfOtherNamesInTheRecordIsAnotherPerson) {
+  fs::create_directories("vdir/contacts");
+  write_file("vdir/contacts/photo.vcf",
+             crlf_lines({"BEGIN:VCARD", "VERSION:3.0", "UID:photo", "N:DOE;JOHN;;;",
+                         "PHOTO;ENCODING=b;TYPE=JPEG:AAAA", "END:VCARD"}));
+  ASSERT_EQ(sync().status, 0);
+  people.put_on_desk("ROE BOSS");
+  std::string book = read_file("ZEMADRS.FIL");
+  book.replace(0, 10, "JANE      ");
+  write_file("ZEMADRS.FIL", book);
+  const testing::ConvRun run = sync();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists("vdir/contacts/photo.vcf"));
+  EXPECT_EQ(vdir_labels(people), std::vector<std::string>{"ROE BOSS"});
+  for (const auto& entry : fs::directory_iterator("vdir/contacts")) {
+    EXPECT_EQ(read_file(entry.path()).find("PHOTO"), std::string::npos);
+  }
+}
+
+TEST_F(SyncFolder, AnotherPersonsFileIsWrittenOnceWhenTheStateWasNot) {
+  fs::create_directories("vdir/contacts");
+  write_file("vdir/contacts/item.vcf", people.file_of("DOE BOSS", "item"));
+  ASSERT_EQ(sync().status, 0);
+  people.put_on_desk("ROE BOSS");
+  std::string book = read_file("ZEMADRS.FIL");
+  book.replace(0, 10, "JANE      ");
+  write_file("ZEMADRS.FIL", book);
+  {
+    const console::ScopedFaultHook hook(
+        console::fail_calls(console::SystemCall::rename, EIO, 0, "ZEMSYNC.DAT"));
+    EXPECT_EQ(sync().status, 2);
+  }
+  EXPECT_EQ(sync().status, 0);
+  EXPECT_EQ(vdir_labels(people), std::vector<std::string>{"ROE BOSS"});
+}
+
 TEST_F(SyncFolder, DeskChangeOfTheAddressEditsTheWorkAddressItHolds) {
   fs::create_directories("vdir/contacts");
   const auto card = [](std::string_view work_address) {
