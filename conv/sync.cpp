@@ -65,7 +65,7 @@ class CollectionSync {
     pair_unpaired();
     finish_changes();
     add_arrivals();
-    if (progress_) err_ << "\r\033[K" << std::flush;
+    if (progress_shown_) err_ << "\r\033[K" << std::flush;
     kind_.close();
     return counts_;
   }
@@ -370,6 +370,7 @@ class CollectionSync {
   void show_progress() {
     if (!progress_ || total_ < 1000 || ++done_ % 500 != 0) return;
     err_ << "\rzemconv: " << kind_.name() << ": " << done_ << " of " << total_ << std::flush;
+    progress_shown_ = true;
   }
 
   DeskKind& kind_;
@@ -378,7 +379,8 @@ class CollectionSync {
   bool dry_run_;
   std::ostream& out_;
   std::ostream& err_;
-  bool progress_;
+  bool progress_;  // standard error is a terminal
+  bool progress_shown_ = false;
   std::size_t total_ = 0, done_ = 0;
   std::vector<SyncEntry> entries_;  // the pairings after the run
   std::map<std::string, std::string> desk_;
