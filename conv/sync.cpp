@@ -87,7 +87,7 @@ class CollectionSync {
         found->second.hash = entry.file_hash;
       }
     }
-    total_ = entries_.size();
+    total_ = entries_.size() + files_.size();  // the pairings, then the files without one
   }
 
   const std::string& bytes_of(FileView& view) {
@@ -260,6 +260,7 @@ class CollectionSync {
       }
     }
     for (auto& [name, view] : files_) {
+      show_progress();
       if (paired_files_.contains(name) || written_first.contains(name)) continue;
       TakenItem taken = kind_.take(bytes_of(view));
       if (!taken.ours) continue;
