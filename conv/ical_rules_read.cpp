@@ -116,12 +116,13 @@ desk::Frequency frequency_of(const RecurrenceRule& rule) {
 }
 
 // The last day of a rule that ends at UNTIL: its day, or the day before when the start's time of
-// that day would pass it.
+// that day would pass it; never before the first date, which always counts.
 console::Date last_day(const Moment& until, const Moment& start) {
+  console::Date last = until.date;
   if (until.time && start.time && *start.time > *until.time) {
-    return desk::date_of_day_number(desk::day_number(until.date) - 1);
+    last = desk::date_of_day_number(desk::day_number(until.date) - 1);
   }
-  return std::max(until.date, start.date);
+  return std::max(last, start.date);
 }
 
 desk::Rule desk_rule_of(const RecurrenceRule& rule, const Moment& start, std::string text,
@@ -204,13 +205,6 @@ const Override* override_of(const std::vector<Override>& overrides, const Moment
     return same_moment(entry.occurrence, occurrence);
   });
   return found == overrides.end() ? nullptr : &*found;
-}
-
-bool taken_away(const std::vector<Moment>& exdates, const Moment& occurrence) {
-  return std::any_of(exdates.begin(), exdates.end(), [&](const Moment& exdate) {
-    return exdate.date == occurrence.date &&
-           (!exdate.time || !occurrence.time || exdate.time == occurrence.time);
-  });
 }
 
 // The occurrences of the clock's year and the next, in the file's form, RDATEs among them.
