@@ -125,16 +125,20 @@ console::Date last_day(const Moment& until, const Moment& start) {
   return std::max(last, start.date);
 }
 
-desk::Rule desk_rule_of(const RecurrenceRule& rule, const Moment& start, std::string text,
-                        const LocalTimeOf& local_time_of) {
+// The rule of the calendar from the event's local start. `day_shift` is the days from the start's
+// date in the file to its local one (a UTC time east or west of midnight), which moves the
+// weekdays the rule names with it.
+desk::Rule desk_rule_of(const RecurrenceRule& rule, const Moment& start, int day_shift,
+                        std::string text, const LocalTimeOf& local_time_of) {
   desk::Rule made;
   made.first = start.date;
   made.time = time_field(start.time);
   made.text = std::move(text);
   made.frequency = frequency_of(rule);
   made.interval = rule.interval;
-  for (const WeekdayRule& day : rule.days)
-    made.weekdays[static_cast<std::size_t>(day.weekday)] = true;
+  for (const WeekdayRule& day : rule.days) {
+    made.weekdays[static_cast<std::size_t>((day.weekday + day_shift + 7) % 7)] = true;
+  }
   if (made.frequency == desk::Frequency::weekly && rule.days.empty()) {
     made.weekdays[static_cast<std::size_t>(console::weekday(start.date))] = true;
   }
@@ -322,16 +326,21 @@ ImportedRule rule_of_event(const IcalComponent& event,
   ImportedRule made;
   made.not_held = not_held_by_rules(event, rule, start);
   const Moment first = local(start, local_time_of);
+  const int day_shift =
+      static_cast<int>(desk::day_number(first.date) - desk::day_number(start.date));
   if (made.not_held.empty()) {
-    desk::Rule desk_rule = desk_rule_of(*rule, first, text, local_time_of);
+    desk::Rule desk_rule = desk_rule_of(*rule, first, day_shift, text, local_time_of);
     if (falls_alike(desk_rule, *rule, start, local_time_of)) {
       made.appointment = RepeatingAppointment{std::move(desk_rule), {}};
       add_exceptions(made, event, changed, local_time_of);
       return made;
     }
-    // Only the start of the week tells a weekly rule's days from the calendar's, whose weeks
-    // begin on Sunday.
-    made.not_held = "WKST=" + std::string(weekday_names[rule->week_start.value_or(1)]);
+    // Else a UTC time on another local day moved the days (a monthly rule's numbered weekday, a
+    // month's last days), or the start of the week tells a weekly rule's days from the
+    // calendar's, whose weeks begin on Sunday.
+    made.not_held = day_shift != 0
+                        ? "a UTC time on another local day"
+                        : "WKST=" + std::string(weekday_names[rule->week_start.value_or(1)]);
   }
   made.one_offs = expanded(event, rule, start, clock_year, changed, text, local_time_of);
   return made;
