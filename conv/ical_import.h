@@ -1,6 +1,7 @@
 // Deciding what an iCalendar import adds to the calendar and where: each event checked as the
 // calendar's day page would take it, cut to the record's 27 characters, and compared with what the
-// year's events file already holds, so that importing a file twice adds nothing the second time.
+// year's events file and the repeating appointments' file already hold, so that importing a file
+// twice adds nothing the second time.
 #pragma once
 
 #include <functional>

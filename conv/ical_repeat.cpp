@@ -64,12 +64,6 @@ auto order_of(const Moment& moment) {
   return std::tie(moment.date, moment.time);
 }
 
-// An EXDATE without a time takes away every occurrence of its date.
-bool takes_away(const Moment& exdate, const Moment& occurrence) {
-  return exdate.date == occurrence.date &&
-         (!exdate.time || !occurrence.time || *exdate.time == *occurrence.time);
-}
-
 // UNTIL without a time ends with its whole day.
 bool after(const Moment& occurrence, const Moment& until) {
   if (occurrence.date != until.date) return occurrence.date > until.date;
@@ -323,11 +317,6 @@ bool period_occurrences(const RecurrenceRule& rule, const Moment& start, int ste
   return true;
 }
 
-bool taken_away(const std::vector<Moment>& exdates, const Moment& occurrence) {
-  return std::any_of(exdates.begin(), exdates.end(),
-                     [&](const Moment& exdate) { return takes_away(exdate, occurrence); });
-}
-
 // The first occurrence of the rule after the start that no EXDATE takes away, if there is one
 // within the years followed.
 std::optional<Moment> first_left_by_rule(const RecurrenceRule& rule, const Moment& start,
@@ -360,6 +349,13 @@ std::string unreadable(std::string_view name, std::string_view value) {
 }
 
 }  // namespace
+
+bool taken_away(const std::vector<Moment>& exdates, const Moment& occurrence) {
+  return std::any_of(exdates.begin(), exdates.end(), [&](const Moment& exdate) {
+    return exdate.date == occurrence.date &&
+           (!exdate.time || !occurrence.time || *exdate.time == *occurrence.time);
+  });
+}
 
 std::optional<RecurrenceRule> recurrence_rule_of(std::string_view value) {
   std::string text(value);

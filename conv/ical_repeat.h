@@ -52,6 +52,10 @@ struct FirstOccurrence {
 // (up to 100 years after the start) are taken away.
 FirstOccurrence first_occurrence(const IcalComponent& event, const Moment& start);
 
+// Whether an EXDATE of the list takes the occurrence away: one of its date and time, or one
+// without a time every occurrence of its date (and an occurrence without a time each of its date).
+bool taken_away(const std::vector<Moment>& exdates, const Moment& occurrence);
+
 enum class IcalFrequency { daily, weekly, monthly, yearly };
 
 struct WeekdayRule {

@@ -10,6 +10,7 @@
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
 #include "desk_files/repeats.h"
+#include "zem/zem_testing.h"
 
 namespace conv {
 namespace {
@@ -131,8 +132,9 @@ TEST_F(IcalRulesFolder, TheExportOfRulesImportsIntoTheSameFilesAgain) {
 }
 
 // The import stopped at each of its steps in turn, the program ending there or the disk then
-// holding only what was forced onto it: the next run of zemconv finds the files as they were or
-// finishes the import, each rule and appointment stored once, and no intent file is left.
+// holding only what was forced onto it: the calendar starts on what is there, and the next run of
+// zemconv finds the files as they were or finishes the import, each rule and appointment stored
+// once, and no intent file is left.
 TEST(IcalRulesPowerCut, AnImportCutShortIsFinishedByTheNextRunOrNeverBegan) {
   const int steps = console::testing::stop_the_disk_at_each_step(
       [](console::testing::Session& s) { s.put_file("in.ics", imported); },
@@ -143,6 +145,7 @@ TEST(IcalRulesPowerCut, AnImportCutShortIsFinishedByTheNextRunOrNeverBegan) {
         std::filesystem::current_path(old_dir);
       },
       [](console::testing::Session& s, const console::testing::DiskStop&) {
+        EXPECT_EQ(zem::testing::run_calendar(s, {}).error_line, "");
         const auto old_dir = std::filesystem::current_path();
         std::filesystem::current_path(s.dir());
         const testing::ConvRun next = zemconv({"export", "ical"}, clock_date);

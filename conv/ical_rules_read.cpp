@@ -116,24 +116,29 @@ desk::Frequency frequency_of(const RecurrenceRule& rule) {
 }
 
 // The last day of a rule that ends at UNTIL: its day, or the day before when the start's time of
-// that day would pass it.
+// that day would pass it; never before the first date, which always counts.
 console::Date last_day(const Moment& until, const Moment& start) {
+  console::Date last = until.date;
   if (until.time && start.time && *start.time > *until.time) {
-    return desk::date_of_day_number(desk::day_number(until.date) - 1);
+    last = desk::date_of_day_number(desk::day_number(until.date) - 1);
   }
-  return std::max(until.date, start.date);
+  return std::max(last, start.date);
 }
 
-desk::Rule desk_rule_of(const RecurrenceRule& rule, const Moment& start, std::string text,
-                        const LocalTimeOf& local_time_of) {
+// The rule of the calendar from the event's local start. `day_shift` is the days from the start's
+// date in the file to its local one (a UTC time east or west of midnight), which moves the
+// weekdays the rule names with it.
+desk::Rule desk_rule_of(const RecurrenceRule& rule, const Moment& start, int day_shift,
+                        std::string text, const LocalTimeOf& local_time_of) {
   desk::Rule made;
   made.first = start.date;
   made.time = time_field(start.time);
   made.text = std::move(text);
   made.frequency = frequency_of(rule);
   made.interval = rule.interval;
-  for (const WeekdayRule& day : rule.days)
-    made.weekdays[static_cast<std::size_t>(day.weekday)] = true;
+  for (const WeekdayRule& day : rule.days) {
+    made.weekdays[static_cast<std::size_t>((day.weekday + day_shift + 7) % 7)] = true;
+  }
   if (made.frequency == desk::Frequency::weekly && rule.days.empty()) {
     made.weekdays[static_cast<std::size_t>(console::weekday(start.date))] = true;
   }
@@ -204,13 +209,6 @@ const Override* override_of(const std::vector<Override>& overrides, const Moment
     return same_moment(entry.occurrence, occurrence);
   });
   return found == overrides.end() ? nullptr : &*found;
-}
-
-bool taken_away(const std::vector<Moment>& exdates, const Moment& occurrence) {
-  return std::any_of(exdates.begin(), exdates.end(), [&](const Moment& exdate) {
-    return exdate.date == occurrence.date &&
-           (!exdate.time || !occurrence.time || exdate.time == occurrence.time);
-  });
 }
 
 // The occurrences of the clock's year and the next, in the file's form, RDATEs among them.
@@ -328,16 +326,21 @@ ImportedRule rule_of_event(const IcalComponent& event,
   ImportedRule made;
   made.not_held = not_held_by_rules(event, rule, start);
   const Moment first = local(start, local_time_of);
+  const int day_shift =
+      static_cast<int>(desk::day_number(first.date) - desk::day_number(start.date));
   if (made.not_held.empty()) {
-    desk::Rule desk_rule = desk_rule_of(*rule, first, text, local_time_of);
+    desk::Rule desk_rule = desk_rule_of(*rule, first, day_shift, text, local_time_of);
     if (falls_alike(desk_rule, *rule, start, local_time_of)) {
       made.appointment = RepeatingAppointment{std::move(desk_rule), {}};
       add_exceptions(made, event, changed, local_time_of);
       return made;
     }
-    // Only the start of the week tells a weekly rule's days from the calendar's, whose weeks
-    // begin on Sunday.
-    made.not_held = "WKST=" + std::string(weekday_names[rule->week_start.value_or(1)]);
+    // Else a UTC time on another local day moved the days (a monthly rule's numbered weekday, a
+    // month's last days), or the start of the week tells a weekly rule's days from the
+    // calendar's, whose weeks begin on Sunday.
+    made.not_held = day_shift != 0
+                        ? "a UTC time on another local day"
+                        : "WKST=" + std::string(weekday_names[rule->week_start.value_or(1)]);
   }
   made.one_offs = expanded(event, rule, start, clock_year, changed, text, local_time_of);
   return made;

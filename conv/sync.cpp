@@ -65,7 +65,7 @@ class CollectionSync {
     pair_unpaired();
     finish_changes();
     add_arrivals();
-    if (progress_) err_ << "\r\033[K" << std::flush;
+    if (progress_shown_) err_ << "\r\033[K" << std::flush;
     kind_.close();
     return counts_;
   }
@@ -87,7 +87,7 @@ class CollectionSync {
         found->second.hash = entry.file_hash;
       }
     }
-    total_ = entries_.size();
+    total_ = entries_.size() + files_.size();  // the pairings, then the files without one
   }
 
   const std::string& bytes_of(FileView& view) {
@@ -115,6 +115,11 @@ class CollectionSync {
       return copy_to_desk(entry, desk->second, file->second, desk_changed);
     }
     if (on_desk) {
+      if (desk_changed && written_first(entry.key, desk->second)) {
+        // A run cut short gave the item a file of its own already: it is paired as unpaired.
+        paired_desk_.erase(entry.key);
+        return;
+      }
       if (desk_changed) return write_new_file(entry.key, desk->second, entry.uid, entry.file);
       note("deleted in the vdir, so deleted on the desk", kind_.name_of(desk->second));
       ++counts_.desk_deleted;
@@ -142,6 +147,15 @@ class CollectionSync {
   // The desk changed, the file did not: the file is edited in the desk's properties.
   void copy_to_vdir(const SyncEntry& entry, const std::string& form, FileView& view) {
     const TakenItem before = kind_.take(bytes_of(view));
+    if (before.ours && before.refusal.empty() && kind_.another_item(before.form, form)) {
+      // A record freed and taken by another item: the old item's file goes, the new one's comes.
+      note("deleted on the desk, so deleted in the vdir", entry.file);
+      ++counts_.vdir_deleted;
+      if (!dry_run_) remove_vdir_file(folder_, entry.file);
+      paired_files_.erase(entry.file);
+      files_.erase(entry.file);
+      return add_to_vdir(entry.key, form);
+    }
     const std::string text = desk_version(before, form, bytes_of(view), entry.uid);
     ++counts_.vdir_changed;
     note("changed on the desk, so changed in the vdir", kind_.name_of(form));
@@ -246,6 +260,7 @@ class CollectionSync {
       }
     }
     for (auto& [name, view] : files_) {
+      show_progress();
       if (paired_files_.contains(name) || written_first.contains(name)) continue;
       TakenItem taken = kind_.take(bytes_of(view));
       if (!taken.ours) continue;
@@ -282,6 +297,10 @@ class CollectionSync {
   // so that a run cut short writes the same file again.
   std::string first_uid(const std::string& key, const std::string& form) const {
     return "zem-" + std::string(kind_.name()) + "-" + digest_of(key + '\x1f' + form);
+  }
+
+  bool written_first(const std::string& key, const std::string& form) const {
+    return files_.contains(file_name_of_uid(first_uid(key, form), kind_.extension()));
   }
 
   void add_to_vdir(const std::string& key, const std::string& form) {
@@ -352,6 +371,7 @@ class CollectionSync {
   void show_progress() {
     if (!progress_ || total_ < 1000 || ++done_ % 500 != 0) return;
     err_ << "\rzemconv: " << kind_.name() << ": " << done_ << " of " << total_ << std::flush;
+    progress_shown_ = true;
   }
 
   DeskKind& kind_;
@@ -360,7 +380,8 @@ class CollectionSync {
   bool dry_run_;
   std::ostream& out_;
   std::ostream& err_;
-  bool progress_;
+  bool progress_;  // standard error is a terminal
+  bool progress_shown_ = false;
   std::size_t total_ = 0, done_ = 0;
   std::vector<SyncEntry> entries_;  // the pairings after the run
   std::map<std::string, std::string> desk_;

@@ -149,13 +149,26 @@ std::optional<std::size_t> take_out(std::vector<Line>& file, const Line& line,
   if (found == file.end()) {
     const auto* group = group_of(name_of(line.unfolded), properties);
     if (group == nullptr) return std::nullopt;
-    found = std::find_if(file.begin(), file.end(), [&](const Line& candidate) {
+    const auto of_group = [&](const Line& candidate) {
       return candidate.top && !candidate.removed &&
              std::find(group->begin(), group->end(), name_of(candidate.unfolded)) != group->end();
+    };
+    // The work address is the one the desk holds when there are several, as it takes them.
+    found = std::find_if(file.begin(), file.end(), [&](const Line& candidate) {
+      return of_group(candidate) && name_of(candidate.unfolded) == "ADR" &&
+             upper(candidate.unfolded.substr(0, candidate.unfolded.find(':'))).find("WORK") !=
+                 std::string::npos;
     });
+    if (found == file.end()) found = std::find_if(file.begin(), file.end(), of_group);
     if (found == file.end()) return std::nullopt;
   }
   found->removed = true;
+  for (const auto& [property, follower] : properties.going_with) {
+    if (name_of(found->unfolded) != property) continue;
+    for (Line& candidate : file) {
+      if (candidate.top && name_of(candidate.unfolded) == follower) candidate.removed = true;
+    }
+  }
   return static_cast<std::size_t>(found - file.begin());
 }
 

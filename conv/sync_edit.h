@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace conv {
@@ -16,6 +17,9 @@ struct MappedProperties {
   std::string_view component;
   std::vector<std::string_view> mapped;
   std::vector<std::vector<std::string_view>> single;
+  // Properties that say the same as a mapped one in more detail (COMPLETED beside STATUS): they go
+  // when the line of that property is taken out.
+  std::vector<std::pair<std::string_view, std::string_view>> going_with;
 };
 
 // The item `file` with the change from `before` to `after` made in it: both are items as the desk

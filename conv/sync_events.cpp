@@ -83,7 +83,8 @@ const IcalComponent* single_event(const IcalFile& file) {
 
 const MappedProperties vevent_properties{"VEVENT",
                                          {"SUMMARY", "DTSTART", "DTEND", "DURATION"},
-                                         {{"SUMMARY"}, {"DTSTART"}, {"DTEND", "DURATION"}}};
+                                         {{"SUMMARY"}, {"DTSTART"}, {"DTEND", "DURATION"}},
+                                         {}};
 
 class EventsKind : public DeskKind {
  public:

@@ -61,6 +61,11 @@ class DeskKind {
   virtual std::string item_text(const std::string& form) const = 0;
   virtual std::string name_of(const std::string& form) const = 0;
 
+  // Whether a record that held `before` and holds `after` now holds another item rather than the
+  // same one changed (a person of other names in a record freed and taken again).
+  virtual bool another_item(const std::string& /*before*/, const std::string& /*after*/) const {
+    return false;
+  }
   // Whether change() can store the form in the key's record; when not (an event moved to another
   // year) the engine removes the item and adds it again.
   virtual bool changes_in_place(const std::string& key, const std::string& form) const = 0;

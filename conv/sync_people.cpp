@@ -87,7 +87,8 @@ const MappedProperties vcard_properties{
      {"X-ZEM-SORT-CODE"},
      {"X-ZEM-COMMENT-1"},
      {"X-ZEM-COMMENT-2"},
-     {"X-ZEM-COMMENT-3"}}};
+     {"X-ZEM-COMMENT-3"}},
+    {}};
 
 class PeopleKind : public DeskKind {
  public:
@@ -137,6 +138,10 @@ class PeopleKind : public DeskKind {
     return display_name(person_of(form));
   }
 
+  bool another_item(const std::string& before, const std::string& after) const override {
+    return field_of(before, first_name) != field_of(after, first_name) &&
+           field_of(before, last_name) != field_of(after, last_name);
+  }
   bool changes_in_place(const std::string&, const std::string&) const override { return true; }
 
   std::string change(const std::string& key, const std::string& form) override {

@@ -66,7 +66,8 @@ desk::Appointment one_off_of(const desk::Exception& exception) {
 const MappedProperties rule_properties{
     "VEVENT",
     {"SUMMARY", "DTSTART", "DTEND", "DURATION", "RRULE", "EXDATE"},
-    {{"SUMMARY"}, {"DTSTART"}, {"DTEND", "DURATION"}, {"RRULE"}}};
+    {{"SUMMARY"}, {"DTSTART"}, {"DTEND", "DURATION"}, {"RRULE"}},
+    {}};
 
 class RulesKind : public DeskKind {
  public:

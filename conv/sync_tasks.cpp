@@ -105,7 +105,8 @@ bool is_completed(const IcalComponent& todo) {
 
 const MappedProperties vtodo_properties{"VTODO",
                                         {"SUMMARY", "DUE", "STATUS", "CATEGORIES"},
-                                        {{"SUMMARY"}, {"DUE"}, {"STATUS"}, {"CATEGORIES"}}};
+                                        {{"SUMMARY"}, {"DUE"}, {"STATUS"}, {"CATEGORIES"}},
+                                        {{"STATUS", "COMPLETED"}, {"STATUS", "PERCENT-COMPLETE"}}};
 
 class TasksKind : public DeskKind {
  public:

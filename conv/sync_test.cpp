@@ -291,6 +291,64 @@ TEST_F(SyncFolder, DeskChangeEditsOnlyTheDesksPropertiesOfACard) {
             kept_front + crlf_lines({"TEL;TYPE=WORK:5559999", "END:VCARD"}));
 }
 
+TEST_F(SyncFolder, APersonOfOtherNamesInTheRecordIsAnotherPerson) {
+  fs::create_directories("vdir/contacts");
+  write_file("vdir/contacts/photo.vcf",
+             crlf_lines({"BEGIN:VCARD", "VERSION:3.0", "UID:photo", "N:DOE;JOHN;;;",
+                         "PHOTO;ENCODING=b;TYPE=JPEG:AAAA", "END:VCARD"}));
+  ASSERT_EQ(sync().status, 0);
+  people.put_on_desk("ROE BOSS");
+  std::string book = read_file("ZEMADRS.FIL");
+  book.replace(0, 10, "JANE      ");
+  write_file("ZEMADRS.FIL", book);
+  const testing::ConvRun run = sync();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists("vdir/contacts/photo.vcf"));
+  EXPECT_EQ(vdir_labels(people), std::vector<std::string>{"ROE BOSS"});
+  for (const auto& entry : fs::directory_iterator("vdir/contacts")) {
+    EXPECT_EQ(read_file(entry.path()).find("PHOTO"), std::string::npos);
+  }
+}
+
+TEST_F(SyncFolder, AnotherPersonsFileIsWrittenOnceWhenTheStateWasNot) {
+  fs::create_directories("vdir/contacts");
+  write_file("vdir/contacts/item.vcf", people.file_of("DOE BOSS", "item"));
+  ASSERT_EQ(sync().status, 0);
+  people.put_on_desk("ROE BOSS");
+  std::string book = read_file("ZEMADRS.FIL");
+  book.replace(0, 10, "JANE      ");
+  write_file("ZEMADRS.FIL", book);
+  {
+    const console::ScopedFaultHook hook(
+        console::fail_calls(console::SystemCall::rename, EIO, 0, "ZEMSYNC.DAT"));
+    EXPECT_EQ(sync().status, 2);
+  }
+  EXPECT_EQ(sync().status, 0);
+  EXPECT_EQ(vdir_labels(people), std::vector<std::string>{"ROE BOSS"});
+}
+
+TEST_F(SyncFolder, DeskChangeOfTheAddressEditsTheWorkAddressItHolds) {
+  fs::create_directories("vdir/contacts");
+  const auto card = [](std::string_view work_address) {
+    return crlf_lines({"BEGIN:VCARD", "VERSION:3.0", "UID:two", "N:DOE;JOHN;;;", "FN:JOHN DOE",
+                       "ADR;TYPE=HOME:;;2 Home Rd;City;;54321;",
+                       "ADR;TYPE=WORK:" + std::string(work_address), "END:VCARD"});
+  };
+  // The desk holds the street cut, so only its kind tells which line it is.
+  write_file("vdir/contacts/two.vcf",
+             card(";;1 Work St of the Long Industrial Park Estate;Town;;12345;"));
+  ASSERT_EQ(sync().status, 0);
+  std::string book = read_file("ZEMADRS.FIL");
+  const auto street_at = static_cast<std::size_t>(desk::address_layout.offset(desk::address_1));
+  book.replace(street_at, 35, console::testing::padded("9 NEW ST", 35));
+  write_file("ZEMADRS.FIL", book);
+  EXPECT_EQ(sync().status, 0);
+  const std::string file = read_file("vdir/contacts/two.vcf");
+  EXPECT_NE(file.find("ADR;TYPE=HOME:;;2 Home Rd;City;;54321;\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("9 NEW ST"), std::string::npos) << file;
+  EXPECT_EQ(file.find("1 Work St"), std::string::npos) << file;
+}
+
 TEST_F(SyncFolder, DeskChangeKeepsAnEventsAlarmAndLongSummary) {
   fs::create_directories("vdir/calendar");
   const auto event_file = [](std::string_view start, std::string_view end) {
@@ -310,6 +368,27 @@ TEST_F(SyncFolder, DeskChangeKeepsAnEventsAlarmAndLongSummary) {
   write_file("ZEMEVT91.FIL", events);
   EXPECT_EQ(sync().status, 0);
   EXPECT_EQ(read_file("vdir/calendar/ev-1.ics"), event_file("19910310T113000", "19910310T123000"));
+}
+
+TEST_F(SyncFolder, ATaskTakenBackOnTheDeskLosesItsCompletion) {
+  fs::create_directories("vdir/tasks");
+  const auto todo = [](std::initializer_list<std::string_view> status) {
+    std::string file = crlf_lines({"BEGIN:VCALENDAR", "VERSION:2.0", "BEGIN:VTODO", "UID:done",
+                                   "SUMMARY:CALL BOB", "PRIORITY:1"});
+    return file + crlf_lines(status) + crlf_lines({"END:VTODO", "END:VCALENDAR"});
+  };
+  write_file("vdir/tasks/done.ics",
+             todo({"STATUS:COMPLETED", "COMPLETED:19910301T100000Z", "PERCENT-COMPLETE:100"}));
+  ASSERT_EQ(sync().status, 0);
+  std::string task_file = read_file("ZEM-TODO.FIL");
+  ASSERT_EQ(
+      task_file.substr(static_cast<std::size_t>(desk::task_layout.offset(desk::subtract_mark)), 1),
+      "Y");
+  task_file.replace(static_cast<std::size_t>(desk::task_layout.offset(desk::subtract_mark)), 2,
+                    "  ");
+  write_file("ZEM-TODO.FIL", task_file);
+  EXPECT_EQ(sync().status, 0);
+  EXPECT_EQ(read_file("vdir/tasks/done.ics"), todo({"STATUS:NEEDS-ACTION"}));
 }
 
 TEST_F(SyncFolder, ItemsLeftOutAreNotCountedAgainUntilTheyChange) {

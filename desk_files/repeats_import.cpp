@@ -221,9 +221,12 @@ void store_repeat_records(const RepeatsImport& change) {
   console::close_file(repeats_file_number);
 }
 
+// The appointments first: a calendar that opens the files before the change is finished shows
+// the one-offs of changed occurrences beside the rules it has, never a changed occurrence hidden
+// without its one-off.
 void store(const RepeatsImport& change) {
-  store_repeat_records(change);
   add_placed_appointments(change.appointments);
+  store_repeat_records(change);
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ std::int64_t repeat_record_for_addition(const RepeatsFile& file, std::size_t nth
 // left alone; one that is free, past the end or holds neither a rule nor an exception (a write cut
 // short) is written; one that another program took meanwhile is kept, and the rule or exception
 // then takes the record of an equal one, else the first free record, else the record after the
-// last, its exceptions following it. The repeating appointments' file is forced to the disk once,
-// then the appointments are stored. Errors as for create_repeats_file and add_placed_appointments;
-// a file that cannot take the records: "Disk full".
+// last, its exceptions following it. The appointments are stored first (add_placed_appointments),
+// then the repeating appointments' file, forced to the disk once. Errors as for
+// add_placed_appointments and open_record_file; a file that cannot take the records: "Disk full".
 void add_repeats_import(const RepeatsImport& change);
 
 // Finishes a change that was cut short, if there is one. Called before the repeating
