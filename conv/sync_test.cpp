@@ -438,6 +438,11 @@ TEST_F(SyncFolder, RulesComeWithTheirExceptionsAndKeepTheirAlarms) {
   rules.put_on_desk("TEAM MEETING");
   EXPECT_EQ(sync().status, 0);
   EXPECT_EQ(read_file("vdir/calendar/weekly.ics"), weekly("TEAM MEETING"));
+  write_file("vdir/calendar/weekly.ics", weekly("STAND-UP"));
+  const testing::ConvRun changed = sync();
+  EXPECT_NE(changed.out.find("repeating: desk 0 added, 1 changed, 0 deleted"), std::string::npos)
+      << changed.out;
+  EXPECT_EQ(rules.desk_labels(), std::vector<std::string>{"STAND-UP"});
 }
 
 TEST_F(SyncFolder, ARuleWithOverridesIsWrittenAfreshFromTheDesk) {
