@@ -515,6 +515,21 @@ TEST_F(SyncFolder, RefusedWhileTheAddressBookRuns) {
   EXPECT_FALSE(fs::exists("ZEMSYNC.DAT"));
 }
 
+TEST_F(SyncFolder, ADeskPersonsCardBeginsWithItsVersionThenItsUid) {
+  fs::create_directories("vdir/contacts");
+  testing::book_of({{{first_name, "JANE"}, {last_name, "ROE"}}}, {1}).put(".");
+  ASSERT_EQ(sync().status, 0);
+  const std::vector<std::string> labels = vdir_labels(people);
+  ASSERT_EQ(labels, std::vector<std::string>{"ROE "});
+  for (const auto& entry : fs::directory_iterator("vdir/contacts")) {
+    const std::string uid = entry.path().stem().string();
+    EXPECT_TRUE(
+        read_file(entry.path())
+            .starts_with("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nN:ROE;JANE;;;\r\n"))
+        << read_file(entry.path());
+  }
+}
+
 TEST_F(SyncFolder, UsageOfTheCommand) {
   EXPECT_EQ(zemconv({"sync"}).status, 2);
   EXPECT_EQ(sync().err, "zemconv: vdir is not a folder; nothing was synced\n");
