@@ -253,6 +253,7 @@ TEST_F(SyncFolder, StateRulesForEachKindOfItem) {
       if (vdir_change.empty()) fs::remove(item_path(*kind));
       const testing::ConvRun run = sync();
       EXPECT_EQ(run.status, row.status) << run.err;
+      EXPECT_EQ(run.err.find(": conflict: ") != std::string::npos, row.status == 1) << run.err;
       std::vector<std::string> expected;
       for (char letter : std::string(row.both)) {
         expected.push_back(letter == 'a' ? labels.a : letter == 'b' ? labels.b : labels.c);
