@@ -531,6 +531,23 @@ TEST_F(SyncFolder, ADeskPersonsCardBeginsWithItsVersionThenItsUid) {
   }
 }
 
+TEST_F(SyncFolder, ADamagedStateIsRefusedAndKept) {
+  fs::create_directories("vdir/tasks");
+  write_file("vdir/tasks/a.ics", tasks.file_of("CALL BOB", "a"));
+  ASSERT_EQ(sync().status, 0);
+  const std::string state = read_file("ZEMSYNC.DAT");
+  const std::string cases[] = {state.substr(0, state.size() - 4),  // cut before its END
+                               "ZEMSYNC 9\nEND\n", "ZEMSYNC 1\nitem\ttasks\t1\nEND\n"};
+  for (const std::string& damaged : cases) {
+    write_file("ZEMSYNC.DAT", damaged);
+    const testing::ConvRun run = sync();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("ZEMSYNC.DAT"), std::string::npos) << run.err;
+    EXPECT_EQ(read_file("ZEMSYNC.DAT"), damaged);
+    EXPECT_EQ(tasks.desk_labels(), std::vector<std::string>{"CALL BOB"});
+  }
+}
+
 TEST_F(SyncFolder, UsageOfTheCommand) {
   EXPECT_EQ(zemconv({"sync"}).status, 2);
   EXPECT_EQ(sync().err, "zemconv: vdir is not a folder; nothing was synced\n");
