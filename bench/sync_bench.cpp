@@ -89,6 +89,13 @@ ZEM_BENCHMARK(zemconv_sync) {
   fs::current_path(folder / "desk" / "imported");
   const double import = timed({"import", "vcard", "../../people.vcf"}) +
                         timed({"import", "ical", "../../events.ics"});
+  std::vector<fs::path> files;
+  for (const char* collection : {"contacts", "calendar"}) {
+    for (const auto& entry : fs::directory_iterator(folder / "vdir" / collection)) {
+      files.push_back(entry.path());
+    }
+  }
+  const double reading = plain_read_ms(files, 1);
   fs::current_path(folder / "desk");
   const double first = timed({"sync", "../vdir", "--tasks", "none"});
   const double tasks_first = timed({"sync", "../vdir"});
@@ -96,8 +103,9 @@ ZEM_BENCHMARK(zemconv_sync) {
   fs::current_path(before);
   fs::remove_all(folder);
   report("zemconv import of 9,999 vCards and 3,000 events into an empty desk", import, "ms");
+  report("reading the vdir's 12,999 files of them alone", reading, "ms");
   report("zemconv first sync of the same 9,999 people and 3,000 events into an empty desk", first,
-         "ms", "target about the import's time");
+         "ms", "target about the import's time and the reading of the files");
   report("zemconv first sync of 10,000 tasks besides them", tasks_first, "ms");
   report("zemconv sync of 9,999 people, 3,000 appointments and 10,000 tasks, nothing changed",
          again, "ms", "target under 1,000 ms");

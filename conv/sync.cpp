@@ -188,14 +188,18 @@ class CollectionSync {
       return keep(updated);
     }
     if (desk_changed) return conflict(entry, form, view, taken);
-    if (!taken.ours || !taken.refusal.empty()) {
+    if (!taken.ours) {
+      left_out(entry.file, {true, "", "no longer one item the desk pairs", {}, entry.file});
+      return keep(updated);
+    }
+    if (!taken.refusal.empty()) {
       left_out(entry.file, taken);
       return keep(updated);
     }
     if (!kind_.changes_in_place(entry.key, taken.form)) {
-      note("moved in the vdir, so moved on the desk", taken.name);
-      ++counts_.desk_deleted;
+      // Stored afresh: removed now, added with the additions, counted as one change.
       if (!dry_run_) kind_.remove(entry.key);
+      replacing_.insert(entry.file);
       return arrive_later(entry.file);
     }
     const std::string refusal = dry_run_ ? "" : kind_.change(entry.key, taken.form);
@@ -335,8 +339,10 @@ class CollectionSync {
         left_out(arrival.file, {true, "", results[k].refusal, {}, arrival.taken.name});
       } else {
         notes_of(arrival.file, arrival.taken);
-        note("added to the desk", arrival.taken.name);
-        ++counts_.desk_added;
+        const bool replacing = replacing_.contains(arrival.file);
+        note(replacing ? "changed in the vdir, so changed on the desk" : "added to the desk",
+             arrival.taken.name);
+        ++(replacing ? counts_.desk_changed : counts_.desk_added);
         entry.desk_hash = digest_of(arrival.taken.form);
       }
       if (entry.desk_hash.empty()) entry.key.clear();
@@ -387,6 +393,7 @@ class CollectionSync {
   std::map<std::string, std::string> desk_;
   std::map<std::string, FileView> files_;
   std::set<std::string> paired_desk_, paired_files_;
+  std::set<std::string> replacing_;  // files whose item the desk stores afresh
   std::vector<Arrival> arrivals_;
   Counts counts_;
 };

@@ -207,11 +207,18 @@ std::string with_uid(std::string_view item, std::string_view component, std::str
   std::string uid_line;
   add_content_line(uid_line, "UID:" + std::string(uid));
   std::vector<Line> out;
+  bool uid_due = false;  // a BEGIN of the component was copied, its UID not yet
   for (Line& line : lines) {
-    if (line.top && name_of(line.unfolded) == "UID") continue;
+    const std::string name = name_of(line.unfolded);
+    if (line.top && name == "UID") continue;
+    // A vCard's VERSION stays right after its BEGIN, where readers look for it.
+    if (uid_due && !(line.top && name == "VERSION")) {
+      out.push_back({uid_line, ""});
+      uid_due = false;
+    }
     const bool opens = upper(line.unfolded) == begin;
     out.push_back(std::move(line));
-    if (opens) out.push_back({uid_line, ""});
+    if (opens) uid_due = true;
   }
   return joined_lines(out);
 }

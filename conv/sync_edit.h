@@ -32,7 +32,7 @@ std::string edited_item(std::string_view file, std::string_view before, std::str
                         const MappedProperties& properties);
 
 // The item with `uid` as the UID of each of its components of that name: its UID lines give way
-// to one right after the BEGIN line.
+// to one right after the BEGIN line (after the VERSION line that follows it, in a vCard).
 std::string with_uid(std::string_view item, std::string_view component, std::string_view uid);
 // How many components of that name the item holds (nested ones not counted).
 int component_count(std::string_view item, std::string_view component);

@@ -253,6 +253,7 @@ TEST_F(SyncFolder, StateRulesForEachKindOfItem) {
       if (vdir_change.empty()) fs::remove(item_path(*kind));
       const testing::ConvRun run = sync();
       EXPECT_EQ(run.status, row.status) << run.err;
+      EXPECT_EQ(run.err.find(": conflict: ") != std::string::npos, row.status == 1) << run.err;
       std::vector<std::string> expected;
       for (char letter : std::string(row.both)) {
         expected.push_back(letter == 'a' ? labels.a : letter == 'b' ? labels.b : labels.c);
@@ -438,6 +439,11 @@ TEST_F(SyncFolder, RulesComeWithTheirExceptionsAndKeepTheirAlarms) {
   rules.put_on_desk("TEAM MEETING");
   EXPECT_EQ(sync().status, 0);
   EXPECT_EQ(read_file("vdir/calendar/weekly.ics"), weekly("TEAM MEETING"));
+  write_file("vdir/calendar/weekly.ics", weekly("STAND-UP"));
+  const testing::ConvRun changed = sync();
+  EXPECT_NE(changed.out.find("repeating: desk 0 added, 1 changed, 0 deleted"), std::string::npos)
+      << changed.out;
+  EXPECT_EQ(rules.desk_labels(), std::vector<std::string>{"STAND-UP"});
 }
 
 TEST_F(SyncFolder, ARuleWithOverridesIsWrittenAfreshFromTheDesk) {
@@ -508,6 +514,38 @@ TEST_F(SyncFolder, RefusedWhileTheAddressBookRuns) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("the files are in use"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists("ZEMSYNC.DAT"));
+}
+
+TEST_F(SyncFolder, ADeskPersonsCardBeginsWithItsVersionThenItsUid) {
+  fs::create_directories("vdir/contacts");
+  testing::book_of({{{first_name, "JANE"}, {last_name, "ROE"}}}, {1}).put(".");
+  ASSERT_EQ(sync().status, 0);
+  const std::vector<std::string> labels = vdir_labels(people);
+  ASSERT_EQ(labels, std::vector<std::string>{"ROE "});
+  for (const auto& entry : fs::directory_iterator("vdir/contacts")) {
+    const std::string uid = entry.path().stem().string();
+    EXPECT_TRUE(
+        read_file(entry.path())
+            .starts_with("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nN:ROE;JANE;;;\r\n"))
+        << read_file(entry.path());
+  }
+}
+
+TEST_F(SyncFolder, ADamagedStateIsRefusedAndKept) {
+  fs::create_directories("vdir/tasks");
+  write_file("vdir/tasks/a.ics", tasks.file_of("CALL BOB", "a"));
+  ASSERT_EQ(sync().status, 0);
+  const std::string state = read_file("ZEMSYNC.DAT");
+  const std::string cases[] = {state.substr(0, state.size() - 4),  // cut before its END
+                               "ZEMSYNC 9\nEND\n", "ZEMSYNC 1\nitem\ttasks\t1\nEND\n"};
+  for (const std::string& damaged : cases) {
+    write_file("ZEMSYNC.DAT", damaged);
+    const testing::ConvRun run = sync();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("ZEMSYNC.DAT"), std::string::npos) << run.err;
+    EXPECT_EQ(read_file("ZEMSYNC.DAT"), damaged);
+    EXPECT_EQ(tasks.desk_labels(), std::vector<std::string>{"CALL BOB"});
+  }
 }
 
 TEST_F(SyncFolder, UsageOfTheCommand) {
