@@ -2,25 +2,21 @@
 // person's address and comment records turned into UTF-8, every file read under a shared lock.
 #include <algorithm>
 
-#include "console/cp437.h"
 #include "console/record_file.h"
 #include "conv/book.h"
+#include "conv/utf8.h"
 #include "desk_files/address_files.h"
 
 namespace conv {
 namespace {
-
-std::string text_of(std::string_view bytes) {
-  return trim_trailing_spaces(console::cp437_to_utf8(bytes));
-}
 
 // The person's address fields; the comment lines are filled in by fill_comments.
 Person person_at(std::int64_t record) {
   console::read_record(desk::address_file_number, record);
   Person person;
   for (int k = 0; k < comment_line_1; ++k) {
-    person.values[k] =
-        text_of(console::field_view(desk::address_file_number, person_fields[k].record_field));
+    person.values[k] = utf8_of_stored(
+        console::field_view(desk::address_file_number, person_fields[k].record_field));
   }
   return person;
 }
@@ -47,9 +43,9 @@ void fill_comments(std::vector<Person>& people, const std::vector<std::int64_t>&
         desk::comment_record_length);
     for (int field = comment_line_1; field < person_field_count; ++field) {
       const int stored = person_fields[field].record_field;
-      people[k].values[field] =
-          text_of(record.substr(static_cast<std::size_t>(desk::comment_layout.offset(stored)),
-                                static_cast<std::size_t>(desk::comment_layout.width(stored))));
+      people[k].values[field] = utf8_of_stored(
+          record.substr(static_cast<std::size_t>(desk::comment_layout.offset(stored)),
+                        static_cast<std::size_t>(desk::comment_layout.width(stored))));
     }
   }
 }
@@ -75,6 +71,8 @@ std::vector<Person> read_book() {
       open_to_read(desk::comment_file_name, desk::comment_file_number, desk::comment_layout);
   const std::int64_t positions = desk::index_length();
   std::vector<std::int64_t> records;
+  people.reserve(static_cast<std::size_t>(positions));
+  records.reserve(static_cast<std::size_t>(positions));
   for (std::int64_t position = 1; position <= positions; ++position) {
     const std::int64_t record = desk::entry_at(position);
     if (record == 0) continue;

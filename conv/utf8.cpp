@@ -118,6 +118,11 @@ Utf8Text checked(std::string_view file, Folds folds) {
   return {text, {}};
 }
 
+// Printable ASCII is its own form in UTF-8 and in code page 437, and needs no decoding.
+bool is_printable_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; });
+}
+
 }  // namespace
 
 std::string cp1252_to_utf8(std::string_view bytes) {
@@ -131,7 +136,9 @@ std::string cp1252_to_utf8(std::string_view bytes) {
 }
 
 std::string with_cp437_characters(std::string_view utf8, std::string& replaced) {
+  if (is_printable_ascii(utf8)) return std::string(utf8);
   std::string out;
+  out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
     const char32_t ch = next_character(utf8, i);
@@ -156,12 +163,26 @@ Utf8Text checked_folded_utf8(std::string_view file) {
 }
 
 std::optional<std::string> first_outside_cp437(std::string_view utf8) {
+  if (is_printable_ascii(utf8)) return std::nullopt;
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
     const char32_t ch = next_character(utf8, i);
     if (!has_cp437_form(ch)) return code_of(ch, utf8.substr(start, i - start));
   }
   return std::nullopt;
+}
+
+std::string cp437_bytes_of(std::string_view utf8, std::string& replaced) {
+  if (is_printable_ascii(utf8)) return std::string(utf8);
+  return console::utf8_to_cp437(with_cp437_characters(utf8, replaced));
+}
+
+std::string utf8_of_stored(std::string_view bytes) {
+  // Both the byte 0 and the blank show as a blank.
+  const std::size_t end = bytes.find_last_not_of(std::string_view("\0 ", 2));
+  const std::string_view text = bytes.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  if (is_printable_ascii(text)) return std::string(text);
+  return console::cp437_to_utf8(text);
 }
 
 }  // namespace conv

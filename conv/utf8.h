@@ -35,5 +35,11 @@ std::string cp1252_to_utf8(std::string_view bytes);
 // "?". `replaced` names the first character that became "?" as
 // first_outside_cp437 does (empty when none did).
 std::string with_cp437_characters(std::string_view utf8, std::string& replaced);
+// The code page 437 bytes of those forms, as a record stores them.
+std::string cp437_bytes_of(std::string_view utf8, std::string& replaced);
+
+// The UTF-8 text of a stored field: the code page 437 glyphs of its bytes without the blanks that
+// pad it.
+std::string utf8_of_stored(std::string_view bytes);
 
 }  // namespace conv
