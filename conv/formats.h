@@ -35,6 +35,9 @@ ReadResult read_csv_contacts(std::string_view text, const CsvReading& reading,
 
 // One card per person, lines ended by CRLF and folded at 75 bytes.
 std::string people_as_vcard(const std::vector<Person>& people);
+// The person's card in the plainest of its forms that an import reads back as the person exactly,
+// found by reading each form back; people_as_vcard writes the same card.
+std::string vcard_read_back(const Person& person);
 // Cards between BEGIN:VCARD and END:VCARD. The file must hold at least one card and nothing but
 // cards and blank lines.
 ReadResult read_vcards(std::string_view text, const ContactSink& sink);
