@@ -370,9 +370,9 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
     return request.format == "vcard" ? read_vcards(input.bytes, sink)
                                      : read_csv_contacts(input.bytes, request.csv, sink);
   };
-  // The whole file is read once before anything is added, so that a file that cannot be read
+  // The whole file is checked once before anything is added, so that a file that cannot be read
   // changes nothing.
-  const ReadResult checked = read([](Contact&&) {});
+  const ReadResult checked = read(ContactSink());
   if (!checked.error.empty()) {
     const bool not_utf8 = checked.error.ends_with("the text is not UTF-8");
     err << "zemconv: " << file << ": " << checked.error

@@ -1,6 +1,7 @@
 // The address book's people as exchange files, both UTF-8: vCard 3.0 and CSV in the column layouts
 // of the common address books. Writing takes people as read from the book; reading hands each
-// contact of the file to a sink, or gives the reason the whole file cannot be read.
+// contact of the file to a sink, or gives the reason the whole file cannot be read. Without a sink
+// (an empty one) reading only checks the file and finds its notes, faster.
 #pragma once
 
 #include <optional>

@@ -324,19 +324,37 @@ class CardReader {
  public:
   explicit CardReader(int line) { contact_.line = line; }
 
-  void take(const Property& property) {
-    const std::string& name = property.name;
-    const std::string value = unescaped(property.value);
-    if (!property.binary() && take_labelled_line(property, value)) return;
+  // What the card holds that no person keeps, and what kind of card it is: all that checking the
+  // file needs.
+  void note(const Property& property) {
+    const std::string_view name = property.name;
     if (property.binary() || name == "PHOTO" || name == "LOGO" || name == "SOUND" ||
         name == "KEY") {
       ++left_out_.binary_values;
-    } else if (name == "N") {
+      return;
+    }
+    if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+      take_once(contact_.kind, upper(unescaped(property.value)));
+    } else if (!has_a_place(name) && !own_field(name)) {
+      if (name.starts_with("X-")) {
+        ++left_out_.other_x_properties;
+      } else if (!about_the_card(name)) {
+        ++left_out_.properties[property.name];
+      }
+    }
+  }
+
+  // The property's value taken to its place in the contact, besides noting it.
+  void take(const Property& property) {
+    note(property);
+    if (property.binary()) return;
+    const std::string_view name = property.name;
+    const std::string value = unescaped(property.value);
+    if (take_labelled_line(property, value)) return;
+    if (name == "N") {
       take_name(property.value);
     } else if (name == "FN") {
       take_once(contact_.full_name, value);
-    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
-      take_once(contact_.kind, upper(value));
     } else if (name == "ORG") {
       take_once(contact_.company, component(split(property.value, ';', Grouping::escapes), 0));
     } else if (name == "TITLE") {
@@ -357,10 +375,6 @@ class CardReader {
       add_preferred(contact_.urls, value, property.preferred);
     } else if (const std::optional<PersonField> own = own_field(name)) {
       if (!contact_.own[*own]) contact_.own[*own] = trim_trailing_spaces(value);
-    } else if (name.starts_with("X-")) {
-      ++left_out_.other_x_properties;
-    } else if (!about_the_card(name)) {
-      ++left_out_.properties[name];
     }
   }
 
@@ -372,6 +386,15 @@ class CardReader {
   }
 
  private:
+  // The properties that take has a place for, beside the suite's own.
+  static bool has_a_place(std::string_view name) {
+    for (std::string_view known : {"N", "FN", "KIND", "X-ADDRESSBOOKSERVER-KIND", "ORG", "TITLE",
+                                   "NOTE", "NICKNAME", "BDAY", "ADR", "TEL", "EMAIL", "URL"}) {
+      if (name == known) return true;
+    }
+    return false;
+  }
+
   static std::optional<PersonField> own_field(std::string_view name) {
     if (name == "X-ZEM-BIRTH-DATE") return birth_date;
     if (name == "X-ZEM-SORT-CODE") return sort_code;
@@ -495,11 +518,14 @@ ReadResult read_vcards(std::string_view file, const ContactSink& sink) {
           line_error(line.line, "BEGIN:VCARD inside the card of line " + std::to_string(card_line)),
           {}};
     } else if (is(*property, "END", "VCARD")) {
-      sink(card->finish(left_out));
+      Contact contact = card->finish(left_out);
+      if (sink) sink(std::move(contact));
       ++cards;
       card.reset();
-    } else {
+    } else if (sink) {
       card->take(*property);
+    } else {
+      card->note(*property);
     }
   }
   if (card) return {line_error(card_line, "the card has no END:VCARD"), {}};
