@@ -110,6 +110,10 @@ Utf8Text checked(std::string_view file, Folds folds) {
   const std::string_view text =
       file.starts_with(byte_order_mark) ? file.substr(byte_order_mark.size()) : file;
   for (std::size_t i = 0; i < text.size();) {
+    if (byte_at(text, i) < 0x80) {  // ASCII, most of a file, is well-formed by itself
+      ++i;
+      continue;
+    }
     const std::size_t start = i;
     if (next_character(text, i, folds) == not_a_character) {
       return {{}, "line " + std::to_string(line_at(text, start)) + ": the text is not UTF-8"};
