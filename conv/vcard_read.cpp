@@ -23,11 +23,16 @@ namespace conv {
 namespace {
 
 // Names and parameters are ASCII: only its letters have an upper case here.
-std::string upper(std::string_view text) {
-  std::string out(text);
+void assign_upper(std::string& out, std::string_view text) {
+  out.assign(text);
   for (char& ch : out) {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
   }
+}
+
+std::string upper(std::string_view text) {
+  std::string out;
+  assign_upper(out, text);
   return out;
 }
 
@@ -168,7 +173,7 @@ bool read_property(std::string_view text, Property& property) {
     if (const std::size_t dot = part.find('.'); dot != std::string_view::npos) {
       part.remove_prefix(dot + 1);
     }
-    property.name = upper(part);
+    assign_upper(property.name, part);
   });
   return true;
 }
@@ -297,11 +302,10 @@ struct LeftOut {
 
 // Properties that describe the card rather than the person.
 bool about_the_card(std::string_view name) {
-  for (std::string_view known : {"VERSION", "FN", "PRODID", "UID", "REV", "LABEL", "SOURCE", "NAME",
-                                 "PROFILE", "CLASS", "SORT-STRING", "MAILER"}) {
-    if (name == known) return true;
-  }
-  return false;
+  static constexpr std::string_view names[] = {"VERSION", "FN",    "PRODID",      "UID",
+                                               "REV",     "LABEL", "SOURCE",      "NAME",
+                                               "PROFILE", "CLASS", "SORT-STRING", "MAILER"};
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 PhoneKind phone_kind(const Property& property) {
@@ -413,11 +417,12 @@ class CardReader {
  private:
   // The properties that take has a place for, beside the suite's own.
   static bool has_a_place(std::string_view name) {
-    for (std::string_view known : {"N", "FN", "KIND", "X-ADDRESSBOOKSERVER-KIND", "ORG", "TITLE",
-                                   "NOTE", "NICKNAME", "BDAY", "ADR", "TEL", "EMAIL", "URL"}) {
-      if (name == known) return true;
-    }
-    return false;
+    static constexpr std::string_view names[] = {
+        "N",    "FN",    "KIND", "X-ADDRESSBOOKSERVER-KIND",
+        "ORG",  "TITLE", "NOTE", "NICKNAME",
+        "BDAY", "ADR",   "TEL",  "EMAIL",
+        "URL"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
   }
 
   static std::optional<PersonField> own_field(std::string_view name) {
