@@ -183,9 +183,9 @@ int run_export(const Args& args, std::ostream& out, std::ostream& err, const con
       return usage_error(
           err, "unknown layout " + options.values.at("--format") + ", not " + csv_layout_names());
     }
-    out << people_as_csv(read_book(), *layout);
+    write_csv(walk_book, *layout, out);
   } else if (args == Args{"export", "vcard"}) {
-    out << people_as_vcard(read_book());
+    write_vcards(walk_book, out);
   } else if (args == Args{"export", "tasks", "csv"}) {
     out << tasks_as_csv(two_digits(today.year), today.year);
   } else if (args == Args{"export", "ical"}) {

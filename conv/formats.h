@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ std::optional<CsvLayout> csv_layout_named(std::string_view name);
 // The names --format takes, for messages: "zem, abook, abook-all, google, outlook".
 std::string csv_layout_names();
 
+// The people handed on by walk_book, or those held here.
+People held_people(const std::vector<Person>& people);
+
+void write_csv(const People& people, CsvLayout layout, std::ostream& out);
 std::string people_as_csv(const std::vector<Person>& people, CsvLayout layout = CsvLayout::ours);
 
 // How to read a CSV file: the layout when --format names one, the column names when --columns
@@ -35,6 +40,7 @@ ReadResult read_csv_contacts(std::string_view text, const CsvReading& reading,
                              const ContactSink& sink);
 
 // One card per person, lines ended by CRLF and folded at 75 bytes.
+void write_vcards(const People& people, std::ostream& out);
 std::string people_as_vcard(const std::vector<Person>& people);
 // The person's card in the plainest of its forms that an import reads back as the person exactly,
 // found by reading each form back; people_as_vcard writes the same card.

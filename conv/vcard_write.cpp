@@ -10,6 +10,7 @@
 // street's two lines, which always reads back exactly.
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 #include "conv/formats.h"
 
@@ -256,16 +257,23 @@ std::string vcard_read_back(const Person& person) {
   return card;
 }
 
-std::string people_as_vcard(const std::vector<Person>& people) {
-  std::string out;
-  for (const Person& person : people) {
+void write_vcards(const People& people, std::ostream& out) {
+  std::string card;
+  people({[&](const Person& person) {
+    card.clear();
     if (plain_card_surely_reads_back(person)) {
-      add_card(out, person, Form::plain);
+      add_card(card, person, Form::plain);
     } else {
-      out += vcard_read_back(person);
+      card = vcard_read_back(person);
     }
-  }
-  return out;
+    out << card;
+  }});
+}
+
+std::string people_as_vcard(const std::vector<Person>& people) {
+  std::ostringstream out;
+  write_vcards(held_people(people), out);
+  return out.str();
 }
 
 }  // namespace conv
