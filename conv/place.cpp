@@ -154,7 +154,7 @@ class Placer {
       if (own(line)) person()[line] = *own(line);
     }
     place_note();
-    for (std::string& value : person().values) value = trim_trailing_spaces(value);
+    for (std::string& value : person().values) value = trim_trailing_spaces(std::move(value));
     cut_to_fields();
     place_extras();
     return std::move(placed_);
@@ -310,7 +310,7 @@ class Placer {
     std::replace_if(
         text.begin(), text.end(), [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; },
         ' ');
-    text = trim_trailing_spaces(text);
+    text = trim_trailing_spaces(std::move(text));
     const std::size_t width = width_of(comment);
     if (character_count(text) <= width) {
       person()[comment] = text;
@@ -337,9 +337,11 @@ class Placer {
     for (int k = 0; k < person_field_count; ++k) {
       const PersonField field = static_cast<PersonField>(k);
       std::string& value = person()[field];
-      std::string replaced;
-      const std::string in_code_page = with_cp437_characters(value, replaced);
-      if (replaced.empty()) value = in_code_page;
+      if (!is_printable_ascii(value)) {
+        std::string replaced;
+        std::string in_code_page = with_cp437_characters(value, replaced);
+        if (replaced.empty()) value = std::move(in_code_page);
+      }
       const std::size_t width = width_of(field);
       if (character_count(value) <= width) continue;
       const std::string kept = first_characters(value, width);

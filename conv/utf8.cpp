@@ -122,12 +122,11 @@ Utf8Text checked(std::string_view file, Folds folds) {
   return {text, {}};
 }
 
-// Printable ASCII is its own form in UTF-8 and in code page 437, and needs no decoding.
+}  // namespace
+
 bool is_printable_ascii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; });
 }
-
-}  // namespace
 
 std::string cp1252_to_utf8(std::string_view bytes) {
   std::string out;

@@ -29,6 +29,9 @@ std::optional<std::string> first_outside_cp437(std::string_view utf8);
 // has no character for become U+FFFD.
 std::string cp1252_to_utf8(std::string_view bytes);
 
+// Printable ASCII is its own form in UTF-8 and in code page 437, and needs no decoding.
+bool is_printable_ascii(std::string_view text);
+
 // Well-formed UTF-8 with each character in its code page 437 form: the code page's own character,
 // else the nearest form of a typographic character (dashes and minus "-", curly quotes straight
 // ones, "…" "...", the spaces of other widths " ", "€" "EUR", a soft hyphen nothing, ...), else
