@@ -388,6 +388,8 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
     report.item(placed.person.line, display_name(placed.person),
                 placed.refusal.empty() ? book.add(placed) : Outcome{placed.refusal, {}});
   });
+  // The file is let go before the index is rebuilt, so that the two are not held at once.
+  std::string().swap(input.bytes);
   book.finish();
   return report.finish(out);
 }
