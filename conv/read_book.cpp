@@ -103,6 +103,9 @@ std::vector<std::int64_t> indexed_records() {
 
 void walk_open_book(const std::vector<PersonTake>& passes) {
   const std::vector<std::int64_t> records = indexed_records();
+  // The address file is read first, so that the layer holds it rather than the comment file: its
+  // records are read in the index's order, all over the file, the comments in blocks.
+  if (!records.empty()) console::read_record(desk::address_file_number, records.front());
   const bool with_comments =
       open_to_read(desk::comment_file_name, desk::comment_file_number, desk::comment_layout);
   const CommentLines comments(with_comments ? records : std::vector<std::int64_t>());

@@ -182,8 +182,9 @@ std::string cp437_bytes_of(std::string_view utf8, std::string& replaced) {
 
 std::string utf8_of_stored(std::string_view bytes) {
   // Both the byte 0 and the blank show as a blank.
-  const std::size_t end = bytes.find_last_not_of(std::string_view("\0 ", 2));
-  const std::string_view text = bytes.substr(0, end == std::string_view::npos ? 0 : end + 1);
+  std::size_t end = bytes.size();
+  while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0')) --end;
+  const std::string_view text = bytes.substr(0, end);
   if (is_printable_ascii(text)) return std::string(text);
   return console::cp437_to_utf8(text);
 }
