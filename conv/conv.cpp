@@ -212,12 +212,12 @@ struct Input {
   std::string error;
 };
 
-// Appends what the descriptor holds, in blocks, until its end or until more than `limit` bytes
-// were read; false with errno set when a read fails.
+// Appends what the descriptor holds, in blocks, until its end or until one byte more than `limit`
+// was read; false with errno set when a read fails.
 bool read_all(int fd, std::string& bytes, std::size_t limit) {
   char block[64 * 1024];
   while (bytes.size() <= limit) {
-    const ssize_t n = ::read(fd, block, sizeof block);
+    const ssize_t n = ::read(fd, block, std::min(sizeof block, limit + 1 - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
@@ -241,10 +241,10 @@ Input read_input(const std::string& file) {
     ::close(fd);
     return {"", too_large};
   }
-  // A regular file is read into room of its size (one byte more tells a file that grew); anything
-  // else (a pipe, a device) into room that grows as bytes arrive.
+  // A regular file is read into room of its size, anything else (a pipe, a device) into room of
+  // the limit, whose pages are only taken as bytes arrive; one byte more tells a file too large.
   Input input;
-  if (regular) input.bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+  input.bytes.reserve((regular ? static_cast<std::size_t>(status.st_size) : largest_import) + 1);
   const bool read = read_all(fd, input.bytes, largest_import);
   const int error = errno;
   ::close(fd);
