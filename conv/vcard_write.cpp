@@ -38,6 +38,7 @@ void add_line(std::string& out, std::string_view line) {
 }
 
 std::string escaped(std::string_view value) {
+  if (value.find_first_of("\n\\,;") == std::string_view::npos) return std::string(value);
   std::string out;
   for (char ch : value) {
     if (ch == '\n') {
