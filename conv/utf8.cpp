@@ -3,7 +3,9 @@
 #include "conv/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/cp437.h"
@@ -100,6 +102,17 @@ bool has_cp437_form(char32_t ch) {
   return nearest_form_of(ch) != nullptr || console::unicode_to_cp437(ch) >= 0;
 }
 
+// Where the ASCII bytes from `at` on end, looked at eight at a time.
+std::size_t past_ascii(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & high_bits) != 0) break;
+  }
+  while (at < text.size() && byte_at(text, at) < 0x80) ++at;
+  return at;
+}
+
 // The line of the byte at `at`.
 int line_at(std::string_view text, std::size_t at) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
@@ -111,7 +124,7 @@ Utf8Text checked(std::string_view file, Folds folds) {
       file.starts_with(byte_order_mark) ? file.substr(byte_order_mark.size()) : file;
   for (std::size_t i = 0; i < text.size();) {
     if (byte_at(text, i) < 0x80) {  // ASCII, most of a file, is well-formed by itself
-      ++i;
+      i = past_ascii(text, i + 1);
       continue;
     }
     const std::size_t start = i;

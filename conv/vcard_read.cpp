@@ -85,6 +85,7 @@ std::vector<std::string_view> split(std::string_view text, char separator, Group
 }
 
 std::string unescaped(std::string_view value) {
+  if (value.find('\\') == std::string_view::npos) return std::string(value);
   std::string out;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\' || i + 1 == value.size()) {
