@@ -5,9 +5,9 @@
 // property it stands for (EMAIL, TEL, URL, NICKNAME, the rest of NOTE), the other comment lines as
 // X-ZEM-COMMENT properties. Where an import would not read the plain card back as the person
 // exactly (told from the fields where they show it, else by reading the card back), those
-// properties also name their comment lines (X-ZEM-LINE, and
-// X-ZEM-LENGTHS for where NOTE splits), and at last the two address lines are written as the
-// street's two lines, which always reads back exactly.
+// properties also name their comment lines (X-ZEM-LINE, and X-ZEM-LENGTHS for where NOTE splits),
+// and at last the two address lines are written as the street's two lines, which always reads back
+// exactly.
 #include <algorithm>
 #include <cctype>
 #include <sstream>
