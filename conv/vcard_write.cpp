@@ -37,9 +37,22 @@ void add_line(std::string& out, std::string_view line) {
   out.append(line).append("\r\n");
 }
 
-std::string escaped(std::string_view value) {
-  if (value.find_first_of("\n\\,;") == std::string_view::npos) return std::string(value);
-  std::string out;
+// Ends the line written into `out` from `start` on as add_line does: most lines need no fold.
+void end_line(std::string& out, std::size_t start) {
+  if (out.size() - start <= longest_line) {
+    out.append("\r\n");
+    return;
+  }
+  const std::string line = out.substr(start);
+  out.resize(start);
+  add_line(out, line);
+}
+
+void append_escaped(std::string& out, std::string_view value) {
+  if (value.find_first_of("\n\\,;") == std::string_view::npos) {
+    out.append(value);
+    return;
+  }
   for (char ch : value) {
     if (ch == '\n') {
       out += "\\n";
@@ -48,11 +61,20 @@ std::string escaped(std::string_view value) {
     if (ch == '\\' || ch == ',' || ch == ';') out += '\\';
     out += ch;
   }
+}
+
+std::string escaped(std::string_view value) {
+  std::string out;
+  append_escaped(out, value);
   return out;
 }
 
 void add_property(std::string& out, std::string_view name, const std::string& value) {
-  if (!value.empty()) add_line(out, std::string(name) + ":" + escaped(value));
+  if (value.empty()) return;
+  const std::size_t start = out.size();
+  out.append(name).append(1, ':');
+  append_escaped(out, value);
+  end_line(out, start);
 }
 
 // How a card is written, from the form other programs read best to the one that always reads
