@@ -449,9 +449,10 @@ class CardReader {
   }
   // A value that names the one comment line it stands in goes back into that line.
   bool take_labelled_line(const Property& property, const std::string& value) {
+    if (property.lines.size() != 1) return false;
     const std::optional<std::string_view> label = line_label(property);
     const std::string text = trim_trailing_spaces(value);
-    if (!label || property.lines.size() != 1 || text.empty()) return false;
+    if (!label || text.empty()) return false;
     std::optional<std::string>* const line = free_line(property.lines.front());
     if (!line) return false;
     *line = std::string(*label) + ": " + text;
