@@ -21,15 +21,15 @@ void open_book() {
   console::close_file(desk::index_file_number);
 }
 
-// The person's fields as the address and the comment record take them.
-void split_person(const std::array<std::string, person_field_count>& bytes,
-                  desk::AddressValues& address, desk::CommentLines& comments) {
+// The person's fields as the address and the comment record take them, moved there.
+void split_person(std::array<std::string, person_field_count>& bytes, desk::AddressValues& address,
+                  desk::CommentLines& comments) {
   for (int k = 0; k < person_field_count; ++k) {
     const auto field = static_cast<std::size_t>(person_fields[k].record_field);
     if (k >= comment_line_1) {
-      comments[field - desk::comment_line_1] = bytes[k];
+      comments[field - desk::comment_line_1] = std::move(bytes[k]);
     } else {
-      address[field] = bytes[k];
+      address[field] = std::move(bytes[k]);
     }
   }
 }
