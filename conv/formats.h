@@ -23,9 +23,11 @@ std::optional<CsvLayout> csv_layout_named(std::string_view name);
 // The names --format takes, for messages: "zem, abook, abook-all, google, outlook".
 std::string csv_layout_names();
 
-// The people handed on by walk_book, or those held here.
+// People held in memory, handed on as walk_book hands on the book's.
 People held_people(const std::vector<Person>& people);
 
+// The people as CSV in the layout, each row written to `out` as it comes; people_as_csv gives the
+// whole text.
 void write_csv(const People& people, CsvLayout layout, std::ostream& out);
 std::string people_as_csv(const std::vector<Person>& people, CsvLayout layout = CsvLayout::ours);
 
@@ -39,7 +41,8 @@ struct CsvReading {
 ReadResult read_csv_contacts(std::string_view text, const CsvReading& reading,
                              const ContactSink& sink);
 
-// One card per person, lines ended by CRLF and folded at 75 bytes.
+// One card per person, lines ended by CRLF and folded at 75 bytes, each written to `out` as it
+// comes.
 void write_vcards(const People& people, std::ostream& out);
 std::string people_as_vcard(const std::vector<Person>& people);
 // The person's card in the plainest of its forms that an import reads back as the person exactly,
