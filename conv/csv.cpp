@@ -137,8 +137,9 @@ char separator_of(std::string_view text) {
 namespace {
 
 bool needs_quotes(const std::string& field, char separator) {
-  return field.find_first_of("\"\r\n") != std::string::npos ||
-         field.find(separator) != std::string::npos ||
+  return std::any_of(
+             field.begin(), field.end(),
+             [&](char ch) { return ch == '"' || ch == '\r' || ch == '\n' || ch == separator; }) ||
          (!field.empty() && (field.front() == ' ' || field.back() == ' '));
 }
 
@@ -181,7 +182,7 @@ std::string abook_field(std::string_view field) {
 }
 
 bool has_line_break(std::string_view text) {
-  return text.find_first_of("\r\n") != std::string_view::npos;
+  return std::any_of(text.begin(), text.end(), [](char ch) { return ch == '\r' || ch == '\n'; });
 }
 
 // The lines of a text, each without the blanks around it, blank ones left out; the text itself

@@ -48,8 +48,12 @@ void end_line(std::string& out, std::size_t start) {
   add_line(out, line);
 }
 
+bool needs_escape(char ch) {
+  return ch == '\n' || ch == '\\' || ch == ',' || ch == ';';
+}
+
 void append_escaped(std::string& out, std::string_view value) {
-  if (value.find_first_of("\n\\,;") == std::string_view::npos) {
+  if (std::none_of(value.begin(), value.end(), needs_escape)) {
     out.append(value);
     return;
   }
@@ -58,7 +62,7 @@ void append_escaped(std::string& out, std::string_view value) {
       out += "\\n";
       continue;
     }
-    if (ch == '\\' || ch == ',' || ch == ';') out += '\\';
+    if (needs_escape(ch)) out += '\\';
     out += ch;
   }
 }
