@@ -31,6 +31,7 @@
 #include "conv/query.h"
 #include "conv/utf8.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats_import.h"
 
 namespace conv {
 namespace {
@@ -69,10 +70,12 @@ constexpr const char* usage_text =
     "  export done csv [YY]\n"
     "      Writes the done-file of this year, or of the year YY (ZEMDONyy.FIL), as CSV.\n"
     "  export ical\n"
-    "      Writes the calendar's appointments (ZEMEVTyy.FIL), the scratch pad's\n"
-    "      tasks and the address book's birthdays as one iCalendar file: an event\n"
-    "      for each appointment, a to-do for each task, a yearly event for each\n"
-    "      birthday.\n"
+    "      Writes the calendar's appointments (ZEMEVTyy.FIL) and repeating\n"
+    "      appointments (ZEMRPT.FIL), the scratch pad's tasks and the address\n"
+    "      book's birthdays as one iCalendar file: an event for each appointment,\n"
+    "      an event with its RRULE and EXDATEs for each rule, its changed\n"
+    "      occurrences as overrides (RECURRENCE-ID), a to-do for each task, a\n"
+    "      yearly event for each birthday.\n"
     "  import vcard FILE, import csv FILE\n"
     "      Adds the people of FILE to the address book as its entry form does and\n"
     "      rebuilds the index. vCard 2.1, 3.0 and 4.0 are read. A CSV file's header\n"
@@ -96,7 +99,10 @@ constexpr const char* usage_text =
     "  import ical FILE\n"
     "      Adds each event of FILE to the calendar's file of its year. A text takes\n"
     "      its code page 437 form as above; one longer than 27 characters is cut.\n"
-    "      A repeating event gives its first occurrence that no EXDATE takes away.\n"
+    "      A repeating event becomes a rule (ZEMRPT.FIL) with its EXDATEs and\n"
+    "      overrides as exceptions, days away a daily rule; a rule the calendar\n"
+    "      cannot hold (BYSETPOS, BYHOUR, RDATE, ...) gives its occurrences of this\n"
+    "      year and the next, one RRULE not followed at all its first occurrence.\n"
     "      Each is noted on standard error. An event is not taken when the calendar\n"
     "      already has its date, time and text, or when its year lies outside the\n"
     "      100 years the calendar's files stand for; each is listed with the reason.\n"
@@ -329,17 +335,19 @@ class Report {
 
 int import_events(const std::string& file, const std::string& text, std::ostream& out,
                   std::ostream& err, const console::Date& today) {
-  const IcalEvents read = events_from_ical(text, system_local_time);
+  desk::finish_repeats_import();
+  const IcalEvents read = events_from_ical(text, system_local_time, today.year);
   if (!read.error.empty()) {
     err << "zemconv: " << file << ": " << read.error << "; nothing was imported\n";
     return exit_failure;
   }
-  const ImportPlan plan = plan_import(read.events, today.year, desk::read_year_file);
+  const ImportPlan plan =
+      plan_import(read.events, today.year, desk::read_year_file, desk::read_repeats_file);
   if (!plan.refusal.empty()) {
     err << "zemconv: " << plan.refusal << "; nothing was imported\n";
     return exit_failure;
   }
-  desk::add_placed_appointments(plan.additions);
+  desk::add_repeats_import({plan.rules, plan.exceptions, plan.additions});
   Report report(file, err);
   if (read.todos > 0) {
     report.file_notes(
