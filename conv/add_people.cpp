@@ -70,29 +70,31 @@ std::string BookImport::refusal_by_book(const std::string& first, const std::str
   return "";
 }
 
-Outcome BookImport::add(const Placed& placed) {
-  Outcome outcome{"", placed.notes};
-  const Person& person = placed.person;
+std::string stored_fields(const Person& person, std::array<std::string, person_field_count>& bytes,
+                          std::vector<std::string>& notes) {
   for (PersonField name : {first_name, last_name}) {
     if (const std::optional<std::string> outside = first_outside_cp437(person[name])) {
-      outcome.refusal = std::string(person_fields[name].description) + ": character " + *outside +
-                        " is not in code page 437";
-      return outcome;
+      return std::string(person_fields[name].description) + ": character " + *outside +
+             " is not in code page 437";
     }
   }
-  if (person[last_name].find_first_not_of(' ') == std::string::npos) {
-    outcome.refusal = "no last name";
-    return outcome;
-  }
-  std::array<std::string, person_field_count> bytes;
+  if (person[last_name].find_first_not_of(' ') == std::string::npos) return "no last name";
   for (int k = 0; k < person_field_count; ++k) {
     std::string replaced;
     bytes[k] = cp437_bytes_of(person.values[k], replaced);
     if (!replaced.empty()) {
-      outcome.notes.push_back(std::string(person_fields[k].description) + ": " + replaced +
-                              " replaced by \"?\"");
+      notes.push_back(std::string(person_fields[k].description) + ": " + replaced +
+                      " replaced by \"?\"");
     }
   }
+  return "";
+}
+
+Outcome BookImport::add(const Placed& placed) {
+  Outcome outcome{"", placed.notes};
+  std::array<std::string, person_field_count> bytes;
+  outcome.refusal = stored_fields(placed.person, bytes, outcome.notes);
+  if (!outcome.refusal.empty()) return outcome;
   if (!additions_) open();
   outcome.refusal = refusal_by_book(bytes[first_name], bytes[last_name]);
   if (!outcome.refusal.empty()) return outcome;

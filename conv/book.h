@@ -2,6 +2,7 @@
 // index order, and people added the way the entry form adds them.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ struct Outcome {
   std::string refusal;             // why the person was not taken; empty when taken
   std::vector<std::string> notes;  // what was cut, moved or replaced on the way in
 };
+
+// The person's fields in code page 437 as the records take them (`notes` gets each character made
+// "?"), or why the book refuses the person whatever it holds: a character that code page 437 lacks
+// in a name, a blank last name.
+std::string stored_fields(const Person& person, std::array<std::string, person_field_count>& bytes,
+                          std::vector<std::string>& notes);
 
 // Adds people one at a time as the entry form does (desk::Additions). A person is refused for a
 // character that code page 437 lacks in a name, for a blank last name, for a duplicate name (an

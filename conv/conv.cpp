@@ -29,6 +29,7 @@
 #include "conv/ical_import.h"
 #include "conv/pad.h"
 #include "conv/query.h"
+#include "conv/sync.h"
 #include "conv/utf8.h"
 #include "desk_files/events.h"
 #include "desk_files/repeats_import.h"
@@ -50,6 +51,7 @@ constexpr const char* usage_text =
     "       zemconv import ical FILE\n"
     "       zemconv query TEXT\n"
     "       zemconv find TEXT\n"
+    "       zemconv sync VDIR [--contacts NAME] [--calendar NAME] [--tasks NAME] [--dry-run]\n"
     "       zemconv --help | --version\n"
     "\n"
     "Moves data in and out of the desk suite's files in the current directory.\n"
@@ -116,6 +118,19 @@ constexpr const char* usage_text =
     "      Lists every person, task and appointment that holds TEXT, one line each\n"
     "      as what<TAB>where<TAB>text. Both match TEXT without regard to the case of\n"
     "      ASCII and Latin-1 letters and exit with 0 on a match, 1 without one.\n"
+    "  sync VDIR\n"
+    "      Brings the desk and a vdir (as vdirsyncer keeps one: a folder per\n"
+    "      collection, a .vcf or .ics file per item) into step, both ways: the people\n"
+    "      with VDIR/contacts, the appointments with VDIR/calendar, the tasks with\n"
+    "      VDIR/tasks (other names with --contacts, --calendar, --tasks); a missing\n"
+    "      folder is created. ZEMSYNC.DAT keeps what each side held at the last sync:\n"
+    "      a change on one side is copied to the other, a deletion on one side of an\n"
+    "      item unchanged on the other is made there too. An item changed on both\n"
+    "      sides keeps the desk's version, and the vdir's is kept beside it under a\n"
+    "      new UID (a conflict, exit status 1). A change of the desk edits only the\n"
+    "      properties the desk holds. Items are cut or left out as an import does.\n"
+    "      Repeating appointments go with the calendar too. --dry-run shows what\n"
+    "      would change and writes nothing. One line of counts for each collection.\n"
     "\n"
     "The address book, the scratch pad and the calendar lock their files while they\n"
     "run: leave them before importing or exporting in the same folder.\n"
@@ -402,6 +417,23 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
   return report.finish(out);
 }
 
+int run_sync_command(Args args, std::ostream& out, std::ostream& err, const console::Date& today) {
+  SyncRequest request;
+  const auto dry_run = std::find(args.begin(), args.end(), "--dry-run");
+  request.dry_run = dry_run != args.end();
+  if (request.dry_run) args.erase(dry_run);
+  const Options options = options_of(args, 1, {"--contacts", "--calendar", "--tasks"});
+  if (!options.error.empty()) return usage_error(err, options.error);
+  if (options.rest.size() != 1) return usage_error(err, "sync needs one VDIR folder");
+  request.vdir = options.rest.front();
+  for (auto [option, name] :
+       {std::pair{"--contacts", &request.contacts}, std::pair{"--calendar", &request.calendar},
+        std::pair{"--tasks", &request.tasks}}) {
+    if (options.values.contains(option)) *name = options.values.at(option);
+  }
+  return run_sync(request, out, err, today);
+}
+
 int run_command(const Args& args, std::ostream& out, std::ostream& err,
                 const console::Date& today) {
   if (args.empty()) return usage_error(err, "no command given");
@@ -420,6 +452,7 @@ int run_command(const Args& args, std::ostream& out, std::ostream& err,
     return args[0] == "query" ? query_people(args[1], out, err)
                               : find_everywhere(args[1], out, err, today);
   }
+  if (args[0] == "sync") return run_sync_command(args, out, err, today);
   return usage_error(err, "unknown command: " + args[0]);
 }
 

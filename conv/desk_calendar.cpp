@@ -24,17 +24,6 @@ std::string utf8_of(std::string_view bytes) {
   return trim_trailing_spaces(console::cp437_to_utf8(bytes));
 }
 
-// The years of the events files in the folder.
-std::vector<int> event_years(int clock_year) {
-  std::vector<int> years;
-  for (const auto& entry : std::filesystem::directory_iterator(".")) {
-    if (const auto digits = desk::year_digits_of_events_file(entry.path().filename().string())) {
-      years.push_back(console::full_year(*digits, clock_year));
-    }
-  }
-  return years;
-}
-
 // The appointments of every events file; the refusal of the first that cannot be read stops it.
 std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) {
   std::vector<Appointment> appointments;
@@ -123,6 +112,16 @@ std::vector<Birthday> all_birthdays(const console::Date& today) {
 }
 
 }  // namespace
+
+std::vector<int> event_years(int clock_year) {
+  std::vector<int> years;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (const auto digits = desk::year_digits_of_events_file(entry.path().filename().string())) {
+      years.push_back(console::full_year(*digits, clock_year));
+    }
+  }
+  return years;
+}
 
 console::Date first_birthday(const console::Date& born, const console::Date& today) {
   if (born <= today) return born;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/lifecycle.h"
 #include "conv/ical_events.h"
@@ -23,6 +24,9 @@ struct DeskRead {
   std::string refusal;
 };
 DeskRead read_desk_calendar(const console::Date& today);
+
+// The years of the events files of the folder, by the two-digit year rule of `clock_year`.
+std::vector<int> event_years(int clock_year);
 
 // When the birthdays of a person born on `born` begin: the birth date itself, or, when the
 // two-digit year makes it lie after `today`, the birthday in the latest year up to today's that
