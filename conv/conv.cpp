@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -205,9 +204,9 @@ int run_export(const Args& args, std::ostream& out, std::ostream& err, const con
       return usage_error(
           err, "unknown layout " + options.values.at("--format") + ", not " + csv_layout_names());
     }
-    out << people_as_csv(read_book(), *layout);
+    write_csv(walk_book, *layout, out);
   } else if (args == Args{"export", "vcard"}) {
-    out << people_as_vcard(read_book());
+    write_vcards(walk_book, out);
   } else if (args == Args{"export", "tasks", "csv"}) {
     out << tasks_as_csv(two_digits(today.year), today.year);
   } else if (args == Args{"export", "ical"}) {
@@ -234,17 +233,18 @@ struct Input {
   std::string error;
 };
 
-// Reads up to `limit` bytes into `buffer`; the count read, or -1 with errno set.
-ssize_t read_up_to(int fd, char* buffer, std::size_t limit) {
-  std::size_t total = 0;
-  while (total < limit) {
-    const ssize_t n = ::read(fd, buffer + total, limit - total);
+// Appends what the descriptor holds, in blocks, until its end or until one byte more than `limit`
+// was read; false with errno set when a read fails.
+bool read_all(int fd, std::string& bytes, std::size_t limit) {
+  char block[64 * 1024];
+  while (bytes.size() <= limit) {
+    const ssize_t n = ::read(fd, block, std::min(sizeof block, limit + 1 - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
+    if (n < 0) return false;
     if (n == 0) break;
-    total += static_cast<std::size_t>(n);
+    bytes.append(block, static_cast<std::size_t>(n));
   }
-  return static_cast<ssize_t>(total);
+  return true;
 }
 
 Input read_input(const std::string& file) {
@@ -257,22 +257,21 @@ Input read_input(const std::string& file) {
     return {"", std::strerror(error)};
   }
   const std::string too_large = "it is larger than 64 MB, more than any address book holds";
-  // A regular file is read into a buffer of its size; anything else (a pipe, a device) into one
-  // of the limit, whose pages are only taken as bytes arrive. One byte more tells a file too large.
   const bool regular = S_ISREG(status.st_mode);
   if (regular && static_cast<std::size_t>(status.st_size) > largest_import) {
     ::close(fd);
     return {"", too_large};
   }
-  const std::size_t room =
-      (regular ? static_cast<std::size_t>(status.st_size) : largest_import) + 1;
-  const std::unique_ptr<char[]> buffer(new char[room]);
-  const ssize_t count = read_up_to(fd, buffer.get(), room);
+  // A regular file is read into room of its size, anything else (a pipe, a device) into room of
+  // the limit, whose pages are only taken as bytes arrive; one byte more tells a file too large.
+  Input input;
+  input.bytes.reserve((regular ? static_cast<std::size_t>(status.st_size) : largest_import) + 1);
+  const bool read = read_all(fd, input.bytes, largest_import);
   const int error = errno;
   ::close(fd);
-  if (count < 0) return {"", std::strerror(error)};
-  if (static_cast<std::size_t>(count) > largest_import) return {"", too_large};
-  return {std::string(buffer.get(), static_cast<std::size_t>(count)), ""};
+  if (!read) return {"", std::strerror(error)};
+  if (input.bytes.size() > largest_import) return {"", too_large};
+  return input;
 }
 
 // What an import was asked to do.
@@ -394,9 +393,9 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
     return request.format == "vcard" ? read_vcards(input.bytes, sink)
                                      : read_csv_contacts(input.bytes, request.csv, sink);
   };
-  // The whole file is read once before anything is added, so that a file that cannot be read
+  // The whole file is checked once before anything is added, so that a file that cannot be read
   // changes nothing.
-  const ReadResult checked = read([](Contact&&) {});
+  const ReadResult checked = read(ContactSink());
   if (!checked.error.empty()) {
     const bool not_utf8 = checked.error.ends_with("the text is not UTF-8");
     err << "zemconv: " << file << ": " << checked.error
@@ -412,6 +411,8 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
     report.item(placed.person.line, display_name(placed.person),
                 placed.refusal.empty() ? book.add(placed) : Outcome{placed.refusal, {}});
   });
+  // The file is let go before the index is rebuilt, so that the two are not held at once.
+  std::string().swap(input.bytes);
   book.finish();
   return report.finish(out);
 }

@@ -97,7 +97,7 @@ IcalEvents events_from_ical(std::string_view text, const LocalTimeOf& local_time
       const auto master = overrides.find(uid_of(component));
       if (master == overrides.end()) {
         read.events.push_back(event_of(component, {}, clock_year, local_time_of));
-      } else if (!component.property("RECURRENCE-ID")) {
+      } else if (!is_override(component)) {
         read.events.push_back(event_of(component, master->second, clock_year, local_time_of));
       }
     }

@@ -132,12 +132,19 @@ TEST(IcalRules, ExdatesAndOverridesBecomeTheExceptionsOfTheRule) {
       {"UID:team", "RECURRENCE-ID:20260316T090000", "DTSTART:20260316T100000"},
       {"UID:other", "RECURRENCE-ID:20260302T090000", "DTSTART:20260302T090000",
        "SUMMARY:Lone override"},
+      {"RECURRENCE-ID:20260302T090000", "DTSTART:20260302T100000", "SUMMARY:No UID"},
+      {"DTSTART:20260302T090000", "RRULE:FREQ=DAILY", "SUMMARY:Daily without a UID"},
   });
   const IcalEvents read = events_from_ical(text, two_hours_east, 2026);
   ASSERT_EQ(read.error, "");
-  ASSERT_EQ(read.events.size(), 2u) << "the overrides of the rule are read with it";
+  ASSERT_EQ(read.events.size(), 4u) << "the overrides of the rule are read with it";
+  // An override of no rule of the file, or without a UID, is an event of its own.
   EXPECT_EQ(read.events[1].summary, "Lone override");
   EXPECT_FALSE(read.events[1].rule);
+  EXPECT_EQ(read.events[2].summary, "No UID");
+  EXPECT_FALSE(read.events[2].rule);
+  ASSERT_TRUE(read.events[3].rule && read.events[3].rule->appointment);
+  EXPECT_TRUE(read.events[3].rule->appointment->exceptions.empty());
   ASSERT_TRUE(read.events[0].rule && read.events[0].rule->appointment);
   const RepeatingAppointment& team = *read.events[0].rule->appointment;
   EXPECT_EQ(described(team.rule), "20260302 0900 W/1 -M----- 0 times 10 Team");

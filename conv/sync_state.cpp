@@ -39,6 +39,11 @@ bool number_of(const std::string& text, std::int64_t& number) {
 bool read_item(const std::vector<std::string>& fields, SyncState& state) {
   if (fields.size() != 10) return false;
   SyncEntry entry{fields[2], fields[3], fields[4], fields[5], fields[6], {}};
+  // A file of the collection itself: a damaged name must not reach another folder.
+  if (entry.file.empty() || entry.file.starts_with('.') ||
+      entry.file.find('/') != std::string::npos) {
+    return false;
+  }
   if (!number_of(fields[7], entry.stamp.size) || !number_of(fields[8], entry.stamp.mtime) ||
       !number_of(fields[9], entry.stamp.inode)) {
     return false;

@@ -537,7 +537,8 @@ TEST_F(SyncFolder, ADamagedStateIsRefusedAndKept) {
   ASSERT_EQ(sync().status, 0);
   const std::string state = read_file("ZEMSYNC.DAT");
   const std::string cases[] = {state.substr(0, state.size() - 4),  // cut before its END
-                               "ZEMSYNC 9\nEND\n", "ZEMSYNC 1\nitem\ttasks\t1\nEND\n"};
+                               "ZEMSYNC 9\nEND\n", "ZEMSYNC 1\nitem\ttasks\t1\nEND\n",
+                               "ZEMSYNC 1\nitem\ttasks\t1\tffff\tu\t../x.ics\t0\t1\t1\t1\nEND\n"};
   for (const std::string& damaged : cases) {
     write_file("ZEMSYNC.DAT", damaged);
     const testing::ConvRun run = sync();
@@ -545,6 +546,7 @@ TEST_F(SyncFolder, ADamagedStateIsRefusedAndKept) {
     EXPECT_NE(run.err.find("ZEMSYNC.DAT"), std::string::npos) << run.err;
     EXPECT_EQ(read_file("ZEMSYNC.DAT"), damaged);
     EXPECT_EQ(tasks.desk_labels(), std::vector<std::string>{"CALL BOB"});
+    EXPECT_FALSE(fs::exists("vdir/x.ics"));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "console/fault_injection.h"
 #include "console/testing/power_cut.h"
@@ -132,37 +133,46 @@ TEST_F(IcalRulesFolder, TheExportOfRulesImportsIntoTheSameFilesAgain) {
 }
 
 // The import stopped at each of its steps in turn, the program ending there or the disk then
-// holding only what was forced onto it: the calendar starts on what is there, and the next run of
-// zemconv finds the files as they were or finishes the import, each rule and appointment stored
-// once, and no intent file is left.
-TEST(IcalRulesPowerCut, AnImportCutShortIsFinishedByTheNextRunOrNeverBegan) {
-  const int steps = console::testing::stop_the_disk_at_each_step(
-      [](console::testing::Session& s) { s.put_file("in.ics", imported); },
+// holding only what was forced onto it: whoever comes next, the calendar at its start or the next
+// run of zemconv, finds the files as they were or finishes the import, each rule and appointment
+// stored once, and no intent file is left.
+TEST(IcalRulesPowerCut, AnImportCutShortIsFinishedByTheNextProgramOrNeverBegan) {
+  const std::vector<std::function<void(console::testing::Session&)>> next_programs = {
       [](console::testing::Session& s) {
-        const auto old_dir = std::filesystem::current_path();
-        std::filesystem::current_path(s.dir());
-        zemconv({"import", "ical", "in.ics"}, clock_date);
-        std::filesystem::current_path(old_dir);
-      },
-      [](console::testing::Session& s, const console::testing::DiskStop&) {
         EXPECT_EQ(zem::testing::run_calendar(s, {}).error_line, "");
+      },
+      [](console::testing::Session& s) {
         const auto old_dir = std::filesystem::current_path();
         std::filesystem::current_path(s.dir());
         const testing::ConvRun next = zemconv({"export", "ical"}, clock_date);
         std::filesystem::current_path(old_dir);
         EXPECT_EQ(next.status, exit_success) << next.err;
-        EXPECT_FALSE(s.has_file("ZEMRPT.JNL"));
-        EXPECT_FALSE(s.has_file("ZEMEVT.JNL"));
-        if (s.file("ZEMRPT.FIL").empty()) {
-          EXPECT_EQ(s.file("ZEMEVT26.FIL"), "");
-          EXPECT_EQ(s.file("ZEMEVT27.FIL"), "");
-        } else {
-          EXPECT_BYTES(s.file("ZEMRPT.FIL"), repeats());
-          EXPECT_BYTES(s.file("ZEMEVT26.FIL"), year_2026);
-          EXPECT_BYTES(s.file("ZEMEVT27.FIL"), year_2027);
-        }
-      });
-  EXPECT_GT(steps, 10);
+      },
+  };
+  for (const auto& run_next_program : next_programs) {
+    const int steps = console::testing::stop_the_disk_at_each_step(
+        [](console::testing::Session& s) { s.put_file("in.ics", imported); },
+        [](console::testing::Session& s) {
+          const auto old_dir = std::filesystem::current_path();
+          std::filesystem::current_path(s.dir());
+          zemconv({"import", "ical", "in.ics"}, clock_date);
+          std::filesystem::current_path(old_dir);
+        },
+        [&run_next_program](console::testing::Session& s, const console::testing::DiskStop&) {
+          run_next_program(s);
+          EXPECT_FALSE(s.has_file("ZEMRPT.JNL"));
+          EXPECT_FALSE(s.has_file("ZEMEVT.JNL"));
+          if (s.file("ZEMRPT.FIL").empty()) {
+            EXPECT_EQ(s.file("ZEMEVT26.FIL"), "");
+            EXPECT_EQ(s.file("ZEMEVT27.FIL"), "");
+          } else {
+            EXPECT_BYTES(s.file("ZEMRPT.FIL"), repeats());
+            EXPECT_BYTES(s.file("ZEMEVT26.FIL"), year_2026);
+            EXPECT_BYTES(s.file("ZEMEVT27.FIL"), year_2027);
+          }
+        });
+    EXPECT_GT(steps, 10);
+  }
 }
 
 }  // namespace
