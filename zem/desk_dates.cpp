@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "console/dates.h"
 #include "console/record_file.h"
@@ -33,10 +35,25 @@ DeskText keep(Zem& zem, std::string_view bytes) {
   return kept;
 }
 
+// Room made before reading a file's records, so that they are kept without the copies of a growing
+// vector or text; the system gives the memory only as it is filled. A file of more records than a
+// desk holds gets no more room than that.
+std::size_t room_for(std::int64_t records) {
+  constexpr std::int64_t most_desk_records = 65'536;
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(records, 0, most_desk_records));
+}
+
+void reserve_texts(Zem& zem, std::int64_t records, int width) {
+  zem.desk_texts.reserve(zem.desk_texts.size() +
+                         room_for(records) * static_cast<std::size_t>(width));
+}
+
 void read_tasks(Zem& zem) {
   if (!desk::open_task_file_to_read()) return;
   const std::int64_t count = desk::task_count();
-  zem.tasks.reserve(static_cast<std::size_t>(count));
+  zem.tasks.reserve(room_for(count));
+  reserve_texts(zem, count,
+                desk::task_layout.width(desk::initials) + desk::task_layout.width(desk::task));
   desk::walk_records(
       desk::task_file_number, desk::task_record_length, count,
       [&zem](std::int64_t, std::string_view record) {
@@ -54,6 +71,15 @@ void read_tasks(Zem& zem) {
 }
 
 void read_birthdays(Zem& zem) {
+  std::error_code no_file;
+  const std::uintmax_t bytes = std::filesystem::file_size(desk::address_file_name, no_file);
+  if (!no_file) {
+    const std::int64_t people = static_cast<std::int64_t>(bytes) / desk::address_record_length;
+    zem.birthdays.reserve(room_for(people));
+    reserve_texts(
+        zem, people,
+        desk::address_layout.width(desk::first_name) + desk::address_layout.width(desk::last_name));
+  }
   desk::walk_birthdays(zem.today.year,
                        [&zem](const Date& born, std::string_view first, std::string_view last) {
                          const DeskText first_kept = keep(zem, first);
