@@ -304,17 +304,29 @@ ZEM_BENCHMARK(calendar_launch) {
   report("zem launch to first complete screen", calendar[calendar.size() / 2], "ms", reference);
 }
 
+// The processor time over 2 s of a key wait, with no reminder ahead and with one pending (an
+// appointment at 12:00 with the clock at 11:00, its reminder due at 11:50).
 ZEM_BENCHMARK(idle_processor_time) {
-  LaunchedProgram calendar({std::string(build_dir()) + "/zem"});
-  calendar.wait_for(last_glyph);
-  const double before = calendar.processor_ms();
-  const auto until = Clock::now() + std::chrono::seconds(2);
-  while (Clock::now() < until) {
-    drain(calendar.master(),
-          std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()));
+  console::testing::Session desk;
+  desk.put_file("ZEMEVT91.FIL", std::string("03051200TEAM MEETING") + std::string(15, ' '));
+  const struct {
+    const char* name;
+    std::string folder;
+    std::string today;
+  } waits[] = {{"processor time at a key wait over 2 s", "", ""},
+               {"processor time at a key wait over 2 s, a reminder pending", desk.dir().string(),
+                "1991-03-05 11:00:00"}};
+  for (const auto& wait : waits) {
+    LaunchedProgram calendar({std::string(build_dir()) + "/zem"}, wait.folder, wait.today);
+    calendar.wait_for(last_glyph);
+    const double before = calendar.processor_ms();
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < until) {
+      drain(calendar.master(),
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()));
+    }
+    report(wait.name, calendar.processor_ms() - before, "ms", "expected none");
   }
-  report("processor time at a key wait over 2 s", calendar.processor_ms() - before, "ms",
-         "expected none");
 }
 
 // The bytes the moves of a walk over the month send: each round one day on and one week down, so

@@ -120,6 +120,18 @@ std::string wait_key() {
   }
 }
 
+std::string wait_key_until(Moment deadline) {
+  if (!state().expansion.empty()) return next_expanded_char();
+  flush_printer();
+  for (;;) {
+    present();
+    const std::chrono::milliseconds left = deadline - clock_now();
+    std::string key = deliver(state().terminal->wait_key_within(left));
+    if (!key.empty()) return key;
+    if (left.count() <= 0 || clock_now() >= deadline) return "";
+  }
+}
+
 void unread_key(char key) {
   state().expansion.insert(0, 1, key);
 }

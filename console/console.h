@@ -2,6 +2,7 @@
 // traps and soft keys. Free functions over the layer's own state, as both programs use them.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ void tab_to(int column);
 std::string read_key();
 // As read_key, but blocks until a key arrives; the screen is brought up to date first.
 std::string wait_key();
+// As wait_key, but only until the host's clock (clock_now) reaches the deadline: then "" without
+// a key. A deadline already passed gives a key only when one is waiting.
+std::string wait_key_until(Moment deadline);
 // Hands an ordinary key back: the next read_key or wait_key delivers it before anything else, so
 // a screen that waits for a key to choose what to do can pass a typed digit on to a line entry.
 void unread_key(char key);

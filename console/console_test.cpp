@@ -1,5 +1,5 @@
 // The console calls over the screen model: colour and position checks, number items, key traps,
-// soft keys, a key handed back and Num Lock.
+// soft keys, a key handed back, the wait for a key with a deadline and Num Lock.
 #include "console/console.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +98,26 @@ TEST_F(Console, NumLockKeepsItsState) {
   EXPECT_TRUE(num_lock_state());
   num_lock_off();
   EXPECT_FALSE(num_lock_state());
+}
+
+// The clock moves on only by the key script's pauses and by waits that reach their deadline.
+TEST_F(Console, AWaitWithADeadlineEndsThereOrAtTheKey) {
+  using std::chrono::seconds;
+  const auto start = clock_now();
+  type({testing::pause_of(seconds(5)), "x", testing::pause_of(seconds(1))});
+  EXPECT_EQ(wait_key_until(start + seconds(2)), "");
+  EXPECT_EQ(clock_now(), start + seconds(2));
+  EXPECT_EQ(wait_key_until(start + seconds(60)), "x");
+  EXPECT_EQ(clock_now(), start + seconds(5));
+  // A deadline passed already gives no key while none is typed.
+  EXPECT_EQ(wait_key_until(start), "");
+  EXPECT_EQ(clock_now(), start + seconds(5));
+  type({"y"});
+  EXPECT_EQ(wait_key_until(start + seconds(7)), "y");
+  EXPECT_EQ(clock_now(), start + seconds(6));
+  // The end of the script ends the run, deadline or none.
+  EXPECT_THROW(wait_key_until(start + seconds(9)), ProgramEnd);
+  EXPECT_TRUE(terminal().script_ended());
 }
 
 }  // namespace

@@ -163,6 +163,10 @@ int finish_error_ending() {
 Host system_host() {
   Host host;
   host.today = local_today;
+  host.now = [] {
+    return std::chrono::time_point_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now());
+  };
   std::error_code ignored;
   host.program_dir = std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
   host.exec = [](const std::string& path) {
@@ -211,6 +215,22 @@ void explain_ending(std::string line) {
 
 Date clock_day() {
   return state().host.today();
+}
+
+Moment clock_now() {
+  return state().host.now();
+}
+
+Moment local_moment(const Date& day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = day.year - 1900;
+  local.tm_mon = day.month - 1;
+  local.tm_mday = day.day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return Moment(std::chrono::seconds(std::mktime(&local)));
 }
 
 std::string clock_date() {

@@ -2,6 +2,7 @@
 // the hand-off to the calendar program, and the error ending that every failure leads to.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,13 +27,15 @@ struct Date {
 // the error ending's line stays visible once the terminal is given back.
 struct Host {
   std::function<Date()> today;
+  // The wall clock, read for the time of day (the calendar's reminders).
+  std::function<Moment()> now;
   std::filesystem::path program_dir;
   // Replaces the running program by the one at the path; returns only when that failed (errno).
   std::function<void(const std::string& path)> exec;
   std::function<void(const std::string& line)> report;
 };
-// The local date of the system clock, the folder of the running program, a real exec and
-// standard error.
+// The local date and the wall time of the system clock, the folder of the running program, a real
+// exec and standard error.
 Host system_host();
 
 // Attaches the console to the terminal and the lifecycle to the host (run_program does this).
@@ -53,6 +56,12 @@ int run_program(std::string_view module_name, Terminal& terminal, const Host& ho
 // file another program holds). After the ending's own line has been repeated on standard error,
 // the explanations follow it there, in the order they were given; a program's start forgets them.
 void explain_ending(std::string line);
+
+// The host's wall clock now.
+Moment clock_now();
+// The moment of a local wall time on a day, in the local time zone (an hour that a change to
+// summer time skips counts as the hour after it).
+Moment local_moment(const Date& day, int hour, int minute, int second = 0);
 
 // "MM-DD-YYYY" of the host's local date.
 std::string clock_date();

@@ -199,6 +199,7 @@ class CursesDisplay {
 
   void show(const Frame& frame);
   std::string read_key(bool wait);
+  std::string read_key_within(std::chrono::milliseconds timeout);
   void bell() { ::beep(); }
   void release();
   void resume();
@@ -343,6 +344,17 @@ std::string CursesDisplay::read_key(bool wait) {
     if (!wait) return {};
     wait_for_input(nullptr);
   }
+}
+
+// One sleep until input or the timeout at most, then the key that came, if any.
+std::string CursesDisplay::read_key_within(std::chrono::milliseconds timeout) {
+  if (released_) resume();
+  if (std::optional<std::string> key = take_key()) return *key;
+  if (timeout.count() <= 0) return {};
+  const timespec limit{.tv_sec = static_cast<time_t>(timeout.count() / 1000),
+                       .tv_nsec = static_cast<long>(timeout.count() % 1000) * 1'000'000};
+  if (!wait_for_input(&limit)) return {};
+  return take_key().value_or("");
 }
 
 // The next key that can be read without waiting, bar the short wait for the rest of an escape
@@ -493,6 +505,9 @@ void NcursesTerminal::show(const Frame& frame) {
 }
 std::string NcursesTerminal::wait_key() {
   return display_->read_key(true);
+}
+std::string NcursesTerminal::wait_key_within(std::chrono::milliseconds timeout) {
+  return display_->read_key_within(timeout);
 }
 std::string NcursesTerminal::poll_key() {
   return display_->read_key(false);

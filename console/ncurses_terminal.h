@@ -46,6 +46,8 @@ class NcursesTerminal : public Terminal {
   // end the program (ProgramEnd with status 1), Ctrl+Z suspends it and other keys are dropped. A
   // termination signal ends the wait through check_for_termination.
   std::string wait_key() override;
+  // One sleep in the kernel until a key comes or the timeout passes: no processor time meanwhile.
+  std::string wait_key_within(std::chrono::milliseconds timeout) override;
   std::string poll_key() override;
   void beep() override;
   // Puts the terminal back as the shell had it; resume takes it again and redraws everything.

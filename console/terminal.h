@@ -3,10 +3,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace console {
+
+// A moment of the wall clock, to the millisecond (which spans the calendar's years 1-9999).
+using Moment = std::chrono::time_point<std::chrono::system_clock, std::chrono::milliseconds>;
 
 inline constexpr int screen_rows = 25;
 inline constexpr int screen_columns = 80;
@@ -36,6 +40,10 @@ class Terminal {
   // Waits, without using the processor, until a key arrives. Returns one byte for an ordinary key
   // and two bytes (0 and the scan code) for an extended key.
   virtual std::string wait_key() = 0;
+  // As wait_key, but waits at most the timeout (none or less: not at all). Returns the empty text
+  // when it passes without a key, and also when the wait ends early without one (a change of the
+  // window's size, a continue after a stop): the caller tells from its clock whether to wait on.
+  virtual std::string wait_key_within(std::chrono::milliseconds timeout) = 0;
   // The next key if one is waiting, else the empty text. Never waits, bar the short wait for the
   // rest of a key's escape sequence after an Esc.
   virtual std::string poll_key() = 0;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -123,6 +125,14 @@ inline std::string event(std::string_view front) {
 // A free event record: spaces in every field.
 inline std::string free_event() {
   return console::testing::blank_record(event_layout);
+}
+
+// A file of the records given and, after them, zero bytes up to `length` (a hole, where it can):
+// a file at or past a bound, without writing its length.
+inline void put_long_file(const std::filesystem::path& path, const std::string& records,
+                          std::uintmax_t length) {
+  std::ofstream(path, std::ios::binary) << records;
+  std::filesystem::resize_file(path, length);
 }
 
 }  // namespace desk::testing

@@ -159,13 +159,6 @@ TEST_F(EventsTest, EveryWriteIsForcedToTheDisk) {
   }
 }
 
-// A file of the records given and, after them, zero bytes up to `length` (a hole, where it can).
-void put_long_file(const std::filesystem::path& path, const std::string& records,
-                   std::uintmax_t length) {
-  std::ofstream(path, std::ios::binary) << records;
-  std::filesystem::resize_file(path, length);
-}
-
 std::string first_record_of(const std::filesystem::path& path) {
   std::string record(event_record_length, '\0');
   std::ifstream(path, std::ios::binary).read(record.data(), event_record_length);
@@ -189,7 +182,7 @@ TEST_F(EventsTest, AFileLongerThanAYearCanHoldIsRefusedBeforeItIsRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    put_long_file(dir() / "ZEMEVT91.FIL", lunch, c.length);
+    testing::put_long_file(dir() / "ZEMEVT91.FIL", lunch, c.length);
     const YearFile read = read_year_file(1991);
     EXPECT_EQ(read.refusal, c.refusal);
     EXPECT_EQ(read.appointments.size(), c.refusal.empty() ? 1u : 0u);
@@ -205,7 +198,7 @@ TEST_F(EventsTest, AFileLongerThanAYearCanHoldIsRefusedBeforeItIsRead) {
 }
 
 TEST_F(EventsTest, AFullFileTakesNoFurtherAppointment) {
-  put_long_file(dir() / "ZEMEVT91.FIL", lunch, full_length);
+  testing::put_long_file(dir() / "ZEMEVT91.FIL", lunch, full_length);
   ASSERT_TRUE(open_events_file(1991));
   EXPECT_EQ(error_of([] {
               add_appointment({3, 6, "", "ONE MORE"});

@@ -5,13 +5,16 @@
 //                 stands as a one-off appointment of its day in the year file), " " a free record
 //   bytes  2-9    date "YYYYMMDD": a rule's first date; an exception's occurrence
 //   bytes 10-13   time "HHMM" (24-hour) or four spaces for the whole day: a rule's time; for "C"
-//                 the time the changed occurrence has now
-//   bytes 14-40   text, code page 437, blank-padded: a rule's text; for "C" the changed text
-//   byte  41      frequency "D", "W", "M" or "Y" (rules only)
+//                 the time the changed occurrence has now; spaces for "X"
+//   bytes 14-40   text, code page 437, blank-padded: a rule's text; for "C" the changed text;
+//                 spaces for "X"
+//   byte  41      frequency "D", "W", "M" or "Y" (rules only: bytes 41-62 are spaces in an
+//                 exception)
 //   bytes 42-44   interval "001"-"999": every so many days, weeks, months or years
 //   bytes 45-51   weekdays, Sunday to Saturday: the day's letter ("SMTWTFS") when it is one, "-"
 //                 when not; for a weekly rule the days of the week, for a monthly rule by weekday
-//                 its one day; "-------" otherwise
+//                 its one day; "-------" otherwise (a weekly or monthly rule naming no day falls
+//                 on the first date's weekday)
 //   bytes 52-53   ordinal of a monthly rule by weekday: " 1"-" 4", or "-1" for the last of the
 //                 month; two spaces for a monthly rule on the first date's day of the month, and
 //                 for every other rule (a yearly rule falls on the first date's month and day)
@@ -20,7 +23,7 @@
 //                 for "K", spaces for never
 //   bytes 63-68   an exception's rule: the record number (1-based, six digits) of its rule;
 //                 spaces in a rule
-//   bytes 69-70   spaces (room for later fields)
+//   bytes 69-70   spaces (room for later fields; not read)
 // A day that a rule names but that does not exist (the 31st of a short month, 29 February of a
 // common year) is skipped, not moved. Years are four digits everywhere in this file.
 //
@@ -90,12 +93,12 @@ struct Rule {
   std::string time;  // "HHMM", or empty for the whole day
   std::string text;  // at most 27 bytes of code page 437, trailing blanks removed
   Frequency frequency = Frequency::daily;
-  int interval = 1;                  // 1-999
-  std::array<bool, 7> weekdays{};    // Sunday first: weekly rules, and monthly by weekday (one)
-  int ordinal = 0;                   // monthly by weekday: 1-4, or -1 for the last; 0 otherwise
+  int interval = 1;                // 1-999
+  std::array<bool, 7> weekdays{};  // Sunday first: weekly rules, and monthly by weekday (one)
+  int ordinal = 0;                 // monthly by weekday: 1-4, or -1 for the last; 0 otherwise
   RepeatEnd end = RepeatEnd::never;
-  Date last;                         // RepeatEnd::on_date: the last day an occurrence may fall on
-  std::int64_t times = 0;            // RepeatEnd::after_times: 1-99,999,999, the first date one
+  Date last;               // RepeatEnd::on_date: the last day an occurrence may fall on
+  std::int64_t times = 0;  // RepeatEnd::after_times: 1-99,999,999, the first date one
   friend bool operator==(const Rule&, const Rule&) = default;
 };
 
@@ -147,7 +150,9 @@ void create_repeats_file();
 void close_repeats_file();
 // Everything the open file holds.
 RepeatsFile read_open_repeats();
-// The file read without keeping it open (zemconv, the agenda on the command line).
+// The file read without keeping it open, under a shared lock, so that other readers may read it
+// at the same time (zemconv's export, the agenda on the command line); a file the calendar holds:
+// "Permission denied".
 RepeatsFile read_repeats_file();
 
 // Additions take the first free record, else the record after the last; a full file: "Disk full".
@@ -177,10 +182,12 @@ std::vector<Occurrence> occurrences_between(const RepeatsFile& file, const Date&
 
 // The rule cut so that its last occurrence falls before `day` ("this and all later" of an
 // occurrence on `day`): its end becomes on_date the day before. None when no occurrence is left
-// (the day is the rule's first date): the rule is then to be deleted.
+// (the day is the rule's first date): the rule is then to be deleted. A rule whose occurrences
+// all fall before the day already is returned as it is.
 std::optional<Rule> rule_ended_before(const Rule& rule, const Date& day);
 
-// Day arithmetic: the number of a day (consecutive for consecutive days) and back.
+// Day arithmetic: the number of a day (consecutive for consecutive days; 0 is 1 March of the
+// year 0) and back.
 std::int64_t day_number(const Date& date);
 Date date_of_day_number(std::int64_t number);
 

@@ -1,5 +1,6 @@
 // The printed agenda of the month shown: a heading with the month, then each day that has entries
-// with its appointments, tasks due and birthdays, one line each, a new page every 54 lines. The
+// with its appointments (an occurrence of a repeating one marked so), tasks due and birthdays,
+// one line each, a new page every 54 lines. The
 // month screen tells on its lower rows that the agenda is printing and, when the printer has taken
 // it, where it went.
 #include "console/console.h"
@@ -37,8 +38,11 @@ class AgendaPrinter {
 
 void print_day(AgendaPrinter& printer, const Zem& zem, const DayEntries& entries, const Date& day) {
   printer.line(long_date(day));
-  for (const desk::StoredAppointment& stored : entries.appointments) {
-    printer.line("    " + appointment_text(stored.appointment));
+  // On paper an occurrence says that it repeats in words: the screen's mark is a control code
+  // that a printer would take as a command.
+  for (const DayAppointment& appointment : entries.appointments) {
+    printer.line("    " + appointment_text(appointment.appointment) +
+                 (appointment.rule != nullptr ? "  (REPEATS)" : ""));
   }
   for (const DueTask* task : entries.tasks) {
     printer.line(std::string(is_late(zem, *task) ? "    LATE  " : "    TASK  ") +

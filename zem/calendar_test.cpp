@@ -3,9 +3,7 @@
 // creating them, the locks, and the hand-off to the two programs.
 #include "zem/calendar.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -276,24 +274,6 @@ TEST(MonthScreen, TheOtherProgramsFilesAreReadAndLeftAsTheyAre) {
   EXPECT_FALSE(s.has_file("ZEMCOMMT.FIL"));
 }
 
-// A lock taken on a file as another program holds it while the calendar starts.
-class HeldLock {
- public:
-  HeldLock(const std::filesystem::path& path, bool writer) {
-    fd_ = ::open(path.c_str(), writer ? O_RDWR : O_RDONLY);
-    struct flock whole {};
-    whole.l_type = static_cast<short>(writer ? F_WRLCK : F_RDLCK);
-    whole.l_whence = SEEK_SET;
-    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &whole), 0);
-  }
-  ~HeldLock() { ::close(fd_); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-
- private:
-  int fd_;
-};
-
 TEST(MonthScreen, FilesHeldByAWriterArePermissionDeniedAndReadersShare) {
   struct Case {
     const char* file;
@@ -309,7 +289,7 @@ TEST(MonthScreen, FilesHeldByAWriterArePermissionDeniedAndReadersShare) {
     Session s;
     put_desk(s);
     const std::string before = s.file(c.file);
-    HeldLock lock(s.dir() / c.file, c.writer);
+    testing::HeldLock lock(s.dir() / c.file, c.writer);
     const RunResult r = run_calendar(s, {"\r", "N", "1200\r", "LUNCH\r"});
     EXPECT_EQ(r.error_line.starts_with("Permission denied in module ZEM "), c.denied)
         << r.error_line;

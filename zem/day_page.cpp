@@ -1,5 +1,6 @@
 // The day page: every entry of the cursor's day, numbered, with the additions, edits and deletions
-// of its appointments; tasks and birthdays are shown but changed only in their own programs.
+// of its appointments and of the occurrences of repeating ones, and R, which makes one repeat;
+// tasks and birthdays are shown but changed only in their own programs.
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -11,11 +12,15 @@
 #include "console/keys.h"
 #include "console/text.h"
 #include "desk_files/events.h"
+#include "zem/answer_row.h"
 #include "zem/desk_dates.h"
 #include "zem/drawing.h"
+#include "zem/held_repeats.h"
 #include "zem/held_year.h"
 #include "zem/input.h"
 #include "zem/kinds.h"
+#include "zem/reminder.h"
+#include "zem/rule_questions.h"
 #include "zem/screens.h"
 #include "zem/state.h"
 #include "zem/texts.h"
@@ -26,16 +31,9 @@ namespace {
 constexpr int date_row = 3;
 constexpr int first_entry_row = 5;
 constexpr int last_entry_row = 20;
-constexpr int shown_row = 21;  // the appointment an edit or a deletion is about
-constexpr int answer_row = 22;
 constexpr int scroll_row = 23;  // which entries are shown, when they do not all fit
-constexpr int keys_row = 24;
 constexpr int entry_width = 72;
 constexpr std::size_t page_size = last_entry_row - first_entry_row + 1;
-
-void blank_row(int row) {
-  print_at(row, 2, std::string(78, ' '));
-}
 
 std::string number_column(std::size_t number) {
   std::string text = std::to_string(number);
@@ -64,7 +62,8 @@ void draw_day_page(const Zem& zem, const std::vector<AgendaLine>& lines, std::si
                                   "   [UP] [DOWN] [PGUP] [PGDN] SCROLL");
   }
   if (lines.empty()) print_at(first_entry_row, 3, "NOTHING ON THIS DAY");
-  print_centred(keys_row, "[N] ADD   [NUMBER] EDIT   [D] DELETE   [ESC] BACK TO THE MONTH");
+  print_centred(day_keys_row,
+                "[N] ADD  [NUMBER] EDIT  [D] DELETE  [R] REPEAT  [ESC] BACK TO THE MONTH");
 }
 
 // How far a key scrolls the entries: one with Up and Down, a page with PgUp and PgDn; none for
@@ -89,25 +88,8 @@ std::size_t scrolled(std::size_t top, std::ptrdiff_t step, std::size_t count) {
   return static_cast<std::size_t>(moved);
 }
 
-void show_question_keys() {
-  blank_row(keys_row);
-  print_centred(keys_row, "[ENTER] ANSWER   [ESC] CANCEL");
-}
-
-// Reads an answer without the blanks around it on the answer row until `accepted` takes it; each
-// refusal sounds the bell and asks again. Esc cancels: no answer.
-template <typename Accepted>
-Answer read_on_answer_row(std::string_view prompt, Accepted accepted) {
-  show_question_keys();
-  for (;;) {
-    const Answer answer = read_line_at(answer_row, 3, prompt, true);
-    if (!answer || accepted(*answer)) return answer;
-    console::beep();
-  }
-}
-
 Answer read_time(std::string_view prompt) {
-  return read_on_answer_row(prompt, [](const std::string& answer) {
+  return ask_on_answer_row(prompt, [](const std::string& answer) {
     return answer.empty() || desk::is_real_time(answer);
   });
 }
@@ -123,19 +105,32 @@ Answer read_text(std::string_view prompt) {
   return text;
 }
 
+// The rule of an appointment of the cursor's day, before its pattern is asked.
+desk::Rule rule_from(const Zem& zem, const desk::Appointment& appointment) {
+  desk::Rule rule;
+  rule.first = zem.cursor;
+  rule.time = appointment.time;
+  rule.text = appointment.text;
+  return rule;
+}
+
+// After the text, the last day or the rule; Esc at any question there abandons the addition.
 void add_appointment_of_day(Zem& zem) {
   const Answer time = read_time("TIME [HHMM], ENTER FOR A DAY NOTE: ");
   if (!time) return;
   const Answer text = read_text("TEXT: ");
   if (!text || text->empty()) return;  // nothing to note: Enter at the text abandons the addition
-  add_to_held_year(zem, {zem.cursor.month, zem.cursor.day, *time, *text});
+  const desk::Appointment added{zem.cursor.month, zem.cursor.day, *time, *text};
+  const Repetition repetition = ask_repetition(rule_from(zem, added));
+  if (repetition.cancelled) return;
+  if (repetition.rule) return add_rule_to_desk(zem, *repetition.rule);
+  add_to_held_year(zem, added);
 }
 
 // The appointment an entry number names: none for Enter alone or Esc; the bell and the question
 // again for a number that is not one of the day's appointments.
-const desk::StoredAppointment* read_appointment_number(const DayEntries& entries,
-                                                       std::string_view prompt) {
-  const Answer answer = read_on_answer_row(prompt, [&entries](const std::string& typed) {
+const DayAppointment* read_appointment_number(const DayEntries& entries, std::string_view prompt) {
+  const Answer answer = ask_on_answer_row(prompt, [&entries](const std::string& typed) {
     if (typed.empty()) return true;
     const double number = console::number_of_text(typed);
     return number >= 1 && number <= static_cast<double>(entries.appointments.size()) &&
@@ -145,33 +140,83 @@ const desk::StoredAppointment* read_appointment_number(const DayEntries& entries
   return &entries.appointments[static_cast<std::size_t>(console::number_of_text(*answer)) - 1];
 }
 
-void show_appointment(const desk::StoredAppointment& stored) {
+// "NOW:" and the appointment, and how an occurrence's rule repeats.
+void show_appointment(const DayAppointment& appointment) {
+  std::string text = "NOW: " + appointment_text(appointment);
+  if (appointment.rule != nullptr) text += "   " + rule_text(appointment.rule->rule);
   blank_row(shown_row);
-  print_at(shown_row, 3, "NOW: " + appointment_text(stored.appointment));
+  print_at(shown_row, 3, text.substr(0, 76));
 }
 
-// Esc at either question leaves the appointment as it was.
-void edit_appointment_of_day(Zem& zem, const DayEntries& entries) {
-  const desk::StoredAppointment* chosen = read_appointment_number(entries, "NUMBER TO EDIT: ");
-  if (chosen == nullptr) return;
-  show_appointment(*chosen);
-  desk::Appointment edited = chosen->appointment;
+// Which occurrences of its rule a change of the occurrence on the cursor's day is about; "AND
+// LATER" is offered except on the rule's first date, where it would be all of them.
+std::optional<Reach> ask_reach(const Zem& zem, const desk::StoredRule& stored) {
+  const bool later = zem.cursor != stored.rule.first;
+  const Answer answer = ask_on_answer_row(
+      later ? "THIS ONE, THIS AND LATER, OR ALL (T/L/A)? " : "THIS ONE, OR ALL (T/A)? ",
+      [later](const std::string& typed) { return is_one_of(typed, later ? "TLA" : "TA"); });
+  if (!answer) return std::nullopt;
+  if (is_one_of(*answer, "T")) return Reach::this_one;
+  return is_one_of(*answer, "L") ? Reach::this_and_later : Reach::all;
+}
+
+// The time and the text, each kept with Enter; none after Esc at either.
+std::optional<desk::Appointment> ask_changes(desk::Appointment edited) {
   const Answer time = read_time("TIME [HHMM], ENTER KEEPS IT: ");
-  if (!time) return;
+  if (!time) return std::nullopt;
   if (!time->empty()) edited.time = *time;
   const Answer text = read_text("TEXT, ENTER KEEPS IT: ");
-  if (!text) return;
+  if (!text) return std::nullopt;
   if (!text->empty()) edited.text = *text;
-  replace_in_held_year(zem, chosen->record, edited);
+  return edited;
+}
+
+// Esc at any question leaves the appointment as it was; an occurrence left as it was writes
+// nothing.
+void edit_appointment_of_day(Zem& zem, const DayEntries& entries) {
+  const DayAppointment* chosen = read_appointment_number(entries, "NUMBER TO EDIT: ");
+  if (chosen == nullptr) return;
+  show_appointment(*chosen);
+  if (chosen->rule == nullptr) {
+    const auto edited = ask_changes(chosen->appointment);
+    if (edited) replace_in_held_year(zem, chosen->record, *edited);
+    return;
+  }
+  const auto reach = ask_reach(zem, *chosen->rule);
+  if (!reach) return;
+  const auto edited = ask_changes(chosen->appointment);
+  if (!edited || *edited == chosen->appointment) return;
+  change_occurrence(zem, *chosen->rule, zem.cursor, *reach, *edited);
 }
 
 void delete_appointment_of_day(Zem& zem, const DayEntries& entries) {
-  const desk::StoredAppointment* chosen = read_appointment_number(entries, "NUMBER TO DELETE: ");
+  const DayAppointment* chosen = read_appointment_number(entries, "NUMBER TO DELETE: ");
   if (chosen == nullptr) return;
   show_appointment(*chosen);
-  if (read_line_at(answer_row, 3, "DELETE IT (Y/N)? ", true) == "Y") {
-    delete_from_held_year(zem, chosen->record);
+  std::optional<Reach> reach;
+  if (chosen->rule != nullptr) {
+    reach = ask_reach(zem, *chosen->rule);
+    if (!reach) return;
   }
+  if (read_line_at(answer_row, 3, "DELETE IT (Y/N)? ", true) != "Y") return;
+  if (reach) return delete_occurrence(zem, *chosen->rule, zem.cursor, *reach);
+  delete_from_held_year(zem, chosen->record);
+}
+
+// R: a one-off appointment of the day becomes a rule from the day on; an occurrence's rule is
+// asked again from its first date, its time and text kept.
+void repeat_appointment_of_day(Zem& zem, const DayEntries& entries) {
+  const DayAppointment* chosen = read_appointment_number(entries, "NUMBER TO REPEAT: ");
+  if (chosen == nullptr) return;
+  show_appointment(*chosen);
+  if (chosen->rule == nullptr) {
+    const auto rule = ask_rule(rule_from(zem, chosen->appointment));
+    if (rule) make_repeating(zem, chosen->record, *rule);
+    return;
+  }
+  const desk::StoredRule stored = *chosen->rule;
+  const auto rule = ask_rule(stored.rule);
+  if (rule && *rule != stored.rule) replace_rule_of_desk(zem, stored.record, *rule);
 }
 
 }  // namespace
@@ -183,11 +228,12 @@ Next run_day_page(Zem& zem) {
     const std::vector<AgendaLine> lines = agenda_lines(zem, entries);
     top = std::min(top, last_top(lines.size()));
     draw_day_page(zem, lines, top);
-    const std::string key = console::wait_key();
+    const std::string key = wait_key_with_reminders(zem);
     if (key == std::string(1, console::key::esc)) return Next::menu;
     if (const auto step = scroll_step(key)) top = scrolled(top, *step, lines.size());
     if (is_letter_key(key, 'N') || key == console::key::ins) add_appointment_of_day(zem);
     if (is_letter_key(key, 'D')) delete_appointment_of_day(zem, entries);
+    if (is_letter_key(key, 'R')) repeat_appointment_of_day(zem, entries);
     if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
       console::unread_key(key[0]);
       edit_appointment_of_day(zem, entries);

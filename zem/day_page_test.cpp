@@ -45,8 +45,9 @@ TEST(DayPage, NumbersEveryEntryOfTheDay) {
 ║                                                                              ║|
 )",
               calendar_colours);
-  EXPECT_NE(r.row(24).find("[N] ADD   [NUMBER] EDIT   [D] DELETE   [ESC] BACK TO THE MONTH"),
-            std::string::npos);
+  EXPECT_NE(
+      r.row(24).find("[N] ADD  [NUMBER] EDIT  [D] DELETE  [R] REPEAT  [ESC] BACK TO THE MONTH"),
+      std::string::npos);
   const RunResult back = run_calendar(s, {std::string(console::key::right), "\r", esc});
   EXPECT_EQ(back.row(5).substr(45, 20), "WEDNESDAY 03-06-1991") << "the cursor stays on its day";
 }
@@ -147,9 +148,9 @@ TEST(DayPage, ANumberReachesItsEntryWhereverThePageStands) {
 TEST(DayPage, AddingTakesTheFirstFreeRecordAndForcesItToTheDisk) {
   Session s;
   s.put_file("ZEMEVT91.FIL", event("03011000FIRST") + blank + event("03021000THIRD"));
-  const RunResult r =
-      run_calendar(s, {"\r", "N", "0915\r", "DENTIST, DR. KEMP\r", "n", "\r", "  BANK HOLIDAY\r",
-                       std::string(console::key::ins), "2359\r", "LAST TRAIN\r"});
+  const RunResult r = run_calendar(
+      s, {"\r", "N", "0915\r", "DENTIST, DR. KEMP\r", "\r", "n", "\r", "  BANK HOLIDAY\r", "\r",
+          std::string(console::key::ins), "2359\r", "LAST TRAIN\r", "\r"});
   EXPECT_BYTES(s.file("ZEMEVT91.FIL"), event("03011000FIRST") + event("03050915DENTIST, DR. KEMP") +
                                            event("03021000THIRD") +
                                            event("0305      BANK HOLIDAY") +
@@ -164,7 +165,7 @@ TEST(DayPage, TheFileOfTheYearIsCreatedByTheFirstAdditionOnly) {
   s.set_date(2026, 12, 25);
   run_calendar(s, {"\r", "N", "\r", "\r", "N", "0900\r", "   \r", esc, "\r", "N", "1800\r"});
   EXPECT_FALSE(s.has_file("ZEMEVT26.FIL")) << "Enter or blanks at the text abandon the addition";
-  run_calendar(s, {"\r", "N", "\r", "CHRISTMAS\r"});
+  run_calendar(s, {"\r", "N", "\r", "CHRISTMAS\r", "\r"});
   EXPECT_BYTES(s.file("ZEMEVT26.FIL"), event("1225    CHRISTMAS"));
 }
 
@@ -192,6 +193,7 @@ TEST(DayPage, TimesThatAreNotRealAndTextsTooLongAreAskedAgain) {
     Session s;
     Keys keys = {"\r", "N"};
     keys.insert(keys.end(), c.answers.begin(), c.answers.end());
+    keys.push_back("\r");  // the day alone
     const RunResult r = run_calendar(s, keys);
     EXPECT_EQ(r.beeps, c.beeps) << c.name;
     EXPECT_BYTES(s.file("ZEMEVT91.FIL"), c.stored) << c.name;

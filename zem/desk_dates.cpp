@@ -16,6 +16,7 @@
 #include "desk_files/birthdays.h"
 #include "desk_files/record_walk.h"
 #include "desk_files/task_file.h"
+#include "zem/held_repeats.h"
 
 namespace zem {
 namespace {
@@ -139,15 +140,39 @@ bool is_late(const Zem& zem, const DueTask& task) {
   return task.due <= zem.today;
 }
 
-DayEntries entries_of(const Zem& zem, const Date& day) {
-  DayEntries entries;
+namespace {
+
+// The one-off appointments of a day of the held year, in time order, then its occurrences, the
+// two merged by time with the one-offs first among equals.
+std::vector<DayAppointment> appointments_of(const Zem& zem, const Date& day) {
+  std::vector<desk::StoredAppointment> one_offs;
   if (day.year == zem.events_year) {
     for (const desk::StoredAppointment& stored : zem.appointments) {
       const desk::Appointment& a = stored.appointment;
-      if (a.month == day.month && a.day == day.day) entries.appointments.push_back(stored);
+      if (a.month == day.month && a.day == day.day) one_offs.push_back(stored);
     }
-    desk::sort_by_time(entries.appointments);
+    desk::sort_by_time(one_offs);
   }
+  std::vector<DayAppointment> appointments;
+  for (const desk::StoredAppointment& stored : one_offs) appointments.push_back({stored, nullptr});
+  for (const desk::Occurrence& occurrence : occurrences_on(zem, day)) {
+    const desk::Rule& rule = occurrence.rule->rule;
+    appointments.push_back({{0, {day.month, day.day, rule.time, rule.text}}, occurrence.rule});
+  }
+  std::stable_sort(appointments.begin(), appointments.end(),
+                   [](const DayAppointment& one, const DayAppointment& other) {
+                     const std::string& a = one.appointment.time;
+                     const std::string& b = other.appointment.time;
+                     return a.empty() != b.empty() ? a.empty() : a < b;
+                   });
+  return appointments;
+}
+
+}  // namespace
+
+DayEntries entries_of(const Zem& zem, const Date& day) {
+  DayEntries entries;
+  entries.appointments = appointments_of(zem, day);
   for (const DueTask& task : zem.tasks) {
     if (task.due == day) entries.tasks.push_back(&task);
   }
@@ -164,6 +189,9 @@ std::array<DayMarks, 32> month_marks(const Zem& zem) {
     for (const desk::StoredAppointment& stored : zem.appointments) {
       if (stored.appointment.month == shown.month) marks[stored.appointment.day].appointment = true;
     }
+  }
+  for (const desk::Occurrence& occurrence : occurrences_in_month(zem, shown.year, shown.month)) {
+    marks[occurrence.date.day].appointment = true;
   }
   for (const DueTask& task : zem.tasks) {
     if (task.due.year != shown.year || task.due.month != shown.month) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "desk_files/events.h"
+#include "desk_files/repeats.h"
 #include "zem/state.h"
 
 namespace zem {
@@ -22,9 +23,17 @@ Date birthday_in(const Birthday& birthday, int year);
 // A due task is late when its date is not after today.
 bool is_late(const Zem& zem, const DueTask& task);
 
-// The entries of one day of the held year: appointments in time order, day notes first.
+// An appointment of a day: a one-off of the year file with its record, or an occurrence of a rule
+// (`rule` set, record 0) with the rule's time and text.
+struct DayAppointment : desk::StoredAppointment {
+  const desk::StoredRule* rule = nullptr;
+};
+
+// The entries of one day: appointments and occurrences in time order, day notes first (at the
+// same time the one-offs before the occurrences), then the tasks due and the birthdays. The rules
+// an occurrence points to are those of Zem::repeats.
 struct DayEntries {
-  std::vector<desk::StoredAppointment> appointments;
+  std::vector<DayAppointment> appointments;
   std::vector<const DueTask*> tasks;
   std::vector<const Birthday*> birthdays;
   std::size_t size() const { return appointments.size() + tasks.size() + birthdays.size(); }

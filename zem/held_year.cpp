@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "zem/held_repeats.h"
+
 namespace zem {
 
 bool is_calendar_year(const Date& today, int year) {
@@ -21,6 +23,7 @@ void hold_year(Zem& zem, int year) {
 void put_cursor_on(Zem& zem, const Date& day) {
   if (day.year != zem.events_year) hold_year(zem, day.year);
   zem.cursor = day;
+  follow_shown_month(zem);
 }
 
 void add_to_held_year(Zem& zem, const desk::Appointment& appointment) {

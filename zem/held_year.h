@@ -19,7 +19,8 @@ bool is_calendar_year(const Date& today, int year);
 // closed; the year's file is opened when it exists (and stays open, so that a second calendar or
 // the scratch pad on it is refused with "Permission denied") and read. Nothing is created.
 void hold_year(Zem& zem, int year);
-// Puts the day cursor on a day of the calendar's years, holding that day's year.
+// Puts the day cursor on a day of the calendar's years, holding that day's year and the
+// occurrences of its month.
 void put_cursor_on(Zem& zem, const Date& day);
 // Stores an appointment of the held year (its file created when missing) and keeps it in the list.
 void add_to_held_year(Zem& zem, const desk::Appointment& appointment);

@@ -1,4 +1,5 @@
-// The calendar's help screen: what each key of the month screen and the day page does.
+// The calendar's help screen: what each key of the month screen and the day page does, and what
+// the questions about a repeating appointment ask.
 #include "console/console.h"
 #include "zem/drawing.h"
 #include "zem/screens.h"
@@ -17,11 +18,13 @@ Next show_help() {
       "  [P]              PRINT THE AGENDA OF THE MONTH",
       "  [J] [A]          THE SCRATCH PAD, THE ADDRESS BOOK",
       "  [F1] [?]         THIS HELP          [ESC]  END THE CALENDAR",
-      "",
       "THE DAY PAGE",
-      "  [N] [INS]        ADD: TIME HHMM (ENTER FOR A DAY NOTE), THEN THE TEXT",
+      "  [N] [INS]        ADD: TIME HHMM (ENTER FOR A DAY NOTE), THEN THE TEXT,",
+      "                   THEN A LAST DAY MMDDYYYY (DAYS AWAY) OR R TO REPEAT IT",
       "  A NUMBER         EDIT THAT APPOINTMENT (ENTER KEEPS A VALUE)",
       "  [D]              DELETE AN APPOINTMENT, AFTER A Y",
+      "  [R]              MAKE AN APPOINTMENT REPEAT: D/W/M/Y, HOW OFTEN, THE END",
+      "  \x12 REPEATS        EDIT OR DELETE: THIS ONE, THIS AND LATER, OR ALL (T/L/A)",
       "  [PGUP] [PGDN]    SCROLL A FULL DAY BY A PAGE ([UP] [DOWN]: BY ONE)",
       "  [ESC]            BACK TO THE MONTH; AT A QUESTION, CANCELS IT",
   };

@@ -1,11 +1,13 @@
 // What the calendar's screens read from the keyboard besides single keys: a line typed on a row
-// of the frame, and the letter keys taken in either case.
+// of the frame, a date typed, and the letter keys taken in either case.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/lifecycle.h"
 
 namespace zem {
 
@@ -16,6 +18,12 @@ namespace zem {
 using Answer = std::optional<std::string>;
 Answer read_line_at(int row, int column, std::string_view prompt, bool trim,
                     const std::function<bool(std::string_view)>& fits = {});
+
+// "MMDDYYYY" as a real date; none for any other text.
+std::optional<console::Date> date_of_mmddyyyy(std::string_view text);
+
+// The letter in upper case; any other byte as it is.
+char upper_case(char ch);
 
 // The key is the letter (given in upper case) in either case.
 bool is_letter_key(std::string_view key, char upper);

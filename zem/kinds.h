@@ -6,6 +6,8 @@ namespace zem {
 
 enum class Kind { appointment, task, late, birthday };
 char mark_of(Kind kind);
+// The mark before an occurrence of a repeating appointment in the agendas: an up-down arrow.
+inline constexpr char repeats_mark = '\x12';
 int colour_of(Kind kind);
 
 }  // namespace zem

@@ -17,6 +17,7 @@
 #include "zem/input.h"
 #include "zem/kinds.h"
 #include "zem/month_rows.h"
+#include "zem/reminder.h"
 #include "zem/screens.h"
 #include "zem/state.h"
 #include "zem/texts.h"
@@ -192,7 +193,7 @@ Next run_month(Zem& zem) {
   namespace key = console::key;
   for (;;) {
     draw_month_screen(zem);
-    const std::string k = console::wait_key();
+    const std::string k = wait_key_with_reminders(zem);
     if (const auto day = day_of_cursor_key(zem, k)) {
       move_cursor(zem, *day);
       continue;

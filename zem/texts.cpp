@@ -15,6 +15,11 @@ std::string appointment_text(const desk::Appointment& appointment) {
   return time + " " + appointment.text;
 }
 
+std::string appointment_text(const DayAppointment& appointment) {
+  const std::string text = appointment_text(appointment.appointment);
+  return appointment.rule == nullptr ? text : std::string(1, repeats_mark) + " " + text;
+}
+
 std::string task_text(const Zem& zem, const DueTask& task) {
   std::string text(text_of(zem, task.initials));
   if (!text.empty()) text += ": ";
@@ -33,8 +38,8 @@ std::string birthday_text(const Zem& zem, const Birthday& birthday, int year) {
 
 std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries) {
   std::vector<AgendaLine> lines;
-  for (const desk::StoredAppointment& stored : entries.appointments) {
-    lines.push_back({Kind::appointment, appointment_text(stored.appointment)});
+  for (const DayAppointment& appointment : entries.appointments) {
+    lines.push_back({Kind::appointment, appointment_text(appointment)});
   }
   for (const DueTask* task : entries.tasks) {
     const Kind kind = is_late(zem, *task) ? Kind::late : Kind::task;
@@ -47,13 +52,65 @@ std::vector<AgendaLine> agenda_lines(const Zem& zem, const DayEntries& entries) 
   return lines;
 }
 
-std::string long_date(const Date& day) {
+std::string rule_text(const desk::Rule& rule) {
+  static constexpr const char* units[] = {"DAY", "WEEK", "MONTH", "YEAR"};
+  const std::string unit = units[static_cast<int>(rule.frequency)];
+  std::string text = rule.interval == 1
+                         ? "EVERY " + unit
+                         : "EVERY " + std::to_string(rule.interval) + " " + unit + "S";
+  char date[16];
+  switch (rule.frequency) {
+    case desk::Frequency::daily:
+      break;
+    case desk::Frequency::weekly:
+      text += " ON " + weekdays_text(rule.weekdays);
+      break;
+    case desk::Frequency::monthly:
+      text +=
+          " ON THE " + (rule.ordinal == 0    ? nth(rule.first.day)
+                        : rule.ordinal == -1 ? "LAST " + weekday_name(rule.first)
+                                             : nth(rule.ordinal) + " " + weekday_name(rule.first));
+      break;
+    case desk::Frequency::yearly:
+      std::snprintf(date, sizeof date, " ON %02d-%02d", rule.first.month, rule.first.day);
+      text += date;
+      break;
+  }
+  if (rule.end == desk::RepeatEnd::on_date) {
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", rule.last.month, rule.last.day,
+                  rule.last.year);
+    text += std::string(", UNTIL ") + date;
+  }
+  if (rule.end == desk::RepeatEnd::after_times)
+    text += ", " + std::to_string(rule.times) + " TIMES";
+  return text;
+}
+
+std::string weekdays_text(const std::array<bool, 7>& days) {
+  std::string text(7, '-');
+  for (std::size_t day = 0; day < 7; ++day) {
+    if (days[day]) text[day] = weekday_letters[day];
+  }
+  return text;
+}
+
+std::string nth(int number) {
+  const int tens = number % 100 / 10;
+  const int last = number % 10;
+  if (tens == 1 || last == 0 || last > 3) return std::to_string(number) + "TH";
+  return std::to_string(number) + (last == 1 ? "ST" : last == 2 ? "ND" : "RD");
+}
+
+std::string weekday_name(const Date& day) {
   static constexpr const char* names[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                           "THURSDAY", "FRIDAY", "SATURDAY"};
-  char text[32];
-  std::snprintf(text, sizeof text, "%s %02d-%02d-%04d", names[console::weekday(day)], day.month,
-                day.day, day.year);
-  return text;
+  return names[console::weekday(day)];
+}
+
+std::string long_date(const Date& day) {
+  char text[16];
+  std::snprintf(text, sizeof text, " %02d-%02d-%04d", day.month, day.day, day.year);
+  return weekday_name(day) + text;
 }
 
 std::string month_title(int year, int month) {

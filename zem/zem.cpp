@@ -1,28 +1,36 @@
 // The calendar's spine: its start, and the top loop that runs the month screen and finishes every
 // screen by returning to the month, starting afresh or leaving.
 #include <string_view>
+#include <utility>
 
 #include "console/lifecycle.h"
 #include "zem/calendar.h"
 #include "zem/day_hand_over.h"
 #include "zem/desk_dates.h"
+#include "zem/held_repeats.h"
 #include "zem/held_year.h"
+#include "zem/reminder.h"
 #include "zem/screens.h"
 #include "zem/state.h"
 
 namespace zem {
 namespace {
 
-// Every file closed and the state reset; today from the clock, the cursor on the day handed over
-// or on today, the tasks and people read, the cursor's year held.
+// Every file closed and the state reset, the reminders given kept; today from the clock, the
+// cursor on the day handed over or on today, the tasks and people read, the cursor's year and the
+// repeating appointments held.
 Next restart_calendar(Zem& zem) {
   console::clear_all_state();
+  Reminders reminders = std::move(zem.reminders);
   zem = Zem{};
+  zem.reminders = std::move(reminders);
   console::set_printer_width("LPT1:", 100);
   zem.today = console::clock_day();
   zem.cursor = take_handed_over_day(zem.today).value_or(zem.today);
   read_desk_dates(zem);
+  read_todays_appointments(zem);
   hold_year(zem, zem.cursor.year);
+  hold_repeats(zem);
   return Next::menu;
 }
 
@@ -43,6 +51,7 @@ Next hand_off(Zem& zem, std::string_view program) {
 
 void run() {
   Zem zem;
+  zem.reminders = start_reminders(console::clock_now());
   Next next = restart_calendar(zem);
   for (;;) {
     switch (next) {

@@ -1,8 +1,13 @@
-// Fixtures for the calendar's screen tests: event and person records, the colours of its screens
-// and a run of the program in a test session.
+// Fixtures for the calendar's screen tests: event and person records, the colours of its screens,
+// a run of the program in a test session and a lock held on a file as another program holds it.
 #pragma once
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -45,5 +50,23 @@ inline CalendarRun run_calendar(console::testing::Session& session,
   ::unsetenv("ZEM_DAY");
   return run;
 }
+
+// A lock taken on a file as another program holds it while the calendar starts.
+class HeldLock {
+ public:
+  HeldLock(const std::filesystem::path& path, bool writer) {
+    fd_ = ::open(path.c_str(), writer ? O_RDWR : O_RDONLY);
+    struct flock whole {};
+    whole.l_type = static_cast<short>(writer ? F_WRLCK : F_RDLCK);
+    whole.l_whence = SEEK_SET;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &whole), 0);
+  }
+  ~HeldLock() { ::close(fd_); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+ private:
+  int fd_;
+};
 
 }  // namespace zem::testing

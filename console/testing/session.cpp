@@ -48,9 +48,11 @@ std::filesystem::path make_program_dir(const std::filesystem::path& root) {
   return dir;
 }
 
-Host test_host(Date date, const std::filesystem::path& program_dir, RunResult* result) {
+Host test_host(Date date, const HeadlessTerminal& terminal,
+               const std::filesystem::path& program_dir, RunResult* result) {
   Host host;
   host.today = [date] { return date; };
+  host.now = [&terminal] { return terminal.now(); };
   host.program_dir = program_dir;
   host.exec = [result](const std::string& path) {
     if (result != nullptr) {
@@ -208,9 +210,11 @@ RunResult Session::run(std::string_view module_name, const std::function<void()>
   RunResult result;
   HeadlessTerminal terminal(keys);
   terminal.set_interactive(interactive);
+  terminal.set_clock(local_moment(date_, time_.hour, time_.minute, time_.second));
   const auto old_dir = std::filesystem::current_path();
   std::filesystem::current_path(dir_);
-  result.status = run_program(module_name, terminal, test_host(date_, program_dir_, &result), body);
+  result.status =
+      run_program(module_name, terminal, test_host(date_, terminal, program_dir_, &result), body);
   std::filesystem::current_path(old_dir);
   result.screen = console::screen();
   result.script_ended = terminal.script_ended();
@@ -220,7 +224,9 @@ RunResult Session::run(std::string_view module_name, const std::function<void()>
 
 LayerFixture::LayerFixture() : dir_(make_temp_dir()), old_dir_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir_);
-  attach("ZEMTEST", terminal_, test_host(Date{1991, 3, 5}, dir_, nullptr));
+  const Date day{1991, 3, 5};
+  terminal_.set_clock(local_moment(day, 12, 0));
+  attach("ZEMTEST", terminal_, test_host(day, terminal_, dir_, nullptr));
 }
 
 LayerFixture::~LayerFixture() {

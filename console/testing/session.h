@@ -34,13 +34,15 @@ struct RunResult {
 
 class Session {
  public:
-  // A new temporary directory (removed again by the destructor) and the date 03-05-1991.
+  // A new temporary directory (removed again by the destructor), the date 03-05-1991 and the
+  // clock at its local noon (the clock then moves on only by the key script's pauses and waits).
   Session();
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   void set_date(int year, int month, int day) { date_ = {year, month, day}; }
+  void set_time(int hour, int minute, int second = 0) { time_ = {hour, minute, second}; }
   const std::filesystem::path& dir() const { return dir_; }
   void put_file(const std::string& name, std::string_view bytes) const;
   std::string file(const std::string& name) const;  // "" when missing
@@ -58,6 +60,11 @@ class Session {
   std::filesystem::path dir_;
   std::filesystem::path program_dir_;
   Date date_{1991, 3, 5};
+  struct {
+    int hour = 12;
+    int minute = 0;
+    int second = 0;
+  } time_;
 };
 
 // Sets up the layer alone on a headless terminal in a temporary directory, for tests of single

@@ -94,6 +94,8 @@ TEST_F(Desk, AnAppointmentAddedOnTheDayPageIsOnDiskAndOnTheMonth) {
   run.send_keys({"Enter"});
   run.type("DENTIST, DR. KEMP");
   run.send_keys({"Enter"});
+  ASSERT_TRUE(run.wait_for_text("LAST DAY")) << run.screen();
+  run.send_keys({"Enter"});  // this day only
   ASSERT_TRUE(run.wait_for_text("1  09:00 DENTIST, DR. KEMP")) << run.screen();
   std::ifstream file(run.work_dir() / "ZEMEVT91.FIL", std::ios::binary);
   std::string record = "03050900DENTIST, DR. KEMP";

@@ -722,7 +722,7 @@ TEST(TwoCopies, TheYearsEventsFileIsRefusedToASecondCalendarAndToTheScratchPad) 
   }
 
   // The first calendar carries on: an appointment added on today's page, then it ends.
-  calendar.type("\rN0900\rDENTIST\r\x1b\x1b");
+  calendar.type("\rN0900\rDENTIST\r\r\x1b\x1b");
   EXPECT_EQ(calendar.wait_for_end(), 0) << calendar.error_output();
   std::string dentist = "03050900DENTIST";
   dentist.resize(desk::event_record_length, ' ');

@@ -329,6 +329,10 @@ std::string TmuxRun::pane_modes() const {
       "alternate #{alternate_on} keypad #{keypad_flag} cursor keys #{keypad_cursor_flag}");
 }
 
+bool TmuxRun::bell_rung() const {
+  return pane_format("#{window_bell_flag}") == "1";
+}
+
 std::string TmuxRun::pane_tty() const {
   return pane_format("#{pane_tty}");
 }

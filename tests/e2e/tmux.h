@@ -102,6 +102,8 @@ class TmuxRun {
   std::string terminal_settings_after() const;
   // The pane's screen and keypad modes: "alternate A keypad K cursor keys C", each 1 when on.
   std::string pane_modes() const;
+  // The bell has rung in the pane since it started (tmux marks the window).
+  bool bell_rung() const;
   // The terminal device of the pane.
   std::string pane_tty() const;
   // What the program wrote on standard error.

@@ -106,6 +106,8 @@ class PipeTerminal : public console::Terminal {
     if (first != '\0') return std::string(1, first);
     return {'\0', next_byte()};
   }
+  // The test's keys are what ends a wait: time that passes without one is not a key.
+  std::string wait_key_within(std::chrono::milliseconds /*timeout*/) override { return wait_key(); }
   // Keys are taken one at a time at each wait; none is ever reported waiting ahead, so the
   // keyboard flushes of the programs drop nothing that the test typed ahead.
   std::string poll_key() override { return ""; }

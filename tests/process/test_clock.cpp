@@ -1,8 +1,9 @@
 // The test clock, a library that the tests and benchmarks preload into the real programs
 // (LD_PRELOAD): with ZEM_TEST_CLOCK=YYYY-MM-DD in the environment, the wall clock starts at local
-// noon of that day and runs on at the real pace, so every program of a run, and every program it
-// hands over to (which inherits the environment), sees that local date. The other clocks stay
-// real. Each process works out its own offset; nothing is shared and no file is made.
+// noon of that day (with "YYYY-MM-DD HH:MM:SS" at that local time) and runs on at the real pace, so
+// every program of a run, and every program it hands over to (which inherits the environment), sees
+// that local date. The other clocks stay real. Each process works out its own offset; nothing is
+// shared and no file is made.
 #include <dlfcn.h>
 #include <sys/time.h>
 
@@ -21,35 +22,39 @@ ClockRead real_clock_gettime() {
   return real;
 }
 
-// Local noon of a setting "YYYY-MM-DD" that names a real day; none for any other.
-std::optional<std::time_t> noon_of(const char* setting) {
-  if (setting == nullptr || std::strlen(setting) != 10) return std::nullopt;
+// The local moment a setting "YYYY-MM-DD" (noon of that day) or "YYYY-MM-DD HH:MM:SS" names; none
+// for a setting that names no real day and time.
+std::optional<std::time_t> start_of(const char* setting) {
+  const std::size_t length = setting == nullptr ? 0 : std::strlen(setting);
+  if (length != 10 && length != 19) return std::nullopt;
   std::tm day{};
+  day.tm_hour = 12;
   char rest = 0;
-  if (std::sscanf(setting, "%4d-%2d-%2d%c", &day.tm_year, &day.tm_mon, &day.tm_mday, &rest) != 3 ||
-      day.tm_year < 1) {
+  const int fields = std::sscanf(setting, "%4d-%2d-%2d %2d:%2d:%2d%c", &day.tm_year, &day.tm_mon,
+                                 &day.tm_mday, &day.tm_hour, &day.tm_min, &day.tm_sec, &rest);
+  if (fields != (length == 10 ? 3 : 6) || day.tm_year < 1 || day.tm_hour > 23 || day.tm_min > 59 ||
+      day.tm_sec > 59) {
     return std::nullopt;
   }
   const std::tm asked = day;
   day.tm_year -= 1900;
   day.tm_mon -= 1;
-  day.tm_hour = 12;
   day.tm_isdst = -1;
-  const std::time_t noon = std::mktime(&day);
+  const std::time_t start = std::mktime(&day);
   // mktime carries a day past the month's end into the next month; such a setting is no day.
-  if (noon == -1 || day.tm_mday != asked.tm_mday || day.tm_mon != asked.tm_mon - 1) {
+  if (start == -1 || day.tm_mday != asked.tm_mday || day.tm_mon != asked.tm_mon - 1) {
     return std::nullopt;
   }
-  return noon;
+  return start;
 }
 
 // Seconds added to the real wall clock, worked out at the first reading; 0 without a setting.
 std::time_t offset() {
   static const std::time_t seconds = [] {
-    const std::optional<std::time_t> noon = noon_of(std::getenv("ZEM_TEST_CLOCK"));
+    const std::optional<std::time_t> start = start_of(std::getenv("ZEM_TEST_CLOCK"));
     timespec now{};
-    if (!noon || real_clock_gettime()(CLOCK_REALTIME, &now) != 0) return std::time_t{0};
-    return *noon - now.tv_sec;
+    if (!start || real_clock_gettime()(CLOCK_REALTIME, &now) != 0) return std::time_t{0};
+    return *start - now.tv_sec;
   }();
   return seconds;
 }

@@ -9,7 +9,7 @@
 namespace zem::test_clock {
 
 // The environment entries ("NAME=value") that put a program of the build folder, and the programs
-// it hands over to, on the day "YYYY-MM-DD".
+// it hands over to, on the day "YYYY-MM-DD" (its local noon), or at "YYYY-MM-DD HH:MM:SS".
 inline std::vector<std::string> environment(const std::string& build_dir, const std::string& day) {
   return {"LD_PRELOAD=" + build_dir + "/libzem_test_clock.so", "ZEM_TEST_CLOCK=" + day};
 }

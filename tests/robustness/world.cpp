@@ -115,6 +115,9 @@ RunOutcome World::run(std::string_view module_name, const std::function<void()>&
   RunOutcome outcome;
   console::Host host;
   host.today = [date = date_] { return date; };
+  // The day's last second: every appointment of the day has passed, so no reminder is pending
+  // and each key wait is the plain one that the checking terminal checks.
+  host.now = [date = date_] { return console::local_moment(date, 23, 59, 59); };
   host.program_dir = program_dir_;
   host.exec = [&outcome](const std::string&) {
     outcome.handed_over = true;
