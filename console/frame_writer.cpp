@@ -55,7 +55,8 @@ std::string joined_renditions(const std::vector<std::string>& codes) {
 }
 
 // The foreground of a cell whose foreground does not show: a blank, not reversed, looks the same
-// in every foreground, bold or not, blinking or not, so the one in force serves.
+// in every foreground, bold or not, so the one in force serves. Blink stays: a console that shows
+// it as a bright background shows it on a blank too.
 constexpr std::int8_t any_foreground = -2;
 
 // The look as the window shows it: the unseen foreground of a blank made any_foreground, so that a
@@ -64,7 +65,6 @@ Look as_shown(Look look) {
   if (look.glyph == U' ' && !look.reverse) {
     look.foreground = any_foreground;
     look.bold = false;
-    look.blink = false;
   }
   return look;
 }
@@ -251,10 +251,9 @@ bool FrameWriter::gap_is_cheaper_written(int line, int column, const Look* row) 
 Look FrameWriter::to_write(const Look* row, int column, const Rendition& now) const {
   Look look = row[column];
   if (look.foreground != any_foreground) return look;
-  if (now.background == look.background && !now.reverse) {
+  if (now.background == look.background && !now.reverse && now.blink == look.blink) {
     look.foreground = now.foreground;
     look.bold = now.bold;
-    look.blink = now.blink;
     return look;
   }
   const Look* end = row + width_;
@@ -262,7 +261,6 @@ Look FrameWriter::to_write(const Look* row, int column, const Rendition& now) co
       row + column, end, [](const Look& cell) { return cell.foreground != any_foreground; });
   look.foreground = next == end ? -1 : next->foreground;
   look.bold = next != end && next->bold;
-  look.blink = next != end && next->blink;
   return look;
 }
 

@@ -192,11 +192,12 @@ void change_frame(Frame& frame, std::mt19937& random) {
 }
 
 // Whether two cells look alike on a terminal: a blank that is not reversed shows nothing of its
-// foreground, bold or blink.
+// foreground or bold.
 bool look_alike(const Look& a, const Look& b) {
-  if (a.glyph != b.glyph || a.background != b.background || a.reverse != b.reverse) return false;
-  if (a.glyph == U' ' && !a.reverse) return true;
-  return a.foreground == b.foreground && a.bold == b.bold && a.blink == b.blink;
+  if (a.glyph != b.glyph || a.background != b.background || a.reverse != b.reverse ||
+      a.blink != b.blink)
+    return false;
+  return (a.glyph == U' ' && !a.reverse) || (a.foreground == b.foreground && a.bold == b.bold);
 }
 
 void expect_window_shows(const ReferenceWindow& window, const Frame& frame, const WindowView& view,
@@ -279,9 +280,8 @@ TEST(FrameWriter, SmallChangesSendOnlyWhatChanged) {
 
   Frame unseen = far;
   unseen.cells[5 * 80 + 10].attr = 0x0E;
-  unseen.cells[5 * 80 + 11].attr = 0x8F;
-  EXPECT_EQ(writer.update(unseen, view, 25, 80), "")
-      << "a blank's foreground, bold and blink do not show";
+  unseen.cells[5 * 80 + 11].attr = 0x0F;
+  EXPECT_EQ(writer.update(unseen, view, 25, 80), "") << "a blank's foreground and bold do not show";
   Frame background = unseen;
   background.cells[5 * 80 + 10].attr = 0x1E;
   EXPECT_EQ(writer.update(background, view, 25, 80), "\x1b[6;11H \x1b[1;61H")
