@@ -3,7 +3,6 @@
 #include <array>
 #include <optional>
 
-#include "console/cp437.h"
 #include "console/record_file.h"
 #include "conv/book.h"
 #include "conv/utf8.h"
@@ -22,15 +21,15 @@ void open_book() {
   console::close_file(desk::index_file_number);
 }
 
-// The person's fields as the address and the comment record take them.
-void split_person(const std::array<std::string, person_field_count>& bytes,
-                  desk::AddressValues& address, desk::CommentLines& comments) {
+// The person's fields as the address and the comment record take them, moved there.
+void split_person(std::array<std::string, person_field_count>& bytes, desk::AddressValues& address,
+                  desk::CommentLines& comments) {
   for (int k = 0; k < person_field_count; ++k) {
     const auto field = static_cast<std::size_t>(person_fields[k].record_field);
     if (k >= comment_line_1) {
-      comments[field - desk::comment_line_1] = bytes[k];
+      comments[field - desk::comment_line_1] = std::move(bytes[k]);
     } else {
-      address[field] = bytes[k];
+      address[field] = std::move(bytes[k]);
     }
   }
 }
@@ -63,8 +62,8 @@ std::string BookImport::refusal_by_book(const std::string& first, const std::str
   if (const auto holder =
           additions_->name_holder(first.empty() ? std::string_view(" ") : first, last)) {
     Person names;
-    names[first_name] = trim_trailing_spaces(console::cp437_to_utf8(holder->first_name));
-    names[last_name] = trim_trailing_spaces(console::cp437_to_utf8(holder->last_name));
+    names[first_name] = utf8_of_stored(holder->first_name);
+    names[last_name] = utf8_of_stored(holder->last_name);
     return "duplicate name in file, already held by " + display_name(names);
   }
   if (additions_->book_full()) return "the address book is full (9,999 people)";
@@ -88,7 +87,7 @@ Outcome BookImport::add(const Placed& placed) {
   std::array<std::string, person_field_count> bytes;
   for (int k = 0; k < person_field_count; ++k) {
     std::string replaced;
-    bytes[k] = console::utf8_to_cp437(with_cp437_characters(person.values[k], replaced));
+    bytes[k] = cp437_bytes_of(person.values[k], replaced);
     if (!replaced.empty()) {
       outcome.notes.push_back(std::string(person_fields[k].description) + ": " + replaced +
                               " replaced by \"?\"");

@@ -12,9 +12,12 @@
 
 namespace conv {
 
-// The people the index lists, in its order, with their comment lines; trailing padding dropped. A
-// missing address or index file counts as an empty book, a missing comment file as blank comment
-// lines; nothing is created. The files are closed again.
+// Hands the people the index lists, in its order, with their comment lines, to each pass in turn;
+// trailing padding dropped. A missing address or index file counts as an empty book, a missing
+// comment file as blank comment lines; nothing is created. The files stay open under their shared
+// locks until the last pass ends, so that each pass sees the same book, and are closed then.
+void walk_book(const std::vector<PersonTake>& passes);
+// The same people, all of them.
 std::vector<Person> read_book();
 
 // What became of one imported person.

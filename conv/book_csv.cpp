@@ -596,7 +596,7 @@ ReadResult read_csv_contacts(std::string_view file, const CsvReading& reading,
               {}};
     }
     unknown.look_at(record.fields);
-    sink(RowReader(columns, record.line).read(record.fields));
+    if (sink) sink(RowReader(columns, record.line).read(record.fields));
   }
   if (!reader.error().empty()) return {reader.error(), {}};
   return {"", unknown.notes()};

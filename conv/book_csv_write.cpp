@@ -4,6 +4,7 @@
 // that reads like a place gives the town, region and postal code; the sort code has no column
 // there.
 #include <algorithm>
+#include <sstream>
 
 #include "conv/csv.h"
 #include "conv/formats.h"
@@ -147,12 +148,7 @@ const Row abook_all_header = {"NAME", "EMAIL",   "ADDRESS", "ADDRESS2",    "CITY
                               "ZIP",  "COUNTRY", "PHONE",   "WORKPHONE",   "FAX",   "MOBILEPHONE",
                               "NICK", "URL",     "NOTES",   "ANNIVERSARY", "GROUPS"};
 
-// Google's layout has as many phone columns as the person with most phones needs.
-std::string google_csv(const std::vector<Person>& people) {
-  std::size_t phone_groups = 1;
-  for (const Person& person : people) {
-    phone_groups = std::max(phone_groups, phones_of(person, labelled_lines(person)).size());
-  }
+Row google_header(std::size_t phone_groups) {
   Row header = {"Name",     "Given Name", "Family Name",     "Nickname",
                 "Birthday", "Notes",      "E-mail 1 - Type", "E-mail 1 - Value"};
   for (std::size_t k = 1; k <= phone_groups; ++k) {
@@ -166,66 +162,96 @@ std::string google_csv(const std::vector<Person>& people) {
        {"Organization 1 - Name", "Organization 1 - Title", "Website 1 - Value"}) {
     header.emplace_back(name);
   }
-  std::string out = csv_record(header);
-  for (const Person& person : people) {
-    const LabelledLines lines = labelled_lines(person);
-    const std::vector<Phone> phones = phones_of(person, lines);
-    const Place place = place_parts(person);
-    const bool has_address = !person[address_1].empty() || !person[address_2].empty();
-    Row row = {full_name(person),
-               person[first_name],
-               person[last_name],
-               lines.nickname,
-               iso_birth_date(person[birth_date]).value_or(""),
-               notes_of(person, lines),
-               lines.emails.empty() ? "" : "Other",
-               joined(lines.emails, " ::: ")};
-    for (std::size_t k = 0; k < phone_groups; ++k) {
-      row.push_back(k < phones.size() ? std::string(names_of(phones[k].kind).google_type) : "");
-      row.push_back(k < phones.size() ? phones[k].number : "");
-    }
-    const Row address = {
-        has_address ? "Work" : "", person[address_1], place.line_2, place.locality, place.region,
-        place.postal_code};
-    row.insert(row.end(), address.begin(), address.end());
-    row.insert(row.end(), {person[company], person[title], joined(lines.urls, " ::: ")});
-    out += csv_record(row);
+  return header;
+}
+
+Row google_row(const Person& person, std::size_t phone_groups) {
+  const LabelledLines lines = labelled_lines(person);
+  const std::vector<Phone> phones = phones_of(person, lines);
+  const Place place = place_parts(person);
+  const bool has_address = !person[address_1].empty() || !person[address_2].empty();
+  Row row = {full_name(person),
+             person[first_name],
+             person[last_name],
+             lines.nickname,
+             iso_birth_date(person[birth_date]).value_or(""),
+             notes_of(person, lines),
+             lines.emails.empty() ? "" : "Other",
+             joined(lines.emails, " ::: ")};
+  for (std::size_t k = 0; k < phone_groups; ++k) {
+    row.push_back(k < phones.size() ? std::string(names_of(phones[k].kind).google_type) : "");
+    row.push_back(k < phones.size() ? phones[k].number : "");
   }
-  return out;
+  const Row address = {
+      has_address ? "Work" : "", person[address_1], place.line_2, place.locality, place.region,
+      place.postal_code};
+  row.insert(row.end(), address.begin(), address.end());
+  row.insert(row.end(), {person[company], person[title], joined(lines.urls, " ::: ")});
+  return row;
+}
+
+// Google's layout has as many phone columns as the person with most phones needs: a first pass
+// counts them, the second writes the rows after the header.
+void write_google_csv(const People& people, std::ostream& out) {
+  std::size_t phone_groups = 1;
+  bool header_written = false;
+  const auto write_header_once = [&] {
+    if (!header_written) out << csv_record(google_header(phone_groups));
+    header_written = true;
+  };
+  people({[&](const Person& person) {
+            phone_groups = std::max(phone_groups, phones_of(person, labelled_lines(person)).size());
+          },
+          [&](const Person& person) {
+            write_header_once();
+            out << csv_record(google_row(person, phone_groups));
+          }});
+  write_header_once();  // a book without people
+}
+
+// One row of the layout.
+std::string csv_row(const Person& person, CsvLayout layout) {
+  const LabelledLines lines = labelled_lines(person);
+  switch (layout) {
+    case CsvLayout::ours:
+      return csv_record({person.values.begin(), person.values.end()});
+    case CsvLayout::abook:
+      return abook_csv_record(abook_row(person, lines));
+    case CsvLayout::abook_all:
+      return abook_csv_record(abook_all_row(person, lines));
+    default:
+      return csv_record(outlook_row(person, lines));
+  }
 }
 
 }  // namespace
 
-std::string people_as_csv(const std::vector<Person>& people, CsvLayout layout) {
-  if (layout == CsvLayout::google) return google_csv(people);
-  std::string out;
+People held_people(const std::vector<Person>& people) {
+  return [&people](const std::vector<PersonTake>& passes) {
+    for (const PersonTake& take : passes) {
+      for (const Person& person : people) take(person);
+    }
+  };
+}
+
+void write_csv(const People& people, CsvLayout layout, std::ostream& out) {
+  if (layout == CsvLayout::google) return write_google_csv(people, out);
   if (layout == CsvLayout::ours) {
     Row header;
     for (const FieldLayout& field : person_fields) header.emplace_back(field.column);
-    out = csv_record(header);
+    out << csv_record(header);
   } else if (layout == CsvLayout::abook_all) {
-    out = "#" + abook_csv_record(abook_all_header);
+    out << "#" << abook_csv_record(abook_all_header);
   } else if (layout == CsvLayout::outlook) {
-    out = csv_record(outlook_header);
+    out << csv_record(outlook_header);
   }
-  for (const Person& person : people) {
-    const LabelledLines lines = labelled_lines(person);
-    switch (layout) {
-      case CsvLayout::ours:
-        out += csv_record({person.values.begin(), person.values.end()});
-        break;
-      case CsvLayout::abook:
-        out += abook_csv_record(abook_row(person, lines));
-        break;
-      case CsvLayout::abook_all:
-        out += abook_csv_record(abook_all_row(person, lines));
-        break;
-      default:
-        out += csv_record(outlook_row(person, lines));
-        break;
-    }
-  }
-  return out;
+  people({[&](const Person& person) { out << csv_row(person, layout); }});
+}
+
+std::string people_as_csv(const std::vector<Person>& people, CsvLayout layout) {
+  std::ostringstream out;
+  write_csv(held_people(people), layout, out);
+  return out.str();
 }
 
 }  // namespace conv

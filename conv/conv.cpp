@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -32,6 +31,7 @@
 #include "conv/query.h"
 #include "conv/utf8.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats_import.h"
 
 namespace conv {
 namespace {
@@ -70,10 +70,12 @@ constexpr const char* usage_text =
     "  export done csv [YY]\n"
     "      Writes the done-file of this year, or of the year YY (ZEMDONyy.FIL), as CSV.\n"
     "  export ical\n"
-    "      Writes the calendar's appointments (ZEMEVTyy.FIL), the scratch pad's\n"
-    "      tasks and the address book's birthdays as one iCalendar file: an event\n"
-    "      for each appointment, a to-do for each task, a yearly event for each\n"
-    "      birthday.\n"
+    "      Writes the calendar's appointments (ZEMEVTyy.FIL) and repeating\n"
+    "      appointments (ZEMRPT.FIL), the scratch pad's tasks and the address\n"
+    "      book's birthdays as one iCalendar file: an event for each appointment,\n"
+    "      an event with its RRULE and EXDATEs for each rule, its changed\n"
+    "      occurrences as overrides (RECURRENCE-ID), a to-do for each task, a\n"
+    "      yearly event for each birthday.\n"
     "  import vcard FILE, import csv FILE\n"
     "      Adds the people of FILE to the address book as its entry form does and\n"
     "      rebuilds the index. vCard 2.1, 3.0 and 4.0 are read. A CSV file's header\n"
@@ -97,7 +99,10 @@ constexpr const char* usage_text =
     "  import ical FILE\n"
     "      Adds each event of FILE to the calendar's file of its year. A text takes\n"
     "      its code page 437 form as above; one longer than 27 characters is cut.\n"
-    "      A repeating event gives its first occurrence that no EXDATE takes away.\n"
+    "      A repeating event becomes a rule (ZEMRPT.FIL) with its EXDATEs and\n"
+    "      overrides as exceptions, days away a daily rule; a rule the calendar\n"
+    "      cannot hold (BYSETPOS, BYHOUR, RDATE, ...) gives its occurrences of this\n"
+    "      year and the next, one RRULE not followed at all its first occurrence.\n"
     "      Each is noted on standard error. An event is not taken when the calendar\n"
     "      already has its date, time and text, or when its year lies outside the\n"
     "      100 years the calendar's files stand for; each is listed with the reason.\n"
@@ -184,9 +189,9 @@ int run_export(const Args& args, std::ostream& out, std::ostream& err, const con
       return usage_error(
           err, "unknown layout " + options.values.at("--format") + ", not " + csv_layout_names());
     }
-    out << people_as_csv(read_book(), *layout);
+    write_csv(walk_book, *layout, out);
   } else if (args == Args{"export", "vcard"}) {
-    out << people_as_vcard(read_book());
+    write_vcards(walk_book, out);
   } else if (args == Args{"export", "tasks", "csv"}) {
     out << tasks_as_csv(two_digits(today.year), today.year);
   } else if (args == Args{"export", "ical"}) {
@@ -213,17 +218,18 @@ struct Input {
   std::string error;
 };
 
-// Reads up to `limit` bytes into `buffer`; the count read, or -1 with errno set.
-ssize_t read_up_to(int fd, char* buffer, std::size_t limit) {
-  std::size_t total = 0;
-  while (total < limit) {
-    const ssize_t n = ::read(fd, buffer + total, limit - total);
+// Appends what the descriptor holds, in blocks, until its end or until one byte more than `limit`
+// was read; false with errno set when a read fails.
+bool read_all(int fd, std::string& bytes, std::size_t limit) {
+  char block[64 * 1024];
+  while (bytes.size() <= limit) {
+    const ssize_t n = ::read(fd, block, std::min(sizeof block, limit + 1 - bytes.size()));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
+    if (n < 0) return false;
     if (n == 0) break;
-    total += static_cast<std::size_t>(n);
+    bytes.append(block, static_cast<std::size_t>(n));
   }
-  return static_cast<ssize_t>(total);
+  return true;
 }
 
 Input read_input(const std::string& file) {
@@ -236,22 +242,21 @@ Input read_input(const std::string& file) {
     return {"", std::strerror(error)};
   }
   const std::string too_large = "it is larger than 64 MB, more than any address book holds";
-  // A regular file is read into a buffer of its size; anything else (a pipe, a device) into one
-  // of the limit, whose pages are only taken as bytes arrive. One byte more tells a file too large.
   const bool regular = S_ISREG(status.st_mode);
   if (regular && static_cast<std::size_t>(status.st_size) > largest_import) {
     ::close(fd);
     return {"", too_large};
   }
-  const std::size_t room =
-      (regular ? static_cast<std::size_t>(status.st_size) : largest_import) + 1;
-  const std::unique_ptr<char[]> buffer(new char[room]);
-  const ssize_t count = read_up_to(fd, buffer.get(), room);
+  // A regular file is read into room of its size, anything else (a pipe, a device) into room of
+  // the limit, whose pages are only taken as bytes arrive; one byte more tells a file too large.
+  Input input;
+  input.bytes.reserve((regular ? static_cast<std::size_t>(status.st_size) : largest_import) + 1);
+  const bool read = read_all(fd, input.bytes, largest_import);
   const int error = errno;
   ::close(fd);
-  if (count < 0) return {"", std::strerror(error)};
-  if (static_cast<std::size_t>(count) > largest_import) return {"", too_large};
-  return {std::string(buffer.get(), static_cast<std::size_t>(count)), ""};
+  if (!read) return {"", std::strerror(error)};
+  if (input.bytes.size() > largest_import) return {"", too_large};
+  return input;
 }
 
 // What an import was asked to do.
@@ -330,17 +335,19 @@ class Report {
 
 int import_events(const std::string& file, const std::string& text, std::ostream& out,
                   std::ostream& err, const console::Date& today) {
-  const IcalEvents read = events_from_ical(text, system_local_time);
+  desk::finish_repeats_import();
+  const IcalEvents read = events_from_ical(text, system_local_time, today.year);
   if (!read.error.empty()) {
     err << "zemconv: " << file << ": " << read.error << "; nothing was imported\n";
     return exit_failure;
   }
-  const ImportPlan plan = plan_import(read.events, today.year, desk::read_year_file);
+  const ImportPlan plan =
+      plan_import(read.events, today.year, desk::read_year_file, desk::read_repeats_file);
   if (!plan.refusal.empty()) {
     err << "zemconv: " << plan.refusal << "; nothing was imported\n";
     return exit_failure;
   }
-  desk::add_placed_appointments(plan.additions);
+  desk::add_repeats_import({plan.rules, plan.exceptions, plan.additions});
   Report report(file, err);
   if (read.todos > 0) {
     report.file_notes(
@@ -371,9 +378,9 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
     return request.format == "vcard" ? read_vcards(input.bytes, sink)
                                      : read_csv_contacts(input.bytes, request.csv, sink);
   };
-  // The whole file is read once before anything is added, so that a file that cannot be read
+  // The whole file is checked once before anything is added, so that a file that cannot be read
   // changes nothing.
-  const ReadResult checked = read([](Contact&&) {});
+  const ReadResult checked = read(ContactSink());
   if (!checked.error.empty()) {
     const bool not_utf8 = checked.error.ends_with("the text is not UTF-8");
     err << "zemconv: " << file << ": " << checked.error
@@ -389,6 +396,8 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
     report.item(placed.person.line, display_name(placed.person),
                 placed.refusal.empty() ? book.add(placed) : Outcome{placed.refusal, {}});
   });
+  // The file is let go before the index is rebuilt, so that the two are not held at once.
+  std::string().swap(input.bytes);
   book.finish();
   return report.finish(out);
 }

@@ -101,11 +101,12 @@ bool CsvReader::read_quoted(std::string& field) {
 
 bool CsvReader::read_plain(std::string& field) {
   const std::size_t start = pos_;
-  while (!at_field_end()) {
-    if (text_[pos_] == '"' && quoting_ == Quoting::doubled) {
+  for (; pos_ < text_.size(); ++pos_) {
+    const char ch = text_[pos_];
+    if (ch == separator_ || ch == '\n' || (ch == '\r' && line_end_at(pos_))) break;
+    if (ch == '"' && quoting_ == Quoting::doubled) {
       return fail("a quote inside a field that does not start with one", line_);
     }
-    ++pos_;
   }
   field.assign(text_.substr(start, pos_ - start));
   return true;
@@ -136,8 +137,9 @@ char separator_of(std::string_view text) {
 namespace {
 
 bool needs_quotes(const std::string& field, char separator) {
-  return field.find_first_of("\"\r\n") != std::string::npos ||
-         field.find(separator) != std::string::npos ||
+  return std::any_of(
+             field.begin(), field.end(),
+             [&](char ch) { return ch == '"' || ch == '\r' || ch == '\n' || ch == separator; }) ||
          (!field.empty() && (field.front() == ' ' || field.back() == ' '));
 }
 
@@ -179,10 +181,14 @@ std::string abook_field(std::string_view field) {
   return '"' + value + '"';
 }
 
+bool has_line_break(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char ch) { return ch == '\r' || ch == '\n'; });
+}
+
 // The lines of a text, each without the blanks around it, blank ones left out; the text itself
 // when it holds no line break.
 std::vector<std::string> lines_in(std::string_view text) {
-  if (text.find_first_of("\r\n") == std::string_view::npos) return {std::string(text)};
+  if (!has_line_break(text)) return {std::string(text)};
   std::vector<std::string> lines;
   for (std::size_t start = 0; start <= text.size();) {
     const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
@@ -208,6 +214,7 @@ std::string abook_csv_record(const std::vector<std::string>& fields) {
 }
 
 std::string one_line(std::string_view text) {
+  if (!has_line_break(text)) return std::string(text);
   std::string out;
   for (const std::string& line : lines_in(text)) {
     if (!out.empty()) out += out.back() == ',' || out.back() == ';' ? " " : ", ";
@@ -217,6 +224,7 @@ std::string one_line(std::string_view text) {
 }
 
 std::string lines_of(std::string_view text) {
+  if (!has_line_break(text)) return std::string(text);
   std::string out;
   for (const std::string& line : lines_in(text)) out += (out.empty() ? "" : "\n") + line;
   return out;

@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "console/cp437.h"
 #include "console/dates.h"
 #include "console/record_file.h"
+#include "conv/ical_repeat.h"
 #include "conv/person.h"
 #include "desk_files/birthdays.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats.h"
+#include "desk_files/repeats_import.h"
 #include "desk_files/task_file.h"
 
 namespace conv {
@@ -18,11 +22,6 @@ namespace {
 
 std::string utf8_of(std::string_view bytes) {
   return trim_trailing_spaces(console::cp437_to_utf8(bytes));
-}
-
-std::optional<TimeOfDay> time_of(const std::string& hhmm) {
-  if (hhmm.empty()) return std::nullopt;
-  return TimeOfDay{std::stoi(hhmm.substr(0, 2)), std::stoi(hhmm.substr(2, 2))};
 }
 
 // The years of the events files in the folder.
@@ -48,7 +47,7 @@ std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) 
     for (const desk::StoredAppointment& stored : file.appointments) {
       const desk::Appointment& entry = stored.appointment;
       appointments.push_back({{year, entry.month, entry.day},
-                              time_of(entry.time),
+                              time_of_field(entry.time),
                               console::cp437_to_utf8(entry.text)});
     }
   }
@@ -57,6 +56,42 @@ std::vector<Appointment> all_appointments(int clock_year, std::string& refusal) 
     return std::tie(a.date, a.time) < std::tie(b.date, b.time);
   });
   return appointments;
+}
+
+// The rules with their exceptions, texts in UTF-8.
+std::vector<RepeatingAppointment> all_repeating(const desk::RepeatsFile& file) {
+  std::vector<RepeatingAppointment> repeating;
+  std::map<std::int64_t, std::size_t> rule_at;
+  for (const desk::StoredRule& stored : file.rules) {
+    rule_at[stored.record] = repeating.size();
+    repeating.push_back({stored.rule, {}});
+    repeating.back().rule.text = console::cp437_to_utf8(stored.rule.text);
+  }
+  for (const desk::StoredException& stored : file.exceptions) {
+    const auto found = rule_at.find(stored.exception.rule);
+    if (found == rule_at.end()) continue;
+    desk::Exception exception = stored.exception;
+    exception.text = console::cp437_to_utf8(exception.text);
+    repeating[found->second].exceptions.push_back(std::move(exception));
+  }
+  return repeating;
+}
+
+// Takes out of the appointments the one-off of each changed occurrence, which the export writes
+// as the change of its rule.
+void leave_out_changed(std::vector<Appointment>& appointments,
+                       const std::vector<RepeatingAppointment>& repeating) {
+  for (const RepeatingAppointment& entry : repeating) {
+    for (const desk::Exception& exception : entry.exceptions) {
+      if (!exception.changed) continue;
+      const auto one_off =
+          std::find_if(appointments.begin(), appointments.end(), [&](const auto& a) {
+            return a.date == exception.date && a.time == time_of_field(exception.time) &&
+                   a.text == exception.text;
+          });
+      if (one_off != appointments.end()) appointments.erase(one_off);
+    }
+  }
 }
 
 std::vector<Task> all_tasks(int clock_year) {
@@ -98,8 +133,17 @@ console::Date first_birthday(const console::Date& born, const console::Date& tod
 
 DeskRead read_desk_calendar(const console::Date& today) {
   DeskRead read;
+  desk::finish_repeats_import();
   read.calendar.appointments = all_appointments(today.year, read.refusal);
   if (!read.refusal.empty()) return read;
+  const desk::RepeatsFile repeats = desk::read_repeats_file();
+  if (!repeats.refusal.empty()) {
+    read.refusal = repeats.refusal;
+    read.calendar.appointments.clear();
+    return read;
+  }
+  read.calendar.repeating = all_repeating(repeats);
+  leave_out_changed(read.calendar.appointments, read.calendar.repeating);
   read.calendar.tasks = all_tasks(today.year);
   read.calendar.birthdays = all_birthdays(today);
   return read;

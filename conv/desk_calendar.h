@@ -10,10 +10,13 @@
 namespace conv {
 
 // Every appointment of every events file "ZEMEVTyy.FIL" of the folder (yy taken by the two-digit
-// year rule of `today`), in date and time order with the day notes of a day first; every task of
+// year rule of `today`), in date and time order with the day notes of a day first, but for the
+// one-off of each changed occurrence; every rule of "ZEMRPT.FIL" with its exceptions, in record
+// order (an import cut short finished first); every task of
 // "ZEM-TODO.FIL" but the free slots, in record order; and the birthdays the calendar shows, one
 // for each person of "ZEMADRS.FIL" with a name and a real birth date. A missing file gives nothing
-// and is not created. An events file longer than a year's file can be gives its refusal and an
+// and is not created. An events file longer than a year's file can be, and a repeating
+// appointments' file past its bound, give the refusal and an
 // empty calendar.
 struct DeskRead {
   DeskCalendar calendar;

@@ -1,9 +1,11 @@
 // The address book's people as exchange files, both UTF-8: vCard 3.0 and CSV in the column layouts
 // of the common address books. Writing takes people as read from the book; reading hands each
-// contact of the file to a sink, or gives the reason the whole file cannot be read.
+// contact of the file to a sink, or gives the reason the whole file cannot be read. Without a sink
+// (an empty one) reading only checks the file and finds its notes, faster.
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,12 @@ std::optional<CsvLayout> csv_layout_named(std::string_view name);
 // The names --format takes, for messages: "zem, abook, abook-all, google, outlook".
 std::string csv_layout_names();
 
+// People held in memory, handed on as walk_book hands on the book's.
+People held_people(const std::vector<Person>& people);
+
+// The people as CSV in the layout, each row written to `out` as it comes; people_as_csv gives the
+// whole text.
+void write_csv(const People& people, CsvLayout layout, std::ostream& out);
 std::string people_as_csv(const std::vector<Person>& people, CsvLayout layout = CsvLayout::ours);
 
 // How to read a CSV file: the layout when --format names one, the column names when --columns
@@ -33,8 +41,13 @@ struct CsvReading {
 ReadResult read_csv_contacts(std::string_view text, const CsvReading& reading,
                              const ContactSink& sink);
 
-// One card per person, lines ended by CRLF and folded at 75 bytes.
+// One card per person, lines ended by CRLF and folded at 75 bytes, each written to `out` as it
+// comes.
+void write_vcards(const People& people, std::ostream& out);
 std::string people_as_vcard(const std::vector<Person>& people);
+// The person's card in the plainest of its forms that an import reads back as the person exactly,
+// found by reading each form back; people_as_vcard writes the same card.
+std::string vcard_read_back(const Person& person);
 // Cards between BEGIN:VCARD and END:VCARD. The file must hold at least one card and nothing but
 // cards and blank lines.
 ReadResult read_vcards(std::string_view text, const ContactSink& sink);

@@ -27,7 +27,7 @@ const std::string free_event = desk::testing::free_event();
 
 // Each event as "YYYYMMDD HHMM summary" ("----" for a whole day), with "yearly" when it repeats.
 std::vector<std::string> listed_events(const std::string& ical) {
-  const IcalEvents read = events_from_ical(ical, system_local_time);
+  const IcalEvents read = events_from_ical(ical, system_local_time, 1991);
   EXPECT_EQ(read.error, "");
   std::vector<std::string> listed;
   for (const ImportedEvent& entry : read.events) {
@@ -156,23 +156,30 @@ TEST_F(IcalFolder, ImportAddsEachNewEventToTheFileOfItsYear) {
             "in.ics:3: Budget, plan: refused: already in the calendar\n"
             "in.ics:11: Quarterly review with the printing house: text cut to 27 characters: "
             "\"Quarterly review with the p\"\n"
-            "in.ics:15: Staff meeting: repeats; only its first occurrence was added\n"
             "in.ics:20: Far ahead: refused: the year 2041 is outside the calendar's years "
             "1941-2040\n"
             "in.ics:24: Konzert – Dvořák 5 €: 1991-03-08 08:00: U+0159 (ř) replaced by \"?\"\n"
             "in.ics:28: No start: refused: no DTSTART\n"
             "in.ics:31: Fair: refused: already in the calendar\n");
   const std::string after = event("0305", "0930", "Budget, plan") + event("0307", "", "Fair") +
-                            event("0311", "0800", "Staff meeting") +
                             event("0308", "0800", "Konzert - Dvo?\xA0k 5 EUR");
   EXPECT_EQ(file("ZEMEVT91.FIL"), after);
   EXPECT_EQ(file("ZEMEVT92.FIL"), event("0102", "1000", "Quarterly review with the p"));
+  desk::Rule weekly;
+  weekly.first = {1991, 3, 11};
+  weekly.time = "0800";
+  weekly.text = "Staff meeting";
+  weekly.frequency = desk::Frequency::weekly;
+  weekly.weekdays[1] = true;
+  const std::string rules = desk::rule_record(weekly);
+  EXPECT_EQ(file("ZEMRPT.FIL"), rules);
 
   const testing::ConvRun again = zemconv({"import", "ical", "in.ics"});
   EXPECT_EQ(again.status, exit_refused);
   EXPECT_EQ(again.out, "0 added, 8 refused\n");
   EXPECT_EQ(file("ZEMEVT91.FIL"), after);
   EXPECT_EQ(file("ZEMEVT92.FIL"), event("0102", "1000", "Quarterly review with the p"));
+  EXPECT_EQ(file("ZEMRPT.FIL"), rules);
 }
 
 TEST_F(IcalFolder, ImportOfOurOwnExportAddsNothingAndLeavesTheBirthdaysToTheBook) {

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <tuple>
 #include <vector>
 
@@ -63,12 +64,6 @@ auto order_of(const Moment& moment) {
   return std::tie(moment.date, moment.time);
 }
 
-// An EXDATE without a time takes away every occurrence of its date.
-bool takes_away(const Moment& exdate, const Moment& occurrence) {
-  return exdate.date == occurrence.date &&
-         (!exdate.time || !occurrence.time || *exdate.time == *occurrence.time);
-}
-
 // UNTIL without a time ends with its whole day.
 bool after(const Moment& occurrence, const Moment& until) {
   if (occurrence.date != until.date) return occurrence.date > until.date;
@@ -93,7 +88,7 @@ std::optional<int> whole_number(std::string_view text) {
   return value;
 }
 
-enum class Frequency { daily, weekly, monthly, yearly };
+using Frequency = IcalFrequency;
 
 // The periods of each frequency in the years followed.
 constexpr int periods_followed(Frequency frequency) {
@@ -118,22 +113,6 @@ std::optional<Frequency> frequency_named(std::string_view name) {
   return std::nullopt;
 }
 
-struct WeekdayRule {
-  int weekday;      // 0 for Sunday to 6 for Saturday
-  int ordinal = 0;  // the 2nd (2) or the last (-1) of the month; 0 for every one
-};
-
-struct Rule {
-  std::optional<Frequency> frequency;
-  int interval = 1;
-  std::optional<int> count;
-  std::optional<Moment> until;
-  int week_start = 1;  // Monday
-  std::vector<WeekdayRule> days;
-  std::vector<int> month_days;  // negative from the month's end: -1 is its last day
-  std::vector<int> months;
-};
-
 std::optional<int> weekday_named(std::string_view name) {
   constexpr std::string_view names[] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
   const auto found = std::find(std::begin(names), std::end(names), name);
@@ -154,12 +133,13 @@ std::optional<WeekdayRule> weekday_rule_of(std::string_view text) {
   return WeekdayRule{*weekday, *ordinal};
 }
 
-// Each value of the list a number from `lowest` to `highest` but 0.
-bool read_numbers(std::string_view list, int lowest, int highest, std::vector<int>& numbers) {
+// Each value of the list a number from `lowest` to `highest`, 0 only when `zero` allows it.
+bool read_numbers(std::string_view list, int lowest, int highest, std::vector<int>& numbers,
+                  bool zero = false) {
   for (std::string_view item : items_of(list)) {
     if (item.starts_with('+')) item.remove_prefix(1);
     const std::optional<int> number = whole_number(item);
-    if (!number || *number == 0 || *number < lowest || *number > highest) return false;
+    if (!number || (*number == 0 && !zero) || *number < lowest || *number > highest) return false;
     numbers.push_back(*number);
   }
   return true;
@@ -174,8 +154,13 @@ bool read_weekdays(std::string_view list, std::vector<WeekdayRule>& days) {
   return true;
 }
 
-bool read_part(std::string_view name, std::string_view value, Rule& rule) {
-  if (name == "FREQ") return (rule.frequency = frequency_named(value)).has_value();
+bool read_part(std::string_view name, std::string_view value, RecurrenceRule& rule,
+               bool& has_frequency) {
+  if (name == "FREQ") {
+    const std::optional<Frequency> frequency = frequency_named(value);
+    if (frequency) rule.frequency = *frequency;
+    return has_frequency = frequency.has_value();
+  }
   if (name == "INTERVAL" || name == "COUNT") {
     const std::optional<int> number = whole_number(value);
     if (!number || *number < 1) return false;
@@ -184,38 +169,16 @@ bool read_part(std::string_view name, std::string_view value, Rule& rule) {
     return true;
   }
   if (name == "UNTIL") return (rule.until = moment_of(value)).has_value();
-  if (name == "WKST") {
-    const std::optional<int> weekday = weekday_named(value);
-    rule.week_start = weekday.value_or(rule.week_start);
-    return weekday.has_value();
-  }
+  if (name == "WKST") return (rule.week_start = weekday_named(value)).has_value();
   if (name == "BYMONTH") return read_numbers(value, 1, 12, rule.months);
   if (name == "BYMONTHDAY") return read_numbers(value, -31, 31, rule.month_days);
   if (name == "BYDAY") return read_weekdays(value, rule.days);
+  if (name == "BYSETPOS") return read_numbers(value, -366, 366, rule.set_positions);
+  if (name == "BYHOUR") return read_numbers(value, 0, 23, rule.hours, true);
+  if (name == "BYMINUTE") return read_numbers(value, 0, 59, rule.minutes, true);
+  if (name == "BYYEARDAY") return read_numbers(value, -366, 366, rule.year_days);
+  if (name == "BYWEEKNO") return read_numbers(value, -53, 53, rule.week_numbers);
   return false;
-}
-
-// The rule when every part is one it follows, in a combination it follows.
-std::optional<Rule> rule_of(std::string_view value) {
-  std::string text(value);
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
-  Rule rule;
-  for (std::string_view part : items_of(text, ';')) {
-    const std::size_t equals = part.find('=');
-    if (equals == std::string_view::npos) return std::nullopt;
-    if (!read_part(part.substr(0, equals), part.substr(equals + 1), rule)) return std::nullopt;
-  }
-  if (!rule.frequency) return std::nullopt;
-  const bool counts_within_month = rule.frequency == Frequency::monthly ||
-                                   (rule.frequency == Frequency::yearly && !rule.months.empty());
-  const bool has_ordinal = std::any_of(rule.days.begin(), rule.days.end(),
-                                       [](const WeekdayRule& day) { return day.ordinal != 0; });
-  if ((has_ordinal && !counts_within_month) ||
-      (rule.frequency == Frequency::weekly && !rule.month_days.empty())) {
-    return std::nullopt;
-  }
-  return rule;
 }
 
 bool matches(const WeekdayRule& rule, const console::Date& date) {
@@ -227,29 +190,62 @@ bool matches(const WeekdayRule& rule, const console::Date& date) {
   return true;
 }
 
-bool takes_weekday(const Rule& rule, const console::Date& date) {
+bool takes_weekday(const RecurrenceRule& rule, const console::Date& date) {
   return std::any_of(rule.days.begin(), rule.days.end(),
                      [&](const WeekdayRule& day) { return matches(day, date); });
 }
 
-bool has_month_day(const std::vector<int>& month_days, const console::Date& date) {
-  const int from_end = date.day - console::days_in_month(date.year, date.month) - 1;
-  return std::any_of(month_days.begin(), month_days.end(),
-                     [&](int day) { return day == date.day || day == from_end; });
+// Whether the number of the day, counted from the front (1 on) or from the end (-1 the last) of
+// `total` days, is one of the list.
+bool numbered(const std::vector<int>& list, int number, int total) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](int item) { return item == number || item == number - total - 1; });
 }
 
-// Whether the rule takes the day within its period. Without BYDAY and BYMONTHDAY the start tells
-// the day: every day, its weekday each week, its day each month, its day and month each year.
-bool takes(const Rule& rule, const console::Date& start, const console::Date& date) {
+int weekday_of(Days day) {
+  return static_cast<int>(std::chrono::weekday{day}.c_encoding());
+}
+
+// The first day of the year's week 1: the week (from `week_start`) that holds 4 January.
+Days first_week_of(int year, int week_start) {
+  const Days fourth = days_of({year, 1, 4});
+  return fourth - std::chrono::days{(weekday_of(fourth) - week_start + 7) % 7};
+}
+
+bool in_week_numbers(const RecurrenceRule& rule, const console::Date& date) {
+  const int week_start = rule.week_start.value_or(1);
+  const Days first = first_week_of(date.year, week_start);
+  const int weeks =
+      static_cast<int>((first_week_of(date.year + 1, week_start) - first).count() / 7);
+  const auto into = (days_of(date) - first).count();
+  const int number = static_cast<int>(into >= 0 ? into / 7 : (into - 6) / 7) + 1;
+  return number >= 1 && number <= weeks && numbered(rule.week_numbers, number, weeks);
+}
+
+bool in_year_days(const RecurrenceRule& rule, const console::Date& date) {
+  const int number = static_cast<int>((days_of(date) - days_of({date.year, 1, 1})).count()) + 1;
+  return numbered(rule.year_days, number, console::is_leap_year(date.year) ? 366 : 365);
+}
+
+// Whether the rule takes the day within its period. Without BYDAY, BYMONTHDAY, BYYEARDAY and
+// BYWEEKNO the start tells the day: every day, its weekday each week, its day each month, its day
+// and month each year.
+bool takes(const RecurrenceRule& rule, const console::Date& start, const console::Date& date) {
   const auto& months = rule.months;
   if (!months.empty() && std::find(months.begin(), months.end(), date.month) == months.end()) {
     return false;
   }
-  if (!rule.month_days.empty()) {
-    return has_month_day(rule.month_days, date) && (rule.days.empty() || takes_weekday(rule, date));
+  if (!rule.week_numbers.empty() && !in_week_numbers(rule, date)) return false;
+  if (!rule.year_days.empty() && !in_year_days(rule, date)) return false;
+  if (!rule.month_days.empty() &&
+      !numbered(rule.month_days, date.day, console::days_in_month(date.year, date.month))) {
+    return false;
   }
   if (!rule.days.empty()) return takes_weekday(rule, date);
-  switch (*rule.frequency) {
+  if (!rule.month_days.empty() || !rule.year_days.empty() || !rule.week_numbers.empty()) {
+    return true;
+  }
+  switch (rule.frequency) {
     case Frequency::daily:
       return true;
     case Frequency::weekly:
@@ -263,14 +259,13 @@ bool takes(const Rule& rule, const console::Date& start, const console::Date& da
 }
 
 // The first and the last day of the period `step` periods after the one that holds the start.
-std::pair<Days, Days> period(Frequency frequency, const Rule& rule, const console::Date& start,
-                             int step) {
+std::pair<Days, Days> period(const RecurrenceRule& rule, const console::Date& start, int step) {
   using std::chrono::days;
-  switch (frequency) {
+  switch (rule.frequency) {
     case Frequency::daily:
       return {days_of(start) + days{step}, days_of(start) + days{step}};
     case Frequency::weekly: {
-      const int into_week = (console::weekday(start) - rule.week_start + 7) % 7;
+      const int into_week = (console::weekday(start) - rule.week_start.value_or(1) + 7) % 7;
       const Days first = days_of(start) - days{into_week} + days{7 * step};
       return {first, first + days{6}};
     }
@@ -286,31 +281,53 @@ std::pair<Days, Days> period(Frequency frequency, const Rule& rule, const consol
   return {};
 }
 
-bool taken_away(const std::vector<Moment>& exdates, const Moment& occurrence) {
-  return std::any_of(exdates.begin(), exdates.end(),
-                     [&](const Moment& exdate) { return takes_away(exdate, occurrence); });
+// The times of an occurrence on its day: BYHOUR and BYMINUTE, each the start's when not given.
+std::vector<std::optional<TimeOfDay>> times_of(const RecurrenceRule& rule, const Moment& start) {
+  if (!start.time) return {std::nullopt};
+  const std::vector<int> hours = rule.hours.empty() ? std::vector{start.time->hour} : rule.hours;
+  const std::vector<int> minutes =
+      rule.minutes.empty() ? std::vector{start.time->minute} : rule.minutes;
+  std::vector<std::optional<TimeOfDay>> times;
+  for (int hour : hours) {
+    for (int minute : minutes) times.push_back(TimeOfDay{hour, minute});
+  }
+  std::sort(times.begin(), times.end());
+  return times;
+}
+
+// The occurrences of one period, in order, BYSETPOS applied; false past the year 9999.
+bool period_occurrences(const RecurrenceRule& rule, const Moment& start, int step,
+                        std::vector<Moment>& found) {
+  found.clear();
+  const auto [first, last] = period(rule, start.date, step);
+  const auto times = times_of(rule, start);
+  for (Days day = first; day <= last; day += std::chrono::days{1}) {
+    const console::Date date = date_at(day);
+    if (!console::is_real_date(date)) return false;
+    if (!takes(rule, start.date, date)) continue;
+    for (const auto& time : times) found.push_back({date, time, start.utc});
+  }
+  if (rule.set_positions.empty()) return true;
+  std::vector<Moment> chosen;
+  const int total = static_cast<int>(found.size());
+  for (int k = 0; k < total; ++k) {
+    if (numbered(rule.set_positions, k + 1, total)) chosen.push_back(found[k]);
+  }
+  found = std::move(chosen);
+  return true;
 }
 
 // The first occurrence of the rule after the start that no EXDATE takes away, if there is one
 // within the years followed.
-std::optional<Moment> first_left_by_rule(const Rule& rule, const Moment& start,
+std::optional<Moment> first_left_by_rule(const RecurrenceRule& rule, const Moment& start,
                                          const std::vector<Moment>& exdates) {
-  const Frequency frequency = *rule.frequency;
-  int count = 1;  // the start
-  for (int number = 0; std::int64_t{number} * rule.interval <= periods_followed(frequency);
-       ++number) {
-    const auto [first, last] = period(frequency, rule, start.date, number * rule.interval);
-    for (Days day = std::max(first, days_of(start.date) + std::chrono::days{1}); day <= last;
-         day += std::chrono::days{1}) {
-      const Moment occurrence{date_at(day), start.time, start.utc};
-      if (!console::is_real_date(occurrence.date)) return std::nullopt;  // past the year 9999
-      if (!takes(rule, start.date, occurrence.date)) continue;
-      if (rule.until && after(occurrence, *rule.until)) return std::nullopt;
-      if (rule.count && ++count > *rule.count) return std::nullopt;
-      if (!taken_away(exdates, occurrence)) return occurrence;
-    }
-  }
-  return std::nullopt;
+  std::optional<Moment> left;
+  follow_rule(rule, start, [&](const Moment& occurrence) {
+    if (order_of(occurrence) == order_of(start) || taken_away(exdates, occurrence)) return true;
+    left = occurrence;
+    return false;
+  });
+  return left;
 }
 
 // The moments of every property of that name, or the first value that cannot be read.
@@ -332,6 +349,93 @@ std::string unreadable(std::string_view name, std::string_view value) {
 }
 
 }  // namespace
+
+bool taken_away(const std::vector<Moment>& exdates, const Moment& occurrence) {
+  return std::any_of(exdates.begin(), exdates.end(), [&](const Moment& exdate) {
+    return exdate.date == occurrence.date &&
+           (!exdate.time || !occurrence.time || *exdate.time == *occurrence.time);
+  });
+}
+
+std::optional<RecurrenceRule> recurrence_rule_of(std::string_view value) {
+  std::string text(value);
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  RecurrenceRule rule;
+  bool has_frequency = false;
+  for (std::string_view part : items_of(text, ';')) {
+    const std::size_t equals = part.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    if (!read_part(part.substr(0, equals), part.substr(equals + 1), rule, has_frequency)) {
+      return std::nullopt;
+    }
+  }
+  if (!has_frequency) return std::nullopt;
+  const bool counts_within_month = rule.frequency == Frequency::monthly ||
+                                   (rule.frequency == Frequency::yearly && !rule.months.empty());
+  const bool has_ordinal = std::any_of(rule.days.begin(), rule.days.end(),
+                                       [](const WeekdayRule& day) { return day.ordinal != 0; });
+  if ((has_ordinal && !counts_within_month) ||
+      (rule.frequency == Frequency::weekly && !rule.month_days.empty())) {
+    return std::nullopt;
+  }
+  return rule;
+}
+
+void follow_rule(const RecurrenceRule& rule, const Moment& start,
+                 const std::function<bool(const Moment&)>& take) {
+  if (!take(start)) return;
+  int count = 1;  // the start
+  std::vector<Moment> found;
+  for (int number = 0; std::int64_t{number} * rule.interval <= periods_followed(rule.frequency);
+       ++number) {
+    if (!period_occurrences(rule, start, number * rule.interval, found)) return;
+    for (const Moment& occurrence : found) {
+      if (order_of(occurrence) <= order_of(start)) continue;
+      if (rule.until && after(occurrence, *rule.until)) return;
+      if (rule.count && ++count > *rule.count) return;
+      if (!take(occurrence)) return;
+    }
+  }
+}
+
+std::optional<TimeOfDay> time_of_field(std::string_view hhmm) {
+  if (hhmm.size() != 4) return std::nullopt;
+  return TimeOfDay{number_at(hhmm, 0, 2), number_at(hhmm, 2, 2)};
+}
+
+std::string time_field(const std::optional<TimeOfDay>& time) {
+  if (!time) return "";
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d%02d", time->hour % 100, time->minute % 100);
+  return text;
+}
+
+std::string date_value(const console::Date& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", date.year, date.month, date.day);
+  return text;
+}
+
+std::string date_time_value(const console::Date& date, const TimeOfDay& time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "T%02d%02d00", time.hour, time.minute);
+  return date_value(date) + text;
+}
+
+std::string value_an_hour_later(const console::Date& date, const std::optional<TimeOfDay>& time) {
+  if (!time) return date_value(next_day(date));
+  if (time->hour < 23) return date_time_value(date, {time->hour + 1, time->minute});
+  return date_time_value(next_day(date), {0, time->minute});
+}
+
+console::Date next_day(console::Date date) {
+  if (++date.day > console::days_in_month(date.year, date.month)) {
+    date.day = 1;
+    if (++date.month > 12) date.month = 1, ++date.year;
+  }
+  return date;
+}
 
 std::optional<Moment> moment_of(std::string_view value) {
   Moment moment;
@@ -363,7 +467,7 @@ FirstOccurrence first_occurrence(const IcalComponent& event, const Moment& start
   if (!taken_away(exdates, start)) {
     left.push_back(start);
   } else if (rrule) {
-    const std::optional<Rule> rule = rule_of(rrule->value);
+    const std::optional<RecurrenceRule> rule = recurrence_rule_of(rrule->value);
     if (!rule) {
       return {std::nullopt, "its start is excluded (EXDATE) and its RRULE \"" + rrule->value +
                                 "\" is not one zemconv follows"};

@@ -51,7 +51,7 @@ TEST(IcalText, AFoldInsideACharacterIsJoinedBeforeTheTextIsChecked) {
   const IcalEvents read =
       events_from_ical(lines_of({"BEGIN:VCALENDAR", "BEGIN:VEVENT", "DTSTART:20260302", folded,
                                  "END:VEVENT", "END:VCALENDAR"}),
-                       two_hours_east);
+                       two_hours_east, 2026);
   ASSERT_EQ(read.error, "");
   ASSERT_EQ(read.events.size(), 1u);
   EXPECT_EQ(read.events[0].summary, std::string(66, 'a') + "über");
@@ -139,6 +139,7 @@ const DeskCalendar desk{
         {"", "Someday", std::nullopt, false},
     },
     {{"Ann Smith", {1960, 4, 23}}},
+    {},
 };
 
 TEST(IcalExport, TheDeskBecomesOneCalendarOfEventsAndToDos) {
@@ -257,7 +258,7 @@ TEST(IcalImport, EachFormOfStartGivesTheDateAndTimeOrTheProblem) {
   for (const auto& row : cases) {
     const IcalEvents read = events_from_ical(
         lines_of({"BEGIN:VCALENDAR", "BEGIN:VEVENT", row.start, "END:VEVENT", "END:VCALENDAR"}),
-        two_hours_east);
+        two_hours_east, 2026);
     ASSERT_EQ(read.error, "") << row.start;
     ASSERT_EQ(read.events.size(), 1u) << row.start;
     const ImportedEvent& event = read.events[0];
@@ -324,10 +325,18 @@ TEST(IcalImport, ARepeatingEventStartsOnItsFirstOccurrenceThatNoExdateTakesAway)
        TimeOfDay{1, 0}},
       {{"DTSTART:20260302", "RRULE:FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1"}, console::Date{2026, 3, 2}},
       {{"DTSTART:20260302", "RRULE:FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1", "EXDATE:20260302"},
+       console::Date{2026, 3, 30}},
+      {{"DTSTART:20260302T090000", "RRULE:FREQ=DAILY;BYHOUR=9,17", "EXDATE:20260302T090000"},
+       console::Date{2026, 3, 2},
+       TimeOfDay{17, 0}},
+      {{"DTSTART:20260302", "RRULE:FREQ=YEARLY;BYWEEKNO=20;BYDAY=MO", "EXDATE:20260302"},
+       console::Date{2026, 5, 11}},
+      {{"DTSTART:20260302", "RRULE:FREQ=YEARLY;BYYEARDAY=-1", "EXDATE:20260302"},
+       console::Date{2026, 12, 31}},
+      {{"DTSTART:20260302", "RRULE:FREQ=HOURLY", "EXDATE:20260302"},
        std::nullopt,
        std::nullopt,
-       "its start is excluded (EXDATE) and its RRULE \"FREQ=MONTHLY;BYDAY=MO;BYSETPOS=-1\" is "
-       "not one zemconv follows"},
+       "its start is excluded (EXDATE) and its RRULE \"FREQ=HOURLY\" is not one zemconv follows"},
       {{"DTSTART:20260302", "RRULE:FREQ=WEEKLY", "EXDATE:soon"},
        std::nullopt,
        std::nullopt,
@@ -337,7 +346,7 @@ TEST(IcalImport, ARepeatingEventStartsOnItsFirstOccurrenceThatNoExdateTakesAway)
     std::string text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n";
     for (std::string_view line : row.lines) text.append(line).append("\r\n");
     const IcalEvents read =
-        events_from_ical(text + "END:VEVENT\r\nEND:VCALENDAR\r\n", two_hours_east);
+        events_from_ical(text + "END:VEVENT\r\nEND:VCALENDAR\r\n", two_hours_east, 2026);
     const std::string name = ::testing::PrintToString(row.lines);
     ASSERT_EQ(read.error, "") << name;
     ASSERT_EQ(read.events.size(), 1u) << name;
@@ -361,7 +370,7 @@ TEST(IcalImport, EventsOfEveryCalendarWithTheirSummaryAndRepetition) {
       "SUMMARY:Meet\\, plan\\nand go  \nEND:VEVENT\n"
       "BEGIN:VEVENT\nDTSTART;VALUE=DATE:20260423\nRDATE;VALUE=DATE:20270423\n"
       "X-ZEM-KIND:BIRTHDAY\nEND:VEVENT\nEND:VCALENDAR\n",
-      two_hours_east);
+      two_hours_east, 2026);
   ASSERT_EQ(read.error, "");
   EXPECT_EQ(read.todos, 1);
   ASSERT_EQ(read.events.size(), 3u);
@@ -378,7 +387,7 @@ TEST(IcalImport, EventsOfEveryCalendarWithTheirSummaryAndRepetition) {
 
 TEST(IcalImport, WhatTheExportWritesReadsBack) {
   const IcalEvents read =
-      events_from_ical(calendar_as_ical(desk, "19910305T120000Z"), two_hours_east);
+      events_from_ical(calendar_as_ical(desk, "19910305T120000Z"), two_hours_east, 2026);
   ASSERT_EQ(read.error, "");
   EXPECT_EQ(read.todos, 2);
   ASSERT_EQ(read.events.size(), 5u);

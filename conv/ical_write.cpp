@@ -7,33 +7,13 @@
 #include "console/dates.h"
 #include "conv/ical.h"
 #include "conv/ical_events.h"
+#include "conv/ical_repeat.h"
+#include "conv/ical_rules.h"
 
 namespace conv {
 namespace {
 
 constexpr const char* uid_domain = "@zem-desk";
-
-std::string digits(int value, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*d", width, value);
-  return text;
-}
-
-std::string date_value(const console::Date& date) {
-  return digits(date.year, 4) + digits(date.month, 2) + digits(date.day, 2);
-}
-
-std::string date_time_value(const console::Date& date, const TimeOfDay& time) {
-  return date_value(date) + "T" + digits(time.hour, 2) + digits(time.minute, 2) + "00";
-}
-
-console::Date next_day(console::Date date) {
-  if (++date.day > console::days_in_month(date.year, date.month)) {
-    date.day = 1;
-    if (++date.month > 12) date.month = 1, ++date.year;
-  }
-  return date;
-}
 
 // FNV-1a: a short, stable digest of an entry's contents for its UID.
 std::string digest(std::string_view bytes) {
@@ -72,12 +52,17 @@ class Writer {
     begin("VEVENT", uids_.of("appointment", start + '\x1f' + entry.text));
     if (entry.time) {
       line("DTSTART:" + start);
-      line("DTEND:" + one_hour_later(entry.date, *entry.time));
+      line("DTEND:" + value_an_hour_later(entry.date, entry.time));
     } else {
       whole_day(entry.date);
     }
     line("SUMMARY:" + escaped_text(entry.text));
     line("END:VEVENT");
+  }
+
+  void repeating(const RepeatingAppointment& entry) {
+    const std::string uid = uids_.of("rule", desk::rule_record(entry.rule));
+    for (const std::string& text : rule_as_vevents(entry, uid, stamp_)) line(text);
   }
 
   void birthday(const Birthday& entry) {
@@ -115,12 +100,6 @@ class Writer {
     line("DTEND;VALUE=DATE:" + date_value(next_day(date)));
   }
 
-  static std::string one_hour_later(const console::Date& date, TimeOfDay time) {
-    if (++time.hour < 24) return date_time_value(date, time);
-    time.hour = 0;
-    return date_time_value(next_day(date), time);
-  }
-
   std::string stamp_;
   std::string out_;
   Uids uids_;
@@ -135,6 +114,7 @@ std::string calendar_as_ical(const DeskCalendar& desk, std::string_view stamp) {
   writer.line("PRODID:-//ZEM desk suite//zemconv 1.0.0//EN");
   writer.line("CALSCALE:GREGORIAN");
   for (const Appointment& entry : desk.appointments) writer.appointment(entry);
+  for (const RepeatingAppointment& entry : desk.repeating) writer.repeating(entry);
   for (const Birthday& entry : desk.birthdays) writer.birthday(entry);
   for (const Task& entry : desk.tasks) writer.task(entry);
   writer.line("END:VCALENDAR");

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace conv {
 
@@ -44,6 +46,11 @@ struct Person {
   std::string& operator[](PersonField field) { return values[field]; }
   const std::string& operator[](PersonField field) const { return values[field]; }
 };
+
+// What takes people one at a time, and what hands them to each of several such passes in turn,
+// in the same order each time (the book's people, or people held in memory).
+using PersonTake = std::function<void(const Person&)>;
+using People = std::function<void(const std::vector<PersonTake>& passes)>;
 
 // The first and last name for reports, on one line; "(no name)" when both are empty.
 std::string display_name(const Person& person);

@@ -31,11 +31,14 @@ std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
+bool is_blank(char ch) {
+  return ch == ' ' || ch == '\t';
+}
+
 std::string trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
 }
 
 // The street's lines, then the extended address and the post office box, as one list.
@@ -154,7 +157,7 @@ class Placer {
       if (own(line)) person()[line] = *own(line);
     }
     place_note();
-    for (std::string& value : person().values) value = trim_trailing_spaces(value);
+    for (std::string& value : person().values) value = trim_trailing_spaces(std::move(value));
     cut_to_fields();
     place_extras();
     return std::move(placed_);
@@ -310,7 +313,7 @@ class Placer {
     std::replace_if(
         text.begin(), text.end(), [](char ch) { return ch == '\n' || ch == '\r' || ch == '\t'; },
         ' ');
-    text = trim_trailing_spaces(text);
+    text = trim_trailing_spaces(std::move(text));
     const std::size_t width = width_of(comment);
     if (character_count(text) <= width) {
       person()[comment] = text;
@@ -337,9 +340,11 @@ class Placer {
     for (int k = 0; k < person_field_count; ++k) {
       const PersonField field = static_cast<PersonField>(k);
       std::string& value = person()[field];
-      std::string replaced;
-      const std::string in_code_page = with_cp437_characters(value, replaced);
-      if (replaced.empty()) value = in_code_page;
+      if (!is_printable_ascii(value)) {
+        std::string replaced;
+        std::string in_code_page = with_cp437_characters(value, replaced);
+        if (replaced.empty()) value = std::move(in_code_page);
+      }
       const std::size_t width = width_of(field);
       if (character_count(value) <= width) continue;
       const std::string kept = first_characters(value, width);

@@ -3,7 +3,9 @@
 #include "conv/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "console/cp437.h"
@@ -100,6 +102,17 @@ bool has_cp437_form(char32_t ch) {
   return nearest_form_of(ch) != nullptr || console::unicode_to_cp437(ch) >= 0;
 }
 
+// Where the ASCII bytes from `at` on end, looked at eight at a time.
+std::size_t past_ascii(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080u;
+  for (std::uint64_t word; at + sizeof word <= text.size(); at += sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & high_bits) != 0) break;
+  }
+  while (at < text.size() && byte_at(text, at) < 0x80) ++at;
+  return at;
+}
+
 // The line of the byte at `at`.
 int line_at(std::string_view text, std::size_t at) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
@@ -110,6 +123,10 @@ Utf8Text checked(std::string_view file, Folds folds) {
   const std::string_view text =
       file.starts_with(byte_order_mark) ? file.substr(byte_order_mark.size()) : file;
   for (std::size_t i = 0; i < text.size();) {
+    if (byte_at(text, i) < 0x80) {  // ASCII, most of a file, is well-formed by itself
+      i = past_ascii(text, i + 1);
+      continue;
+    }
     const std::size_t start = i;
     if (next_character(text, i, folds) == not_a_character) {
       return {{}, "line " + std::to_string(line_at(text, start)) + ": the text is not UTF-8"};
@@ -119,6 +136,10 @@ Utf8Text checked(std::string_view file, Folds folds) {
 }
 
 }  // namespace
+
+bool is_printable_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; });
+}
 
 std::string cp1252_to_utf8(std::string_view bytes) {
   std::string out;
@@ -131,7 +152,9 @@ std::string cp1252_to_utf8(std::string_view bytes) {
 }
 
 std::string with_cp437_characters(std::string_view utf8, std::string& replaced) {
+  if (is_printable_ascii(utf8)) return std::string(utf8);
   std::string out;
+  out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
     const char32_t ch = next_character(utf8, i);
@@ -156,12 +179,27 @@ Utf8Text checked_folded_utf8(std::string_view file) {
 }
 
 std::optional<std::string> first_outside_cp437(std::string_view utf8) {
+  if (is_printable_ascii(utf8)) return std::nullopt;
   for (std::size_t i = 0; i < utf8.size();) {
     const std::size_t start = i;
     const char32_t ch = next_character(utf8, i);
     if (!has_cp437_form(ch)) return code_of(ch, utf8.substr(start, i - start));
   }
   return std::nullopt;
+}
+
+std::string cp437_bytes_of(std::string_view utf8, std::string& replaced) {
+  if (is_printable_ascii(utf8)) return std::string(utf8);
+  return console::utf8_to_cp437(with_cp437_characters(utf8, replaced));
+}
+
+std::string utf8_of_stored(std::string_view bytes) {
+  // Both the byte 0 and the blank show as a blank.
+  std::size_t end = bytes.size();
+  while (end > 0 && (bytes[end - 1] == ' ' || bytes[end - 1] == '\0')) --end;
+  const std::string_view text = bytes.substr(0, end);
+  if (is_printable_ascii(text)) return std::string(text);
+  return console::cp437_to_utf8(text);
 }
 
 }  // namespace conv

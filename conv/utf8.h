@@ -29,11 +29,20 @@ std::optional<std::string> first_outside_cp437(std::string_view utf8);
 // has no character for become U+FFFD.
 std::string cp1252_to_utf8(std::string_view bytes);
 
+// Printable ASCII is its own form in UTF-8 and in code page 437, and needs no decoding.
+bool is_printable_ascii(std::string_view text);
+
 // Well-formed UTF-8 with each character in its code page 437 form: the code page's own character,
 // else the nearest form of a typographic character (dashes and minus "-", curly quotes straight
 // ones, "…" "...", the spaces of other widths " ", "€" "EUR", a soft hyphen nothing, ...), else
 // "?". `replaced` names the first character that became "?" as
 // first_outside_cp437 does (empty when none did).
 std::string with_cp437_characters(std::string_view utf8, std::string& replaced);
+// The code page 437 bytes of those forms, as a record stores them.
+std::string cp437_bytes_of(std::string_view utf8, std::string& replaced);
+
+// The UTF-8 text of a stored field: the code page 437 glyphs of its bytes without the blanks that
+// pad it.
+std::string utf8_of_stored(std::string_view bytes);
 
 }  // namespace conv

@@ -31,6 +31,28 @@ TEST(Utf8, TextsTakeTheirCodePage437FormsAndNameTheFirstCharacterLeftAsAQuestion
   }
 }
 
+TEST(Utf8, StoredBytesAndTextsGoBothWaysWithoutThePadding) {
+  const struct {
+    std::string_view stored, text;
+  } cases[] = {
+      {"Smith     ", "Smith"},
+      {std::string_view("Smith\0 \0 ", 10), "Smith"},
+      {std::string_view("a\0b  ", 6), "a b"},
+      {"  indented ", "  indented"},
+      {"\x80\x81 \xFF ", "Çü \u00A0"},
+      {"\x01\x7F", "\u263A\u2302"},
+      {"          ", ""},
+      {"", ""},
+  };
+  for (const auto& row : cases) EXPECT_EQ(utf8_of_stored(row.stored), row.text) << row.text;
+  std::string replaced;
+  EXPECT_EQ(cp437_bytes_of("Plain ASCII, 1-2", replaced), "Plain ASCII, 1-2");
+  EXPECT_EQ(cp437_bytes_of("Ça – ř", replaced),
+            "\x80"
+            "a - ?");
+  EXPECT_EQ(replaced, "U+0159 (ř)");
+}
+
 TEST(Utf8, AFoldedFileMayFoldInsideACharacterButNothingElseMayBreakOne) {
   const struct {
     const char* name;

@@ -22,10 +22,17 @@
 namespace conv {
 namespace {
 
+// Names and parameters are ASCII: only its letters have an upper case here.
+void assign_upper(std::string& out, std::string_view text) {
+  out.assign(text);
+  for (char& ch : out) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+}
+
 std::string upper(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  std::string out;
+  assign_upper(out, text);
   return out;
 }
 
@@ -53,9 +60,10 @@ struct Property {
 
 enum class Grouping { escapes, quotes };
 
-// Splits at the separator where it is not escaped by a backslash (values) or quoted (parameters).
-std::vector<std::string_view> split(std::string_view text, char separator, Grouping grouping) {
-  std::vector<std::string_view> parts;
+// Hands each part of the text to `take`, split at the separator where it is not escaped by a
+// backslash (values) or quoted (parameters).
+template <typename Take>
+void for_each_part(std::string_view text, char separator, Grouping grouping, const Take& take) {
   std::size_t start = 0;
   bool quoted = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -63,15 +71,21 @@ std::vector<std::string_view> split(std::string_view text, char separator, Group
     if (grouping == Grouping::escapes && text[i] == '\\') {
       ++i;
     } else if (text[i] == separator && !quoted) {
-      parts.push_back(text.substr(start, i - start));
+      take(text.substr(start, i - start));
       start = i + 1;
     }
   }
-  parts.push_back(text.substr(std::min(start, text.size())));
+  take(text.substr(std::min(start, text.size())));
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator, Grouping grouping) {
+  std::vector<std::string_view> parts;
+  for_each_part(text, separator, grouping, [&](std::string_view part) { parts.push_back(part); });
   return parts;
 }
 
 std::string unescaped(std::string_view value) {
+  if (value.find('\\') == std::string_view::npos) return std::string(value);
   std::string out;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\' || i + 1 == value.size()) {
@@ -138,20 +152,31 @@ std::size_t colon_of(std::string_view text) {
   return std::string_view::npos;
 }
 
-// The property of one unfolded line; nullopt when the line has no colon after its name.
-std::optional<Property> property_of(std::string_view text) {
+// Reads the property of one unfolded line into `property`, whose room is used again; false when
+// the line has no colon after its name.
+bool read_property(std::string_view text, Property& property) {
   const std::size_t colon = colon_of(text);
-  if (colon == std::string_view::npos) return std::nullopt;
-  Property property;
-  property.value = std::string(text.substr(colon + 1));
-  const std::vector<std::string_view> head = split(text.substr(0, colon), ';', Grouping::quotes);
-  std::string_view name = head.front();
-  if (const std::size_t dot = name.find('.'); dot != std::string_view::npos) {
-    name.remove_prefix(dot + 1);
-  }
-  property.name = upper(name);
-  for (std::size_t k = 1; k < head.size(); ++k) add_parameter(property, head[k]);
-  return property;
+  if (colon == std::string_view::npos) return false;
+  property.types.clear();
+  property.encoding.clear();
+  property.charset.clear();
+  property.preferred = false;
+  property.lines.clear();
+  property.lengths.clear();
+  property.value.assign(text.substr(colon + 1));
+  bool first = true;
+  for_each_part(text.substr(0, colon), ';', Grouping::quotes, [&](std::string_view part) {
+    if (!first) {
+      add_parameter(property, part);
+      return;
+    }
+    first = false;
+    if (const std::size_t dot = part.find('.'); dot != std::string_view::npos) {
+      part.remove_prefix(dot + 1);
+    }
+    assign_upper(property.name, part);
+  });
+  return true;
 }
 
 int hex_digit(char ch) {
@@ -187,19 +212,20 @@ class Unfolder {
  public:
   explicit Unfolder(std::string_view text) : rest_(text) {}
 
-  // The next logical line; false at the end of the file.
+  // The next logical line into `out`, whose room is used again; false at the end of the file.
   bool next(LogicalLine& out) {
     if (!ahead_ && !physical(ahead_)) return false;
-    out = std::move(*ahead_);
+    out.line = ahead_->line;
+    out.text.assign(ahead_->text);
     ahead_.reset();
-    for (LogicalLine line; physical(line);) {
+    for (PhysicalLine line; physical(line);) {
       if (!line.text.empty() && (line.text.front() == ' ' || line.text.front() == '\t')) {
-        out.text.append(line.text, 1);
+        out.text.append(line.text.substr(1));
       } else if (soft_break(out.text)) {
         out.text.pop_back();
-        out.text += line.text;
+        out.text.append(line.text);
       } else {
-        ahead_ = std::move(line);
+        ahead_ = line;
         break;
       }
     }
@@ -207,19 +233,24 @@ class Unfolder {
   }
 
  private:
-  bool physical(std::optional<LogicalLine>& line) {
-    LogicalLine read;
+  struct PhysicalLine {
+    int line = 0;
+    std::string_view text;
+  };
+
+  bool physical(std::optional<PhysicalLine>& line) {
+    PhysicalLine read;
     if (!physical(read)) return false;
-    line = std::move(read);
+    line = read;
     return true;
   }
-  bool physical(LogicalLine& line) {
+  bool physical(PhysicalLine& line) {
     if (rest_.empty()) return false;
     const std::size_t end = rest_.find('\n');
     std::string_view text = rest_.substr(0, end);
     rest_ = end == std::string_view::npos ? std::string_view() : rest_.substr(end + 1);
     if (text.ends_with('\r')) text.remove_suffix(1);
-    line = {++number_, std::string(text)};
+    line = {++number_, text};
     return true;
   }
   // A quoted-printable value whose line ends with "=" goes on in the next line.
@@ -232,7 +263,7 @@ class Unfolder {
   }
 
   std::string_view rest_;
-  std::optional<LogicalLine> ahead_;
+  std::optional<PhysicalLine> ahead_;
   int number_ = 0;
 };
 
@@ -272,11 +303,10 @@ struct LeftOut {
 
 // Properties that describe the card rather than the person.
 bool about_the_card(std::string_view name) {
-  for (std::string_view known : {"VERSION", "FN", "PRODID", "UID", "REV", "LABEL", "SOURCE", "NAME",
-                                 "PROFILE", "CLASS", "SORT-STRING", "MAILER"}) {
-    if (name == known) return true;
-  }
-  return false;
+  static constexpr std::string_view names[] = {"VERSION", "FN",    "PRODID",      "UID",
+                                               "REV",     "LABEL", "SOURCE",      "NAME",
+                                               "PROFILE", "CLASS", "SORT-STRING", "MAILER"};
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 
 PhoneKind phone_kind(const Property& property) {
@@ -324,19 +354,37 @@ class CardReader {
  public:
   explicit CardReader(int line) { contact_.line = line; }
 
-  void take(const Property& property) {
-    const std::string& name = property.name;
-    const std::string value = unescaped(property.value);
-    if (!property.binary() && take_labelled_line(property, value)) return;
+  // What the card holds that no person keeps, and what kind of card it is: all that checking the
+  // file needs.
+  void note(const Property& property) {
+    const std::string_view name = property.name;
     if (property.binary() || name == "PHOTO" || name == "LOGO" || name == "SOUND" ||
         name == "KEY") {
       ++left_out_.binary_values;
-    } else if (name == "N") {
+      return;
+    }
+    if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+      take_once(contact_.kind, upper(unescaped(property.value)));
+    } else if (!has_a_place(name) && !own_field(name)) {
+      if (name.starts_with("X-")) {
+        ++left_out_.other_x_properties;
+      } else if (!about_the_card(name)) {
+        ++left_out_.properties[property.name];
+      }
+    }
+  }
+
+  // The property's value taken to its place in the contact, besides noting it.
+  void take(const Property& property) {
+    note(property);
+    if (property.binary()) return;
+    const std::string_view name = property.name;
+    const std::string value = unescaped(property.value);
+    if (take_labelled_line(property, value)) return;
+    if (name == "N") {
       take_name(property.value);
     } else if (name == "FN") {
       take_once(contact_.full_name, value);
-    } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
-      take_once(contact_.kind, upper(value));
     } else if (name == "ORG") {
       take_once(contact_.company, component(split(property.value, ';', Grouping::escapes), 0));
     } else if (name == "TITLE") {
@@ -357,10 +405,6 @@ class CardReader {
       add_preferred(contact_.urls, value, property.preferred);
     } else if (const std::optional<PersonField> own = own_field(name)) {
       if (!contact_.own[*own]) contact_.own[*own] = trim_trailing_spaces(value);
-    } else if (name.starts_with("X-")) {
-      ++left_out_.other_x_properties;
-    } else if (!about_the_card(name)) {
-      ++left_out_.properties[name];
     }
   }
 
@@ -372,6 +416,16 @@ class CardReader {
   }
 
  private:
+  // The properties that take has a place for, beside the suite's own.
+  static bool has_a_place(std::string_view name) {
+    static constexpr std::string_view names[] = {
+        "N",    "FN",    "KIND", "X-ADDRESSBOOKSERVER-KIND",
+        "ORG",  "TITLE", "NOTE", "NICKNAME",
+        "BDAY", "ADR",   "TEL",  "EMAIL",
+        "URL"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+  }
+
   static std::optional<PersonField> own_field(std::string_view name) {
     if (name == "X-ZEM-BIRTH-DATE") return birth_date;
     if (name == "X-ZEM-SORT-CODE") return sort_code;
@@ -395,9 +449,10 @@ class CardReader {
   }
   // A value that names the one comment line it stands in goes back into that line.
   bool take_labelled_line(const Property& property, const std::string& value) {
+    if (property.lines.size() != 1) return false;
     const std::optional<std::string_view> label = line_label(property);
     const std::string text = trim_trailing_spaces(value);
-    if (!label || property.lines.size() != 1 || text.empty()) return false;
+    if (!label || text.empty()) return false;
     std::optional<std::string>* const line = free_line(property.lines.front());
     if (!line) return false;
     *line = std::string(*label) + ": " + text;
@@ -474,32 +529,37 @@ ReadResult read_vcards(std::string_view file, const ContactSink& sink) {
   std::optional<CardReader> card;
   int card_line = 0, cards = 0;
   bool after_binary = false;
-  for (LogicalLine line; lines.next(line);) {
+  LogicalLine line;
+  Property property;
+  while (lines.next(line)) {
     if (line.text.find_first_not_of(" \t") == std::string::npos) continue;
     if (line.line == 1 && (line.text.front() == ' ' || line.text.front() == '\t')) {
       return {line_error(1, "a folded line continues nothing"), {}};
     }
-    std::optional<Property> property = property_of(line.text);
+    const bool read = read_property(line.text, property);
     // vCard 2.1 writers may go on with a base64 value on lines of their own.
-    if (!property && card && after_binary) continue;
-    if (!property) return {line_error(line.line, "a property without a colon"), {}};
-    after_binary = property->binary();
-    if (!decode_value(*property)) return {line_error(line.line, "the text is not UTF-8"), {}};
+    if (!read && card && after_binary) continue;
+    if (!read) return {line_error(line.line, "a property without a colon"), {}};
+    after_binary = property.binary();
+    if (!decode_value(property)) return {line_error(line.line, "the text is not UTF-8"), {}};
     if (!card) {
-      if (!is(*property, "BEGIN", "VCARD"))
+      if (!is(property, "BEGIN", "VCARD"))
         return {line_error(line.line, "BEGIN:VCARD expected"), {}};
       card.emplace(line.line);
       card_line = line.line;
-    } else if (is(*property, "BEGIN", "VCARD")) {
+    } else if (is(property, "BEGIN", "VCARD")) {
       return {
           line_error(line.line, "BEGIN:VCARD inside the card of line " + std::to_string(card_line)),
           {}};
-    } else if (is(*property, "END", "VCARD")) {
-      sink(card->finish(left_out));
+    } else if (is(property, "END", "VCARD")) {
+      Contact contact = card->finish(left_out);
+      if (sink) sink(std::move(contact));
       ++cards;
       card.reset();
+    } else if (sink) {
+      card->take(property);
     } else {
-      card->take(*property);
+      card->note(property);
     }
   }
   if (card) return {line_error(card_line, "the card has no END:VCARD"), {}};

@@ -14,6 +14,49 @@ using testing::BookFiles;
 using testing::write_file;
 using testing::zemconv;
 
+// Values of each field as the book may hold them, plain and awkward: empty, with the characters
+// that vCard escapes, a blank in front, a number as a tel URI, places that read back and one that
+// does not, labelled comment lines of each kind, code page 437 glyphs.
+const std::vector<std::string> sample_values[person_field_count] = {
+    {"", "Ann", " Ann", "A,B;C\\", "Zoë", "\u263Aok"},
+    {"", "Lee", "O'Hara", "L;1,2\\n", "Grün", " Lee"},
+    {"", "Dr.", "VP, Sales"},
+    {"", "ACME", "A;B Co.", "Café Ünter"},
+    {"", "1 Main St", "PO Box 7; Gate", "Straße 1"},
+    {"", "Springfield, IL 62704", "12345 Town", "A , ST 12345", "2nd floor", "90210  Hills",
+     "Köln, NW 50667", "Town\u00A0, ST 12345", "\u2554\u2550\u2557 \u00B1"},
+    {"", "555-1234", "tel:5551", "TEL:+1 555", "(555) 12"},
+    {"", "555-9876", "tel:5552"},
+    {"", "555-0000", "Tel:1"},
+    {"", "042360", "000000", "1299xx", "022961"},
+    {"", "met at the fair", "a, b; c\\d", " indented", "Grüße"},
+    {"", "AB", "x;y"},
+    {"", "E-MAIL: ann@example.com", "E-MAIL:  spaced@example.com", "MOBILE: 0170 1", "NOTE: more",
+     "URL: https://example.com", "NICKNAME: Annie", "free text", "WORK: 555", "E-MAIL: ü@x.de",
+     "E-MAIL: \u00A0nbsp@x.de"},
+    {"", "E-MAIL: lee@example.com", "HOME: 555 2", "FAX: 555 3", "NOTE: and more", "other text",
+     "NICKNAME: Lee"},
+    {"", "E-MAIL: third@example.com", "PHONE: 9", "URL: x", "last words", "NOTE: end"},
+};
+
+TEST(VcardFields, EachPersonsCardIsThePlainestFormThatReadsBackAsThePerson) {
+  std::uint32_t seed = 1;  // the same people on every run
+  const auto next = [&seed](std::size_t count) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % count;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    Person person;
+    for (int k = 0; k < person_field_count; ++k) {
+      // Most people leave most fields as the first sample or the second.
+      const std::vector<std::string>& values = sample_values[k];
+      person.values[k] = values[next(3) == 0 ? next(values.size()) : next(2)];
+    }
+    ASSERT_EQ(people_as_vcard({person}), vcard_read_back(person))
+        << ::testing::PrintToString(person.values);
+  }
+}
+
 class VcardImport : public console::testing::LayerFixture {
  protected:
   // The book in the folder holds these people at records 1, 2, ..., indexed in that order.

@@ -3,11 +3,14 @@
 // the extended address. A birth date that is a real MMDDYY date becomes BDAY in the 1900s, any
 // other is kept as typed in X-ZEM-BIRTH-DATE. Each labelled comment line is written as the
 // property it stands for (EMAIL, TEL, URL, NICKNAME, the rest of NOTE), the other comment lines as
-// X-ZEM-COMMENT properties. Each card is read back as an import would read it; where that would
-// not give the person exactly, those properties also name their comment lines (X-ZEM-LINE, and
-// X-ZEM-LENGTHS for where NOTE splits), and at last the two address lines are written as the
-// street's two lines, which always reads back exactly.
+// X-ZEM-COMMENT properties. Where an import would not read the plain card back as the person
+// exactly (told from the fields where they show it, else by reading the card back), those
+// properties also name their comment lines (X-ZEM-LINE, and X-ZEM-LENGTHS for where NOTE splits),
+// and at last the two address lines are written as the street's two lines, which always reads back
+// exactly.
 #include <algorithm>
+#include <cctype>
+#include <sstream>
 
 #include "conv/formats.h"
 
@@ -34,21 +37,48 @@ void add_line(std::string& out, std::string_view line) {
   out.append(line).append("\r\n");
 }
 
-std::string escaped(std::string_view value) {
-  std::string out;
+// Ends the line written into `out` from `start` on as add_line does: most lines need no fold.
+void end_line(std::string& out, std::size_t start) {
+  if (out.size() - start <= longest_line) {
+    out.append("\r\n");
+    return;
+  }
+  const std::string line = out.substr(start);
+  out.resize(start);
+  add_line(out, line);
+}
+
+bool needs_escape(char ch) {
+  return ch == '\n' || ch == '\\' || ch == ',' || ch == ';';
+}
+
+void append_escaped(std::string& out, std::string_view value) {
+  if (std::none_of(value.begin(), value.end(), needs_escape)) {
+    out.append(value);
+    return;
+  }
   for (char ch : value) {
     if (ch == '\n') {
       out += "\\n";
       continue;
     }
-    if (ch == '\\' || ch == ',' || ch == ';') out += '\\';
+    if (needs_escape(ch)) out += '\\';
     out += ch;
   }
+}
+
+std::string escaped(std::string_view value) {
+  std::string out;
+  append_escaped(out, value);
   return out;
 }
 
 void add_property(std::string& out, std::string_view name, const std::string& value) {
-  if (!value.empty()) add_line(out, std::string(name) + ":" + escaped(value));
+  if (value.empty()) return;
+  const std::size_t start = out.size();
+  out.append(name).append(1, ':');
+  append_escaped(out, value);
+  end_line(out, start);
 }
 
 // How a card is written, from the form other programs read best to the one that always reads
@@ -182,20 +212,95 @@ bool reads_back(const std::string& card, const Person& person) {
          read[0].notes.empty() && read[0].refusal.empty() && read[0].person.values == person.values;
 }
 
+// A value as the book holds it: within its field's width, and without control characters, as
+// each byte of code page 437 stands for a glyph.
+bool as_stored(const std::string& value, PersonField field) {
+  return character_count(value) <= static_cast<std::size_t>(person_fields[field].width) &&
+         std::none_of(value.begin(), value.end(), [](char ch) { return ch >= 0 && ch < 0x20; }) &&
+         value.find('\x7F') == std::string::npos;
+}
+
+bool starts_as_tel_uri(std::string_view number) {
+  constexpr std::string_view scheme = "tel:";
+  return number.size() >= scheme.size() &&
+         std::equal(scheme.begin(), scheme.end(), number.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// An address line 2 that gives a place reads back as it is, unless its locality ends in a blank,
+// which the reading of ADR drops.
+bool address_reads_back_plainly(const Person& person) {
+  const std::string& line_1 = person[address_1];
+  const std::string& line_2 = person[address_2];
+  if (line_1.empty() || line_2.empty()) return true;
+  const std::optional<Address> place = place_of(line_2);
+  return !place || !place->locality.ends_with(' ');
+}
+
+// Labelled comment lines other than e-mail addresses read back into the fields or lines they fit
+// best, and e-mail addresses into the first lines that are free: only e-mail lines with nothing
+// empty before them among the lines not held by unlabelled text read back where they stand.
+bool comment_lines_read_back_plainly(const Person& person) {
+  bool empty_before = false;
+  for (PersonField field : comment_lines) {
+    const std::string& line = person[field];
+    const std::optional<LabelledLine> labelled = labelled_line(line);
+    if (line.empty()) {
+      empty_before = true;
+    } else if (labelled) {
+      const std::string& value = labelled->value;
+      if (labelled->kind != LabelledLine::Kind::email || empty_before || value.front() == ' ') {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Whether the fields show that the plain card reads back as the person exactly: for people as
+// the book holds them with a last name, the cases above aside. The cards of the others are read
+// back to find out.
+bool plain_card_surely_reads_back(const Person& person) {
+  if (person[last_name].empty()) return false;
+  for (int k = 0; k < person_field_count; ++k) {
+    if (!as_stored(person.values[k], static_cast<PersonField>(k))) return false;
+  }
+  for (PersonField phone : {work_phone, home_phone, fax}) {
+    if (starts_as_tel_uri(person[phone])) return false;  // its number loses the "tel:"
+  }
+  return address_reads_back_plainly(person) && comment_lines_read_back_plainly(person);
+}
+
 }  // namespace
 
-std::string people_as_vcard(const std::vector<Person>& people) {
-  std::string out;
-  for (const Person& person : people) {
-    std::string card;
-    for (Form form : {Form::plain, Form::lines_named, Form::street_lines}) {
-      card.clear();
-      add_card(card, person, form);
-      if (reads_back(card, person)) break;
-    }
-    out += card;
+std::string vcard_read_back(const Person& person) {
+  std::string card;
+  for (Form form : {Form::plain, Form::lines_named, Form::street_lines}) {
+    card.clear();
+    add_card(card, person, form);
+    if (reads_back(card, person)) break;
   }
-  return out;
+  return card;
+}
+
+void write_vcards(const People& people, std::ostream& out) {
+  std::string card;
+  people({[&](const Person& person) {
+    card.clear();
+    if (plain_card_surely_reads_back(person)) {
+      add_card(card, person, Form::plain);
+    } else {
+      card = vcard_read_back(person);
+    }
+    out << card;
+  }});
+}
+
+std::string people_as_vcard(const std::vector<Person>& people) {
+  std::ostringstream out;
+  write_vcards(held_people(people), out);
+  return out.str();
 }
 
 }  // namespace conv

@@ -52,7 +52,7 @@ void check_written(const conv::IcalEvents& read) {
        start = end + 2) {
     if (end - start > 75) fault("a line of " + std::to_string(end - start) + " octets");
   }
-  const conv::IcalEvents again = conv::events_from_ical(ical, local_as_utc);
+  const conv::IcalEvents again = conv::events_from_ical(ical, local_as_utc, 1991);
   if (!again.error.empty()) fault("the export does not read: " + again.error);
   if (again.events.size() != desk.appointments.size()) fault("events lost on the way out");
   for (std::size_t k = 0; k < desk.appointments.size(); ++k) {
@@ -68,9 +68,10 @@ void check_written(const conv::IcalEvents& read) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const conv::IcalEvents read = conv::events_from_ical(text, local_as_utc);
+  const conv::IcalEvents read = conv::events_from_ical(text, local_as_utc, 1991);
   check_read(read);
-  check_additions(conv::plan_import(read.events, 1991, [](int) { return desk::YearFile{}; }));
+  check_additions(conv::plan_import(
+      read.events, 1991, [](int) { return desk::YearFile{}; }, [] { return desk::RepeatsFile{}; }));
   check_written(read);
   return 0;
 }

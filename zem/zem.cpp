@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/lifecycle.h"
+#include "desk_files/repeats_import.h"
 #include "zem/calendar.h"
 #include "zem/day_hand_over.h"
 #include "zem/desk_dates.h"
@@ -16,11 +17,13 @@
 namespace zem {
 namespace {
 
-// Every file closed and the state reset, the reminders given kept; today from the clock, the
-// cursor on the day handed over or on today, the tasks and people read, the cursor's year and the
-// repeating appointments held.
+// Every file closed and the state reset, the reminders given kept; an import of repeating
+// appointments that was cut short finished; today from the clock, the cursor on the day handed
+// over or on today, the tasks and people read, the cursor's year and the repeating appointments
+// held.
 Next restart_calendar(Zem& zem) {
   console::clear_all_state();
+  desk::finish_repeats_import();
   Reminders reminders = std::move(zem.reminders);
   zem = Zem{};
   zem.reminders = std::move(reminders);

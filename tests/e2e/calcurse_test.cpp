@@ -1,6 +1,7 @@
 // The iCalendar files of zemconv against a terminal calendar of Debian, calcurse, as a peer: it
 // takes our export with each appointment on its day and each task in its todo list, and our
-// import takes what its export writes. Skipped when calcurse is not installed.
+// import takes what its export writes, its repeating items as rules with their exceptions (our
+// rules going to it: ical_readers_test). Skipped when calcurse is not installed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,25 +91,57 @@ TEST_F(CalcursePeer, OurImportTakesWhatItsExportWrites) {
   ASSERT_EQ(exported.status, 0) << exported.text;
 
   const Output imported = zemconv("import ical peer.ics");
-  // The repeating meeting, the long text and the to-do are noted: status 1, as for people.
+  // The long text and the to-do are noted: status 1, as for people.
   EXPECT_EQ(imported.status, 1) << imported.text;
   EXPECT_NE(imported.text.find("5 added, 0 refused"), std::string::npos) << imported.text;
-  EXPECT_NE(imported.text.find("Staff meeting: repeats; only its first occurrence was added"),
-            std::string::npos)
-      << imported.text;
   const std::vector<std::string> records = {
       event_record("1225", "0930", "Budget, plan"),
       event_record("1226", "", "Fair"),
-      event_record("1228", "0800", "Staff meeting"),
       event_record("1229", "1500", "Quarterly review with the p"),
   };
   EXPECT_EQ(sorted_records(file_bytes(desk_ / "ZEMEVT26.FIL")), records);
-  EXPECT_EQ(file_bytes(desk_ / "ZEMEVT90.FIL"), event_record("0423", "", "Birthday: Ann Smith"));
+  const std::string rules =
+      "R19900423    Birthday: Ann Smith        Y001-------                   "
+      "R202612280800Staff meeting              W001-M-----                   ";
+  EXPECT_EQ(file_bytes(desk_ / "ZEMRPT.FIL"), rules);
 
   const Output again = zemconv("import ical peer.ics");
   EXPECT_EQ(again.status, 1) << again.text;
   EXPECT_NE(again.text.find("0 added, 5 refused"), std::string::npos) << again.text;
   EXPECT_EQ(sorted_records(file_bytes(desk_ / "ZEMEVT26.FIL")), records);
+  EXPECT_EQ(file_bytes(desk_ / "ZEMRPT.FIL"), rules);
+}
+
+// Its daily, weekly, monthly and yearly items, with an end date, every second week on two days,
+// on the second Tuesday, and with the days it leaves out ("!"), each become one rule; the days
+// left out become exceptions of their rule.
+TEST_F(CalcursePeer, ItsRepeatingItemsComeInAsRulesWithTheirExceptions) {
+  put_file(peer_ / "data/apts",
+           "01/04/2027 @ 09:00 -> 01/04/2027 @ 09:30 {1D -> 01/08/2027 !01/06/2027} |Stand-up\n"
+           "01/05/2027 @ 18:00 -> 01/05/2027 @ 19:00 {2W w2 w4} |Course\n"
+           "01/11/2027 @ 10:00 -> 01/11/2027 @ 11:00 {1W !01/18/2027} |Team\n"
+           "01/31/2027 [1] {1M} Rent\n"
+           "01/12/2027 @ 19:00 -> 01/12/2027 @ 20:00 {1M w16} |Club\n"
+           "04/23/2027 [1] {1Y -> 04/23/2030} Anniversary\n"
+           "07/20/2027 [1] {1D -> 07/24/2027} Holiday\n");
+  const Output exported = calcurse("-xical > " + quoted(desk_ / "peer.ics"));
+  ASSERT_EQ(exported.status, 0) << exported.text;
+
+  const Output imported = zemconv("import ical peer.ics");
+  EXPECT_EQ(imported.status, 0) << imported.text;
+  EXPECT_NE(imported.text.find("7 added, 0 refused"), std::string::npos) << imported.text;
+  // The peer writes its day items first; an exception names the record of its rule.
+  EXPECT_EQ(file_bytes(desk_ / "ZEMRPT.FIL"),
+            "R20270131    Rent                       M001-------                   "
+            "R20270423    Anniversary                Y001-------  U20300423        "
+            "R20270720    Holiday                    D001-------  U20270724        "
+            "R202701040900Stand-up                   D001-------  U20270108        "
+            "X20270106                                                     000004  "
+            "R202701051800Course                     W002--T-T--                   "
+            "R202701111000Team                       W001-M-----                   "
+            "X20270118                                                     000007  "
+            "R202701121900Club                       M001--T---- 2                 ");
+  EXPECT_FALSE(std::filesystem::exists(desk_ / "ZEMEVT27.FIL"));
 }
 
 }  // namespace

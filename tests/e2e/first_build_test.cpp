@@ -30,7 +30,7 @@ TEST(EnsureDeps, ANonRootUserIsToldThePackagesOfTheGroupAndHowToInstallThem) {
   const std::string build = "cmake g++ make";
   const std::string package = build + " dpkg-dev file";
   const std::string test =
-      package + " tmux ncurses-bin groff-base lintian calcurse abook taskwarrior";
+      package + " tmux ncurses-bin groff-base lintian calcurse khal abook taskwarrior";
   struct Case {
     const char* group;
     std::string packages;

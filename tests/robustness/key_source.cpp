@@ -93,7 +93,9 @@ Context zem_context(const console::Screen& screen) {
   if (row_has(screen, 24, "PRESS ANY KEY")) return Context::any_key;
   if (row_has(screen, row, "(Y/N)")) return Context::question;
   if (row_has(screen, row, "NUMBER TO")) return Context::record_number;
-  for (std::string_view prompt : {"GO TO DATE", "TIME [HHMM]", "TEXT"}) {
+  for (std::string_view prompt :
+       {"GO TO DATE", "TIME [HHMM]", "TEXT", "LAST DAY", "REPEATS:", "EVERY HOW MANY",
+        "ON WHICH DAYS", "ON THE", "ENDS:", "THIS ONE"}) {
     if (row_has(screen, row, prompt)) return Context::form_field;
   }
   if (row_has(screen, 24, "[N] ADD")) return Context::day_page;
@@ -270,9 +272,31 @@ Keys KeySource::month_keys() {
 
 Keys KeySource::day_page_keys() {
   static const std::vector<std::string> keys = {
-      "N", "N",    "n", std::string(key::ins), "D", "D", "d", "1", "1", "2", "3", "9",
+      "N", "N",    "n", std::string(key::ins), "D", "D", "d", "R", "r", "1", "1", "2", "3", "9",
       "0", "\x1b", "x"};
   return {one_of(keys)};
+}
+
+// The answers to the questions of a repeating appointment, real ones and ones just out of their
+// rules; none for any other prompt.
+std::optional<Keys> KeySource::repeat_answer(const std::string& prompt) {
+  const auto asks = [&prompt](std::string_view words) {
+    return prompt.find(words) != std::string::npos;
+  };
+  if (asks("LAST DAY")) {
+    if (chance(0.5)) return typed("");
+    return typed(one_of({"R", "r", "03071991", "03041991", "12311991", "02301991", "X"}));
+  }
+  if (asks("REPEATS:")) return typed(one_of({"D", "W", "M", "Y", "w", "Q", ""}));
+  if (asks("EVERY HOW MANY")) return typed(one_of({"", "1", "2", "13", "999", "0", "1000", "X"}));
+  if (asks("ON WHICH DAYS"))
+    return typed(one_of({"", "-M-W-F-", "S-----S", "SMTWTFS", "-------", "MWF"}));
+  if (asks("ON THE")) return typed(one_of({"D", "W", "L", "d", "X", ""}));
+  if (asks("ENDS:")) {
+    return typed(one_of({"", "", "3", "1", "9999999", "06281991", "03011991", "12319999", "X"}));
+  }
+  if (asks("THIS ONE")) return typed(one_of({"T", "A", "L", "t", "X", ""}));
+  return std::nullopt;
 }
 
 // The calendar's date, time and text answers, real ones and ones just out of their rules.
@@ -287,6 +311,7 @@ Keys KeySource::calendar_answer(const console::Screen& screen) {
     return typed(one_of({"", "", "0900", "1230", "2359", "0000", "2400", "1260", "930", "09300",
                          "NOON", "12,30", std::to_string(below(10000))}));
   }
+  if (const std::optional<Keys> answer = repeat_answer(prompt)) return *answer;
   switch (below(6)) {
     case 0:
       return typed("");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ class KeySource {
   console::testing::Keys month_keys();
   console::testing::Keys day_page_keys();
   console::testing::Keys calendar_answer(const console::Screen& screen);
+  std::optional<console::testing::Keys> repeat_answer(const std::string& prompt);
   console::testing::Keys form_answer(const console::Screen& screen);
   std::string record_number_answer();
   std::string sort_code_answer();

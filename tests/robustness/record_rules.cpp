@@ -9,6 +9,7 @@
 #include "desk_files/address_files.h"
 #include "desk_files/done_file.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats.h"
 #include "desk_files/task_file.h"
 
 namespace zem::robustness {
@@ -16,7 +17,7 @@ namespace {
 
 enum JotFile : std::size_t { task_file = 0, events_file = 1, done_file = 2 };
 enum AdrsFile : std::size_t { address_file = 0, index_file = 1, comment_file = 2 };
-enum ZemFile : std::size_t { calendar_events_file = 0 };
+enum ZemFile : std::size_t { calendar_events_file = 0, calendar_repeats_file = 3 };
 
 constexpr auto at(int offset) {
   return static_cast<std::size_t>(offset);
@@ -298,7 +299,43 @@ std::string reindexed(std::string_view address_file) {
   return index;
 }
 
+namespace {
+
+// A rule or an exception held by a record of the repeating appointments' file.
+bool holds_repeat(std::string_view record) {
+  const desk::RepeatRecord held = desk::read_repeat_record(record);
+  return held.rule || held.exception;
+}
+
+// The record a new rule or exception takes: the first whose kind is a space, else the next.
+std::int64_t free_repeat_record(const WatchedFile& repeats) {
+  for (std::int64_t r = 1; r <= repeats.count(); ++r) {
+    if (repeats.record(r).front() == ' ') return r;
+  }
+  return repeats.count() + 1;
+}
+
+// The calendar writes a rule or an exception into the first free record or over one, and blanks
+// only a record that held one.
+std::string check_repeat_write(const FileWatch& watch, const RecordWrite& write) {
+  const bool held = holds_repeat(write.before);
+  if (all_spaces(write.after)) {
+    return held ? "" : "repeats " + record_text(write.record) + " was blanked, but held no rule";
+  }
+  if (!holds_repeat(write.after)) {
+    return "repeats " + record_text(write.record) + " was written with no rule or exception";
+  }
+  if (held) return "";
+  const std::int64_t free = free_repeat_record(watch.file(calendar_repeats_file));
+  if (write.record == free) return "";
+  return "repeats " + record_text(write.record) + " was added to, but the first free record was " +
+         record_text(free);
+}
+
+}  // namespace
+
 std::string ZemRules::check_write(const FileWatch& watch, const RecordWrite& write) {
+  if (write.file == calendar_repeats_file) return check_repeat_write(watch, write);
   if (write.file != calendar_events_file) {
     return "had " + record_text(write.record) + " written; the calendar only reads it";
   }

@@ -3,9 +3,9 @@
 // the done-file, and never writes the events file. The address book writes an address or comment
 // record only for a person the index names or for the free record it adds to, and changes the
 // index only by a delete (the entries after it move up one place) or a re-index (which must give
-// the people in name order). The calendar writes only its events file: a new appointment into the
-// first free record, an appointment over an appointment, or blanks over one; never the tasks or the
-// people.
+// the people in name order). The calendar writes only its events file and its file of repeating
+// appointments: a new appointment, rule or exception into the first free record, one over one, or
+// blanks over one; never the tasks or the people.
 #pragma once
 
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include "desk_files/address_files.h"
 #include "desk_files/done_file.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats.h"
 #include "desk_files/task_file.h"
 #include "jot/jot.h"
 #include "zem/calendar.h"
@@ -81,7 +82,8 @@ std::vector<DataFile> data_files(Program program, const console::Date& date) {
   if (program == Program::zem) {
     return {{"ZEMEVT" + year + ".FIL", desk::event_record_length},
             {"ZEM-TODO.FIL", desk::task_record_length},
-            {"ZEMADRS.FIL", desk::address_record_length}};
+            {"ZEMADRS.FIL", desk::address_record_length},
+            {std::string(desk::repeats_file_name), desk::repeat_record_length}};
   }
   return {{"ZEMADRS.FIL", desk::address_record_length},
           {"ZEMSORT.FIL", desk::index_entry_length, true},

@@ -29,7 +29,8 @@ struct DataFile {
 std::string_view program_name(Program program);
 // The program's data files on the date, in the order the record rules use: for the scratch pad the
 // task, events and done file; for the address book the address, index and comment file; for the
-// calendar the events file of the date's year, the task file and the address file.
+// calendar the events file of the date's year, the task file, the address file and the file of
+// repeating appointments.
 std::vector<DataFile> data_files(Program program, const console::Date& date);
 
 struct RunOutcome {
