@@ -240,20 +240,20 @@ std::string with_returns(const std::string& bytes) {
   return out;
 }
 
-// The median time from the launch until the text has arrived.
-double median_launch_ms(const std::vector<std::string>& argv, const Launch& launch,
-                        std::string_view text) {
-  std::vector<double> times;
-  for (int run = 0; run < 21; ++run) {
-    LaunchedProgram program(argv, launch.folder, launch.today);
-    times.push_back(milliseconds(program.wait_for(text)));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+double launch_ms(const std::vector<std::string>& argv, const Launch& launch,
+                 std::string_view text) {
+  LaunchedProgram program(argv, launch.folder, launch.today);
+  return milliseconds(program.wait_for(text));
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
 // Each program's first screen from its launch, beside cat launched the same way to send the same
-// bytes: the floor of any program drawing them.
+// bytes: the floor of any program drawing them. The two run in turn, 21 rounds, so that a change
+// of the machine's load meets both; the ratio is the median of the rounds' ratios.
 ZEM_BENCHMARK(first_screens) {
   console::testing::Session empty;
   console::testing::Session desk;
@@ -270,18 +270,25 @@ ZEM_BENCHMARK(first_screens) {
     const auto [bytes, writes] = first_screen(launch);
     const std::string copy = (empty.dir() / "screen.bytes").string();
     std::ofstream(copy, std::ios::binary | std::ios::trunc) << bytes;
-    const double program = median_launch_ms(launch.argv, launch, last_bytes(bytes));
-    // cat's terminal keeps its line mode, which sends each line feed as a carriage return and a
-    // line feed.
-    const double cat =
-        median_launch_ms({"/bin/cat", copy}, launch, last_bytes(with_returns(bytes)));
-    char reference[200];
+    std::vector<double> program_times;
+    std::vector<double> cat_times;
+    std::vector<double> ratios;
+    for (int round = 0; round < 21; ++round) {
+      program_times.push_back(launch_ms(launch.argv, launch, last_bytes(bytes)));
+      // cat's terminal keeps its line mode, which sends each line feed as a carriage return and
+      // a line feed.
+      cat_times.push_back(launch_ms({"/bin/cat", copy}, launch, last_bytes(with_returns(bytes))));
+      ratios.push_back(program_times.back() / cat_times.back());
+    }
+    const double ratio = median(ratios);
+    char reference[220];
     std::snprintf(reference, sizeof reference,
-                  "median of 21; %zu bytes in %lld writes; cat of the same bytes %.2f ms; %.2fx; "
-                  "target at most 1.15x%s",
-                  bytes.size(), static_cast<long long>(writes), cat, program / cat,
-                  verdict(program <= 1.15 * cat));
-    report(std::string("first screen on a terminal, ") + launch.name, program, "ms", reference);
+                  "median of 21 rounds in turn with cat; %zu bytes in %lld writes; cat of the same "
+                  "bytes %.2f ms; %.2fx; target at most 1.15x%s",
+                  bytes.size(), static_cast<long long>(writes), median(cat_times), ratio,
+                  verdict(ratio <= 1.15));
+    report(std::string("first screen on a terminal, ") + launch.name, median(program_times), "ms",
+           reference);
     std::filesystem::remove(copy);
   }
 }

@@ -4,6 +4,7 @@
 // change, several merged into one sequence where the terminal's codes allow it.
 #include "console/frame_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -51,6 +52,21 @@ std::string joined_renditions(const std::vector<std::string>& codes) {
   }
   close_merged();
   return joined;
+}
+
+// The foreground of a cell whose foreground does not show: a blank, not reversed, looks the same
+// in every foreground, bold or not, so the one in force serves. Blink stays: a console that shows
+// it as a bright background shows it on a blank too.
+constexpr std::int8_t any_foreground = -2;
+
+// The look as the window shows it: the unseen foreground of a blank made any_foreground, so that a
+// change of it alone is no change to send.
+Look as_shown(Look look) {
+  if (look.glyph == U' ' && !look.reverse) {
+    look.foreground = any_foreground;
+    look.bold = false;
+  }
+  return look;
 }
 
 std::size_t utf8_length(char32_t glyph) {
@@ -142,7 +158,7 @@ void FrameWriter::set_wanted_looks(const Frame& frame, const WindowView& view) {
   for (int line = 0; line < lines_; ++line) {
     for (int column = 0; column < screen_columns; ++column) {
       wanted[line * width_ + column] =
-          look_of(frame.at(view.first_row + line, column + 1), palette_);
+          as_shown(look_of(frame.at(view.first_row + line, column + 1), palette_));
     }
   }
   if (view.hidden_row != 0) {
@@ -162,8 +178,8 @@ void FrameWriter::start_afresh(const WindowView& view, int lines, int columns) {
   width_ = columns > screen_columns ? screen_columns + 1 : screen_columns;
   window_lines_ = lines;
   window_columns_ = columns;
-  shown_.assign(static_cast<std::size_t>(lines_ * width_), Look{});
-  wanted_.assign(shown_.size(), Look{});
+  shown_.assign(static_cast<std::size_t>(lines_ * width_), as_shown(Look{}));
+  wanted_.assign(shown_.size(), as_shown(Look{}));
   cursor_known_ = true;
   cursor_line_ = 0;
   cursor_column_ = 0;
@@ -177,7 +193,7 @@ void FrameWriter::write_line(int line) {
   };
   for (int column = next_change(0); column < width_; column = next_change(column + 1)) {
     if (gap_is_cheaper_written(line, column, row)) {
-      for (int gap = cursor_column_; gap < column; ++gap) put(line, gap, row[gap]);
+      for (int gap = cursor_column_; gap < column; ++gap) put(line, gap, row);
     } else {
       out_ += move(line, column);
       cursor_line_ = line;
@@ -185,12 +201,12 @@ void FrameWriter::write_line(int line) {
       cursor_known_ = true;
     }
     if (const int blanks = erasable_blanks(line, column, row); blanks > 0) {
-      out_ += rendition_codes(row[column], rendition_);
+      out_ += rendition_codes(to_write(row, column, rendition_), rendition_);
       out_ += codes_.erase(blanks);
       for (int blank = column; blank < column + blanks; ++blank) shown(line, blank) = row[blank];
       column += blanks - 1;
     } else {
-      put(line, column, row[column]);
+      put(line, column, row);
     }
   }
 }
@@ -218,22 +234,43 @@ bool FrameWriter::gap_is_cheaper_written(int line, int column, const Look* row) 
   constexpr int longest_gap_worth_writing = 24;
   if (column - cursor_column_ > longest_gap_worth_writing) return false;
   Rendition jumped = rendition_;
-  const std::size_t jump_cost = move(line, column).size() + cell_cost(row[column], jumped);
+  const std::size_t jump_cost =
+      move(line, column).size() + cell_cost(to_write(row, column, jumped), jumped);
   Rendition written = rendition_;
   std::size_t write_cost = 0;
   for (int gap = cursor_column_; gap <= column; ++gap) {
-    write_cost += cell_cost(row[gap], written);
+    write_cost += cell_cost(to_write(row, gap, written), written);
     if (write_cost > jump_cost) return false;
   }
   return true;
 }
 
-void FrameWriter::put(int line, int column, const Look& look) {
-  shown(line, column) = look;
+// The look a cell of the row is written in. A blank's unseen foreground is the one in force where
+// the blank needs no other rendition; where it does, it is the foreground of the next cell of the
+// row that shows one, which is then set together with the blank's background.
+Look FrameWriter::to_write(const Look* row, int column, const Rendition& now) const {
+  Look look = row[column];
+  if (look.foreground != any_foreground) return look;
+  if (now.background == look.background && !now.reverse && now.blink == look.blink) {
+    look.foreground = now.foreground;
+    look.bold = now.bold;
+    return look;
+  }
+  const Look* end = row + width_;
+  const Look* next = std::find_if(
+      row + column, end, [](const Look& cell) { return cell.foreground != any_foreground; });
+  look.foreground = next == end ? -1 : next->foreground;
+  look.bold = next != end && next->bold;
+  return look;
+}
+
+void FrameWriter::put(int line, int column, const Look* row) {
+  shown(line, column) = row[column];
   if (codes_.last_cell_scrolls && line == window_lines_ - 1 && column == window_columns_ - 1) {
     cursor_known_ = false;
     return;
   }
+  const Look look = to_write(row, column, rendition_);
   out_ += rendition_codes(look, rendition_);
   if (look.glyph < 0x80) {
     out_ += static_cast<char>(look.glyph);

@@ -91,7 +91,8 @@ class FrameWriter {
   void start_afresh(const WindowView& view, int lines, int columns);
   void write_line(int line);
   bool gap_is_cheaper_written(int line, int column, const Look* row) const;
-  void put(int line, int column, const Look& look);
+  Look to_write(const Look* row, int column, const Rendition& now) const;
+  void put(int line, int column, const Look* row);
   int erasable_blanks(int line, int column, const Look* row) const;
   std::string move(int line, int column) const;
   std::optional<std::string> horizontal_move(int from, int to) const;

@@ -191,13 +191,27 @@ void change_frame(Frame& frame, std::mt19937& random) {
   frame.cursor_column = 1 + static_cast<int>(random() % screen_columns);
 }
 
+// Whether two cells look alike on a terminal: a blank that is not reversed shows nothing of its
+// foreground or bold.
+bool look_alike(const Look& a, const Look& b) {
+  if (a.glyph != b.glyph || a.background != b.background || a.reverse != b.reverse ||
+      a.blink != b.blink)
+    return false;
+  return (a.glyph == U' ' && !a.reverse) || (a.foreground == b.foreground && a.bold == b.bold);
+}
+
 void expect_window_shows(const ReferenceWindow& window, const Frame& frame, const WindowView& view,
                          Palette palette) {
   for (int line = 0; line < view.rows; ++line) {
     for (int column = 0; column < screen_columns; ++column) {
       if (view.hidden_row != 0 && line == view.mark_line && column == view.mark_column) continue;
       const Look wanted = look_of(frame.at(view.first_row + line, column + 1), palette);
-      ASSERT_EQ(window.at(line, column), wanted) << "line " << line << " column " << column;
+      const Look shown = window.at(line, column);
+      ASSERT_TRUE(look_alike(shown, wanted))
+          << "line " << line << " column " << column << ": U+" << std::hex
+          << static_cast<int>(shown.glyph) << " in " << std::dec << int{shown.foreground} << " on "
+          << int{shown.background} << ", wanted U+" << std::hex << static_cast<int>(wanted.glyph)
+          << " in " << std::dec << int{wanted.foreground} << " on " << int{wanted.background};
     }
   }
   if (view.hidden_row != 0) {
@@ -250,7 +264,8 @@ TEST(FrameWriter, SmallChangesSendOnlyWhatChanged) {
 
   Frame cell = frame;
   cell.cells[10 * 80 + 40] = Cell{'X', 0x07};
-  EXPECT_EQ(writer.update(cell, view, 25, 80), "\x1b[11;41HX\r\x1b[1d") << "one cell, same colours";
+  EXPECT_EQ(writer.update(cell, view, 25, 80), "\x1b[11;41H\x1b[37mX\r\x1b[1d")
+      << "one cell; the blanks before set no foreground";
 
   Frame near = cell;
   near.cells[3] = Cell{'Y', 0x1F};
@@ -262,6 +277,15 @@ TEST(FrameWriter, SmallChangesSendOnlyWhatChanged) {
   far.cursor_column = 61;
   EXPECT_EQ(writer.update(far, view, 25, 80), "\x1b[60CZ\b")
       << "the colour in force is not sent again";
+
+  Frame unseen = far;
+  unseen.cells[5 * 80 + 10].attr = 0x0E;
+  unseen.cells[5 * 80 + 11].attr = 0x0F;
+  EXPECT_EQ(writer.update(unseen, view, 25, 80), "") << "a blank's foreground and bold do not show";
+  Frame background = unseen;
+  background.cells[5 * 80 + 10].attr = 0x1E;
+  EXPECT_EQ(writer.update(background, view, 25, 80), "\x1b[6;11H \x1b[1;61H")
+      << "its background does, and the rendition in force, with its foreground, serves it";
 }
 
 TEST(FrameWriter, NeverWritesTheBottomRightCellWhereThatScrolls) {

@@ -3,7 +3,13 @@
 #include "zem/desk_dates.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
 
 #include "console/dates.h"
 #include "console/record_file.h"
@@ -34,17 +40,59 @@ DeskText keep(Zem& zem, std::string_view bytes) {
   return kept;
 }
 
+// Room made before reading a file's records, so that they are kept without the copies of a growing
+// vector or text; the system gives the memory only as it is filled. A file of more records than a
+// desk holds gets no more room than that.
+std::size_t room_for(std::int64_t records) {
+  constexpr std::int64_t most_desk_records = 65'536;
+  return static_cast<std::size_t>(std::clamp<std::int64_t>(records, 0, most_desk_records));
+}
+
+void reserve_texts(Zem& zem, std::int64_t records, int width) {
+  zem.desk_texts.reserve(zem.desk_texts.size() +
+                         room_for(records) * static_cast<std::size_t>(width));
+}
+
+// The due dates of the task file by the two-digit year rule. A desk's tasks fall on a few hundred
+// days, so each date text is read once and its date kept under its six bytes.
+class DueDates {
+ public:
+  explicit DueDates(int clock_year) : clock_year_(clock_year) {}
+
+  std::optional<Date> of(std::string_view field) {
+    static_assert(desk::task_layout.width(desk::date) == 6);
+    std::uint64_t text = 0;
+    std::memcpy(&text, field.data(), 6);
+    Slot& slot = slots_[(text * 0x9E3779B97F4A7C15U) >> (64 - slot_bits)];
+    if (!slot.used || slot.text != text)
+      slot = {true, text, console::read_mmddyy(field, clock_year_)};
+    return slot.date;
+  }
+
+ private:
+  static constexpr int slot_bits = 10;
+  struct Slot {
+    bool used = false;
+    std::uint64_t text = 0;
+    std::optional<Date> date;
+  };
+  int clock_year_;
+  std::array<Slot, std::size_t{1} << slot_bits> slots_{};
+};
+
 void read_tasks(Zem& zem) {
   if (!desk::open_task_file_to_read()) return;
   const std::int64_t count = desk::task_count();
-  zem.tasks.reserve(static_cast<std::size_t>(count));
+  zem.tasks.reserve(room_for(count));
+  reserve_texts(zem, count,
+                desk::task_layout.width(desk::initials) + desk::task_layout.width(desk::task));
+  auto due_dates = std::make_unique<DueDates>(zem.today.year);
   desk::walk_records(
       desk::task_file_number, desk::task_record_length, count,
-      [&zem](std::int64_t, std::string_view record) {
+      [&zem, &due_dates](std::int64_t, std::string_view record) {
         using desk::task_layout;
         if (desk::is_marked(desk::field_in<desk::task_layout, desk::subtract_mark>(record))) return;
-        const auto due = console::read_mmddyy(desk::field_in<desk::task_layout, desk::date>(record),
-                                              zem.today.year);
+        const auto due = due_dates->of(desk::field_in<desk::task_layout, desk::date>(record));
         if (!due) return;
         const DeskText initials =
             keep(zem, desk::field_in<desk::task_layout, desk::initials>(record));
@@ -55,6 +103,15 @@ void read_tasks(Zem& zem) {
 }
 
 void read_birthdays(Zem& zem) {
+  std::error_code no_file;
+  const std::uintmax_t bytes = std::filesystem::file_size(desk::address_file_name, no_file);
+  if (!no_file) {
+    const std::int64_t people = static_cast<std::int64_t>(bytes) / desk::address_record_length;
+    zem.birthdays.reserve(room_for(people));
+    reserve_texts(
+        zem, people,
+        desk::address_layout.width(desk::first_name) + desk::address_layout.width(desk::last_name));
+  }
   desk::walk_birthdays(zem.today.year,
                        [&zem](const Date& born, std::string_view first, std::string_view last) {
                          const DeskText first_kept = keep(zem, first);
