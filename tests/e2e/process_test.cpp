@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "desk_files/events.h"
+#include "tests/e2e/kill_loop.h"
 #include "tests/e2e/tmux.h"
 #include "tests/process/desk_files.h"
 #include "tests/process/printer_pipe.h"
@@ -41,15 +42,6 @@ constexpr const char* address_file = "ZEMADRS.FIL";
 constexpr const char* index_file = "ZEMSORT.FIL";
 constexpr const char* comment_file = "ZEMCOMMT.FIL";
 
-// Kills per loop: 40 in `make test`, ZEM_KILLS in the longer runs of `make soak`; a loop may run
-// 12 s for every 40 kills besides.
-int kills_per_loop() {
-  const char* setting = std::getenv("ZEM_KILLS");
-  return setting != nullptr && std::atoi(setting) > 0 ? std::atoi(setting) : 40;
-}
-std::chrono::milliseconds loop_budget() {
-  return std::chrono::milliseconds(12000LL * kills_per_loop() / 40);
-}
 constexpr int timed_runs = 3;
 
 // A piece of work in a copy of a program to be killed at random moments of.

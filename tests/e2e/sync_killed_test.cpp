@@ -14,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "tests/e2e/kill_loop.h"
 #include "tests/e2e/shell.h"
 #include "tests/e2e/tmux.h"
 #include "tests/process/desk_files.h"
@@ -29,15 +30,6 @@ constexpr int appointments_each_side = 50;
 constexpr int repeating_each_side = 10;
 constexpr int tasks_each_side = 50;
 constexpr int timed_runs = 3;
-
-// Kills: 40 in `make test`, ZEM_KILLS in the longer runs of `make soak`, within 12 s per 40.
-int kills_per_loop() {
-  const char* setting = std::getenv("ZEM_KILLS");
-  return setting != nullptr && std::atoi(setting) > 0 ? std::atoi(setting) : 40;
-}
-std::chrono::milliseconds loop_budget() {
-  return std::chrono::milliseconds(12000LL * kills_per_loop() / 40);
-}
 
 std::string numbered(const char* name, int number) {
   char text[40];
