@@ -201,10 +201,12 @@ std::string decoded_quoted_printable(std::string_view value) {
   return out;
 }
 
-// A logical line of the file: its first physical line's number and its unfolded text.
+// A logical line of the file: its first physical line's number and its unfolded text, which is
+// the file's own bytes unless the line was folded.
 struct LogicalLine {
   int line = 0;
-  std::string text;
+  std::string_view text;
+  std::string unfolded;  // the room of a folded line's text
 };
 
 // The file's logical lines, one at a time.
@@ -216,18 +218,20 @@ class Unfolder {
   bool next(LogicalLine& out) {
     if (!ahead_ && !physical(ahead_)) return false;
     out.line = ahead_->line;
-    out.text.assign(ahead_->text);
+    out.text = ahead_->text;
     ahead_.reset();
     for (PhysicalLine line; physical(line);) {
       if (!line.text.empty() && (line.text.front() == ' ' || line.text.front() == '\t')) {
-        out.text.append(line.text.substr(1));
+        unfold(out).append(line.text.substr(1));
       } else if (soft_break(out.text)) {
-        out.text.pop_back();
-        out.text.append(line.text);
+        std::string& unfolded = unfold(out);
+        unfolded.pop_back();
+        unfolded.append(line.text);
       } else {
         ahead_ = line;
         break;
       }
+      out.text = out.unfolded;
     }
     return true;
   }
@@ -238,6 +242,11 @@ class Unfolder {
     std::string_view text;
   };
 
+  // The line's text in its own room, to be joined with the next.
+  static std::string& unfold(LogicalLine& out) {
+    if (out.text.data() != out.unfolded.data()) out.unfolded.assign(out.text);
+    return out.unfolded;
+  }
   bool physical(std::optional<PhysicalLine>& line) {
     PhysicalLine read;
     if (!physical(read)) return false;
@@ -254,12 +263,11 @@ class Unfolder {
     return true;
   }
   // A quoted-printable value whose line ends with "=" goes on in the next line.
-  static bool soft_break(const std::string& text) {
+  static bool soft_break(std::string_view text) {
     if (!text.ends_with('=')) return false;
     const std::size_t colon = colon_of(text);
     return colon != std::string::npos &&
-           upper(std::string_view(text).substr(0, colon)).find("QUOTED-PRINTABLE") !=
-               std::string::npos;
+           upper(text.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
   }
 
   std::string_view rest_;
@@ -434,8 +442,8 @@ class CardReader {
     if (name == "X-ZEM-COMMENT-3") return comment_line_3;
     return std::nullopt;
   }
-  static void take_once(std::string& slot, const std::string& value) {
-    if (slot.empty()) slot = trim_trailing_spaces(value);
+  static void take_once(std::string& slot, std::string_view value) {
+    if (slot.empty()) slot.assign(value.substr(0, value.find_last_not_of(' ') + 1));
   }
   static void add_preferred(std::vector<std::string>& values, const std::string& value,
                             bool preferred) {
