@@ -157,7 +157,7 @@ class Placer {
       if (own(line)) person()[line] = *own(line);
     }
     place_note();
-    for (std::string& value : person().values) value = trim_trailing_spaces(std::move(value));
+    for (std::string& value : person().values) value.erase(value.find_last_not_of(' ') + 1);
     cut_to_fields();
     place_extras();
     return std::move(placed_);
@@ -369,24 +369,18 @@ class Placer {
   };
 
   void place_extras() {
-    std::vector<Extra> extras;
-    for (const std::string& email : contact_.emails) {
-      if (!trimmed(email).empty()) extras.push_back({std::string(email_label), trimmed(email), ""});
-    }
-    extras.insert(extras.end(), extras_.begin(), extras_.end());
-    std::vector<PersonField> lines = free_lines();
+    const std::vector<PersonField> lines = free_lines();
     std::size_t next = 0;
-    for (const Extra& extra : extras) put_extra(extra, lines, next);
+    const auto put_labelled = [&](std::string_view label, std::string_view value) {
+      std::string text = trimmed(value);
+      if (!text.empty()) put_extra({std::string(label), std::move(text), ""}, lines, next);
+    };
+    for (const std::string& email : contact_.emails) put_labelled(email_label, email);
+    for (const Extra& extra : extras_) put_extra(extra, lines, next);
     put_note_rest(lines, next);
-    for (const std::string& url : contact_.urls) {
-      if (!trimmed(url).empty()) put_extra({std::string(url_label), trimmed(url), ""}, lines, next);
-    }
-    if (!trimmed(contact_.nickname).empty()) {
-      put_extra({std::string(nickname_label), trimmed(contact_.nickname), ""}, lines, next);
-    }
-    if (!trimmed(contact_.anniversary).empty()) {
-      put_extra({std::string(anniversary_label), trimmed(contact_.anniversary), ""}, lines, next);
-    }
+    for (const std::string& url : contact_.urls) put_labelled(url_label, url);
+    put_labelled(nickname_label, contact_.nickname);
+    put_labelled(anniversary_label, contact_.anniversary);
   }
 
   void put_extra(const Extra& extra, const std::vector<PersonField>& lines, std::size_t& next) {
