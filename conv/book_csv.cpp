@@ -280,13 +280,14 @@ bool has_name_column(const std::vector<Column>& columns) {
   });
 }
 
-std::vector<std::string> split_values(const std::string& value, std::string_view separator) {
+std::vector<std::string> split_values(std::string_view value, std::string_view separator) {
   std::vector<std::string> values;
   for (std::size_t start = 0; start <= value.size();) {
     const std::size_t end = std::min(value.find(separator, start), value.size());
-    const std::string part = trim_trailing_spaces(value.substr(start, end - start));
+    std::string_view part = value.substr(start, end - start);
+    part = part.substr(0, part.find_last_not_of(' ') + 1);
     const std::size_t first = part.find_first_not_of(' ');
-    if (first != std::string::npos) values.push_back(part.substr(first));
+    if (first != std::string_view::npos) values.emplace_back(part.substr(first));
     start = end + separator.size();
   }
   return values;
@@ -332,12 +333,12 @@ class RowReader {
   }
 
   void take(const Column& column, const std::string& raw) {
+    if (column.slot == Slot::unknown || column.slot == Slot::kept_out ||
+        column.slot == Slot::label) {
+      return;
+    }
     const std::string value = trim_trailing_spaces(lines_joined(column.slot, raw));
     switch (column.slot) {
-      case Slot::unknown:
-      case Slot::kept_out:
-      case Slot::label:
-        return;
       case Slot::first:
         return set(contact_.first_name, value);
       case Slot::last:
@@ -360,11 +361,12 @@ class RowReader {
         return;
       case Slot::email:
         for (const std::string& email : split_values(value, ":::")) {
-          for (const std::string& one : split_values(email, ",")) contact_.emails.push_back(one);
+          for (std::string& one : split_values(email, ","))
+            contact_.emails.push_back(std::move(one));
         }
         return;
       case Slot::url:
-        for (const std::string& url : split_values(value, ":::")) contact_.urls.push_back(url);
+        for (std::string& url : split_values(value, ":::")) contact_.urls.push_back(std::move(url));
         return;
       case Slot::work_phone:
         return add_phone(PhoneKind::work, value);

@@ -10,7 +10,6 @@ bool CsvReader::next(CsvRecord& record) {
   while (pos_ < text_.size() && at_line_end()) skip_line_end();
   if (pos_ >= text_.size()) return false;
   record.line = line_;
-  record.fields.clear();
   if (!read_fields(record.fields)) return false;
   skip_line_end();
   return true;
@@ -64,13 +63,18 @@ bool CsvReader::starts_quoted() {
   return true;
 }
 
+// The fields of the record before it are read into again, so that their room is used again.
 bool CsvReader::read_fields(std::vector<std::string>& fields) {
-  for (;;) {
-    std::string field;
+  for (std::size_t count = 1;; ++count) {
+    if (fields.size() < count) fields.emplace_back();
+    std::string& field = fields[count - 1];
+    field.clear();
     const bool read = starts_quoted() ? read_quoted(field) : read_plain(field);
     if (!read) return false;
-    fields.push_back(std::move(field));
-    if (pos_ >= text_.size() || text_[pos_] != separator_) return true;
+    if (pos_ >= text_.size() || text_[pos_] != separator_) {
+      fields.resize(count);
+      return true;
+    }
     ++pos_;
   }
 }
