@@ -23,11 +23,13 @@ namespace conv {
 namespace {
 
 // Names and parameters are ASCII: only its letters have an upper case here.
+char upper_ascii(char ch) {
+  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
 void assign_upper(std::string& out, std::string_view text) {
   out.assign(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
+  for (char& ch : out) ch = upper_ascii(ch);
 }
 
 std::string upper(std::string_view text) {
@@ -49,7 +51,9 @@ struct Property {
   // The comment lines (1-3) the value stands in, and for NOTE the characters of each part, as
   // our export writes them; -1 for a number that is none.
   std::vector<int> lines, lengths;
-  std::string value;
+  // The value as the line writes it, or as decoded into `decoded`.
+  std::string_view value;
+  std::string decoded;
 
   bool has_type(std::string_view type) const {
     return std::find(types.begin(), types.end(), type) != types.end();
@@ -136,10 +140,11 @@ void add_parameter(Property& property, std::string_view parameter) {
   if (name == "X-ZEM-LINE") property.lines = numbers(values);
   if (name == "X-ZEM-LENGTHS") property.lengths = numbers(values);
   if (name != "TYPE") return;
-  for (std::string_view type : split(values, ',', Grouping::quotes)) {
-    property.types.push_back(upper(type));
-    if (upper(type) == "PREF") property.preferred = true;
-  }
+  for_each_part(values, ',', Grouping::quotes, [&](std::string_view type) {
+    std::string word = upper(type);
+    if (word == "PREF") property.preferred = true;
+    property.types.push_back(std::move(word));
+  });
 }
 
 // Where the name and parameters of a line end: its first colon outside quotes.
@@ -163,7 +168,7 @@ bool read_property(std::string_view text, Property& property) {
   property.preferred = false;
   property.lines.clear();
   property.lengths.clear();
-  property.value.assign(text.substr(colon + 1));
+  property.value = text.substr(colon + 1);
   bool first = true;
   for_each_part(text.substr(0, colon), ';', Grouping::quotes, [&](std::string_view part) {
     if (!first) {
@@ -509,7 +514,11 @@ class CardReader {
 };
 
 bool is(const Property& property, std::string_view name, std::string_view value) {
-  return property.name == name && upper(trim_trailing_spaces(property.value)) == value;
+  if (property.name != name) return false;
+  std::string_view text = property.value;
+  text = text.substr(0, text.find_last_not_of(' ') + 1);
+  return std::equal(text.begin(), text.end(), value.begin(), value.end(),
+                    [](char ch, char upper_ch) { return upper_ascii(ch) == upper_ch; });
 }
 
 // Decodes a quoted-printable value and reads it in its character set. A decoded value that names
@@ -517,13 +526,14 @@ bool is(const Property& property, std::string_view name, std::string_view value)
 // mean it. False when the result is not UTF-8.
 bool decode_value(Property& property) {
   if (!property.quoted_printable()) return true;
-  property.value = decoded_quoted_printable(property.value);
+  property.decoded = decoded_quoted_printable(property.value);
   const std::string& charset = property.charset;
   const bool western = charset == "ISO-8859-1" || charset == "WINDOWS-1252" ||
                        charset == "CP1252" || charset == "LATIN1";
-  if (western || (charset.empty() && !checked_utf8(property.value).error.empty())) {
-    property.value = cp1252_to_utf8(property.value);
+  if (western || (charset.empty() && !checked_utf8(property.decoded).error.empty())) {
+    property.decoded = cp1252_to_utf8(property.decoded);
   }
+  property.value = property.decoded;
   return checked_utf8(property.value).error.empty();
 }
 
