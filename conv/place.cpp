@@ -27,6 +27,11 @@ std::size_t width_of(PersonField field) {
   return static_cast<std::size_t>(person_fields[field].width);
 }
 
+// The text has at most `width` characters; no more bytes than that says so without counting.
+bool fits_in(std::string_view utf8, std::size_t width) {
+  return utf8.size() <= width || character_count(utf8) <= width;
+}
+
 std::string quoted(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
@@ -130,6 +135,7 @@ std::string plain_number(std::string_view number) {
 // The number without spaces, dots, dashes and parentheses.
 std::string compact_number(std::string_view number) {
   std::string out;
+  out.reserve(number.size());
   for (char ch : number) {
     if (ch != ' ' && ch != '.' && ch != '-' && ch != '(' && ch != ')') out += ch;
   }
@@ -177,8 +183,9 @@ class Placer {
   // The full name, unless it is only one of the card's phone numbers or e-mail addresses.
   std::string name_in_full() const {
     const std::string full = trimmed(contact_.full_name);
+    const std::string full_compact = compact_number(full);
     for (const Phone& phone : contact_.phones) {
-      if (compact_number(plain_number(phone.number)) == compact_number(full)) return {};
+      if (compact_number(plain_number(phone.number)) == full_compact) return {};
     }
     for (const std::string& email : contact_.emails) {
       if (trimmed(email) == full) return {};
@@ -275,12 +282,12 @@ class Placer {
 
   void fit_phone(PersonField field, const Phone& phone) {
     const std::string number = plain_number(phone.number);
-    if (character_count(number) <= width_of(field)) {
+    if (fits_in(number, width_of(field))) {
       person()[field] = number;
       return;
     }
     const std::string compact = compact_number(number);
-    if (character_count(compact) <= width_of(field)) {
+    if (fits_in(compact, width_of(field))) {
       person()[field] = compact;
       note(std::string(person_fields[field].description) + " " + quoted(number) + " stored as " +
            quoted(compact));
@@ -315,7 +322,7 @@ class Placer {
         ' ');
     text = trim_trailing_spaces(std::move(text));
     const std::size_t width = width_of(comment);
-    if (character_count(text) <= width) {
+    if (fits_in(text, width)) {
       person()[comment] = text;
       return;
     }
@@ -346,7 +353,7 @@ class Placer {
         if (replaced.empty()) value = std::move(in_code_page);
       }
       const std::size_t width = width_of(field);
-      if (character_count(value) <= width) continue;
+      if (fits_in(value, width)) continue;
       const std::string kept = first_characters(value, width);
       note(std::string(person_fields[k].description) + " cut to " + std::to_string(width) +
            " characters (" + quoted(value.substr(kept.size())) + " left out)");
@@ -385,7 +392,7 @@ class Placer {
 
   void put_extra(const Extra& extra, const std::vector<PersonField>& lines, std::size_t& next) {
     const std::string text = extra.label + ": " + extra.value;
-    const bool fits = character_count(text) <= width_of(comment_line_1);
+    const bool fits = fits_in(text, width_of(comment_line_1));
     if (fits && next < lines.size()) {
       const PersonField line = lines[next++];
       person()[line] = text;
