@@ -392,7 +392,7 @@ class CardReader {
     note(property);
     if (property.binary()) return;
     const std::string_view name = property.name;
-    const std::string value = unescaped(property.value);
+    std::string value = unescaped(property.value);
     if (take_labelled_line(property, value)) return;
     if (name == "N") {
       take_name(property.value);
@@ -411,11 +411,11 @@ class CardReader {
     } else if (name == "ADR") {
       take_address(property);
     } else if (name == "TEL") {
-      contact_.phones.push_back({phone_kind(property), value, property.preferred});
+      contact_.phones.push_back({phone_kind(property), std::move(value), property.preferred});
     } else if (name == "EMAIL") {
-      add_preferred(contact_.emails, value, property.preferred);
+      add_preferred(contact_.emails, std::move(value), property.preferred);
     } else if (name == "URL") {
-      add_preferred(contact_.urls, value, property.preferred);
+      add_preferred(contact_.urls, std::move(value), property.preferred);
     } else if (const std::optional<PersonField> own = own_field(name)) {
       if (!contact_.own[*own]) contact_.own[*own] = trim_trailing_spaces(value);
     }
@@ -450,9 +450,8 @@ class CardReader {
   static void take_once(std::string& slot, std::string_view value) {
     if (slot.empty()) slot.assign(value.substr(0, value.find_last_not_of(' ') + 1));
   }
-  static void add_preferred(std::vector<std::string>& values, const std::string& value,
-                            bool preferred) {
-    values.insert(preferred ? values.begin() : values.end(), value);
+  static void add_preferred(std::vector<std::string>& values, std::string value, bool preferred) {
+    values.insert(preferred ? values.begin() : values.end(), std::move(value));
   }
   // The comment line of the number (1-3) when it is not taken yet.
   std::optional<std::string>* free_line(int number) {
