@@ -288,6 +288,17 @@ TEST(FrameWriter, SmallChangesSendOnlyWhatChanged) {
       << "its background does, and the rendition in force, with its foreground, serves it";
 }
 
+TEST(FrameWriter, ErasesNoUnchangedBlanks) {
+  const WindowView view = window_view(25, 80, 1);
+  FrameWriter writer(ansi_codes(true), Palette::sixteen);
+  Frame frame;
+  frame.cells[10 * 80 + 40] = Cell{'X', 0x07};
+  writer.update(frame, view, 25, 80);
+  frame.cells[10 * 80 + 40] = Cell{' ', 0x07};
+  EXPECT_EQ(writer.update(frame, view, 25, 80), "\x1b[11;41H \r\x1b[1d")
+      << "one blank written, not the whole run of blanks erased";
+}
+
 TEST(FrameWriter, NeverWritesTheBottomRightCellWhereThatScrolls) {
   TerminalCodes codes = ansi_codes(true);
   codes.last_cell_scrolls = true;
