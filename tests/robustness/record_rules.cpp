@@ -90,11 +90,13 @@ std::set<std::int64_t> indexed_records(const FileWatch& watch) {
 }
 
 // The position whose removal (the later entries moved up, an empty entry at the end) turns the
-// index before into the index now; 0 when no removal does.
+// index before into the index now; 0 when no removal does. A torn tail after the last whole entry
+// is kept or cut away by the write.
 std::int64_t removed_position(std::string_view before, std::string_view now) {
-  if (before.size() != now.size()) return 0;
   const std::size_t whole = before.size() / entry_length * entry_length;
-  if (whole == 0 || before.substr(whole) != now.substr(whole)) return 0;
+  const bool tail_cut = now.size() == whole;
+  if (!tail_cut && now.size() != before.size()) return 0;
+  if (whole == 0 || (!tail_cut && before.substr(whole) != now.substr(whole))) return 0;
   std::size_t p = 0;
   while (p < whole && before.substr(p, entry_length) == now.substr(p, entry_length)) {
     p += entry_length;
