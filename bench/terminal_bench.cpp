@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -92,6 +93,151 @@ std::string against_floor(std::size_t sent, std::size_t floor) {
   return text;
 }
 
+// The least bytes any writer could send xterm for the change, going through the changed cells in
+// reading order: a shortest path over the cursor's column. Along a line it writes a cell (a
+// changed one, or an unchanged one to bridge a gap), erases a run of blanks (ECH), or moves
+// forward (CUF, CHA); a new line is entered by the shortest of CUP, line feeds, CUD or VPA, each
+// with CUF, CUB, backspaces, CHA or a carriage return; the last move places the cursor. Attribute
+// codes are left out, so that no writer, whatever attributes it sends, goes below it.
+class LeastBytes {
+ public:
+  LeastBytes(const console::Frame& before, const console::Frame& after)
+      : before_(before), after_(after) {}
+
+  std::size_t operator()() const {
+    constexpr int width = console::screen_columns;
+    std::vector<std::size_t> best(width + 1, unreachable);  // by the cursor's column
+    best[before_.cursor_column - 1] = 0;
+    int line = before_.cursor_row - 1;
+    for (int row = 0; row < console::screen_rows; ++row) {
+      const std::vector<bool> changed = changes(row);
+      const auto first = std::find(changed.begin(), changed.end(), true);
+      if (first == changed.end()) continue;
+      best =
+          along(row, changed, entries(best, line, row, static_cast<int>(first - changed.begin())));
+      line = row;
+    }
+    std::size_t least = unreachable;
+    for (int column = 0; column <= width; ++column) {
+      if (best[column] == unreachable) continue;
+      least = std::min(least, best[column] + entry(line, column, after_.cursor_row - 1,
+                                                   after_.cursor_column - 1));
+    }
+    return least;
+  }
+
+ private:
+  static constexpr std::size_t unreachable = std::numeric_limits<std::size_t>::max() / 2;
+
+  static std::size_t digits(int value) { return std::to_string(value).size(); }
+  static std::size_t absolute(int line, int column) {
+    return 4 + digits(line + 1) + digits(column + 1);
+  }
+  static std::size_t forward(int from, int to) {
+    return 3 + std::min(digits(to - from), digits(to + 1));
+  }
+  static std::size_t sideways(int from, int to) {
+    if (from == to) return 0;
+    if (to > from) return forward(from, to);
+    return std::min<std::size_t>(from - to, 3 + std::min(digits(from - to), digits(to + 1)));
+  }
+  static std::size_t downwards(int from, int to) {
+    if (from == to) return 0;
+    if (to < from) return 3 + digits(to + 1);
+    return std::min<std::size_t>(to - from, 3 + std::min(digits(to - from), digits(to + 1)));
+  }
+  // From the cursor at (line, column) to (row, to); past the last column only CUP is sure.
+  static std::size_t entry(int line, int column, int row, int to) {
+    std::size_t best = absolute(row, to);
+    if (column >= console::screen_columns) return best;
+    best = std::min(best, downwards(line, row) + sideways(column, to));
+    return std::min(best, 1 + downwards(line, row) + sideways(0, to));
+  }
+
+  static bool blank(const console::Cell& cell) { return cell.ch == ' ' || cell.ch == 0; }
+  const console::Cell& cell(int row, int column) const {
+    return after_.cells[row * console::screen_columns + column];
+  }
+  std::vector<bool> changes(int row) const {
+    std::vector<bool> changed(console::screen_columns);
+    for (int c = 0; c < console::screen_columns; ++c) {
+      const console::Cell& was = before_.cells[row * console::screen_columns + c];
+      const console::Cell& is = cell(row, c);
+      changed[c] = (was.attr >> 4) != (is.attr >> 4) || blank(was) != blank(is) ||
+                   (!blank(is) && (was.ch != is.ch || (was.attr & 15) != (is.attr & 15)));
+    }
+    return changed;
+  }
+  std::size_t glyph(int row, int column) const {
+    const console::Cell& shown = cell(row, column);
+    return console::cp437_to_utf8(std::string(1, static_cast<char>(blank(shown) ? ' ' : shown.ch)))
+        .size();
+  }
+
+  // The least cost of reaching each column of the row up to its first change.
+  std::vector<std::size_t> entries(const std::vector<std::size_t>& best, int line, int row,
+                                   int first) const {
+    std::vector<std::size_t> cost(console::screen_columns + 1, unreachable);
+    for (int from = 0; from <= console::screen_columns; ++from) {
+      if (best[from] == unreachable) continue;
+      for (int to = 0; to <= first; ++to)
+        cost[to] = std::min(cost[to], best[from] + entry(line, from, row, to));
+    }
+    return cost;
+  }
+
+  // From the costs of the cursor's columns on entering the row to those with its changes done.
+  std::vector<std::size_t> along(int row, const std::vector<bool>& changed,
+                                 std::vector<std::size_t> cost) const {
+    constexpr int width = console::screen_columns;
+    std::vector<int> next_change(width + 1, width);
+    for (int c = width - 1; c >= 0; --c) next_change[c] = changed[c] ? c : next_change[c + 1];
+    std::vector<std::size_t> done(width + 1, unreachable);
+    auto reach = [&](int column, std::size_t bytes) {
+      if (next_change[std::min(column, width)] == width)
+        done[column] = std::min(done[column], bytes);
+      if (column < width) cost[column] = std::min(cost[column], bytes);
+    };
+    for (int c = 0; c < width; ++c) {
+      if (cost[c] == unreachable) continue;
+      if (next_change[c] == width) {
+        done[c] = std::min(done[c], cost[c]);
+        continue;
+      }
+      const std::size_t here = cost[c];
+      if (c + 1 == width) {
+        done[width] = std::min(done[width], here + glyph(row, c));
+      } else {
+        reach(c + 1, here + glyph(row, c));
+      }
+      if (!changed[c]) {
+        for (int to = c + 1; to <= next_change[c]; ++to) reach(to, here + forward(c, to));
+      }
+      for (int end = c + 1; end <= width && blank(cell(row, end - 1)) &&
+                            (cell(row, end - 1).attr >> 4) == (cell(row, c).attr >> 4);
+           ++end) {
+        const std::size_t erased = here + 3 + digits(end - c);
+        if (next_change[end] == width) done[c] = std::min(done[c], erased);
+        for (int to = end; to <= next_change[end] && to < width; ++to)
+          reach(to, erased + forward(c, to));
+      }
+    }
+    return done;
+  }
+
+  const console::Frame& before_;
+  const console::Frame& after_;
+};
+
+// The least bytes beside the glyph bytes, the sent bytes' floor that no writer goes below.
+std::string least_bytes_note(std::size_t least, std::size_t glyphs, int changes = 1) {
+  char text[120];
+  std::snprintf(text, sizeof text, "; least any writer sends %.0f, %.2fx the glyphs",
+                static_cast<double>(least) / changes,
+                static_cast<double>(least) / static_cast<double>(glyphs));
+  return text;
+}
+
 // The terminal backend on a pseudo-terminal of 80x25, with what it sends read back from the master.
 class PtyTerminal {
  public:
@@ -154,8 +300,10 @@ ZEM_BENCHMARK(terminal_bytes) {
              "; the rest places the cursor there and back and sets the colour");
   terminal.show(calendar);
   const std::size_t month = terminal.show(next_month);
-  report("next month (PgDn)", static_cast<double>(month), "bytes",
-         against_floor(month, glyph_bytes(next_month, &calendar)));
+  report(
+      "next month (PgDn)", static_cast<double>(month), "bytes",
+      against_floor(month, glyph_bytes(next_month, &calendar)) +
+          least_bytes_note(LeastBytes(calendar, next_month)(), glyph_bytes(next_month, &calendar)));
 }
 
 // The write calls of one refresh of each program's main screens, each shown on a terminal that has
@@ -342,6 +490,7 @@ void report_cursor_moves(console::testing::Session& session, const char* name, c
   std::size_t most = 0;
   std::size_t total = 0;
   std::size_t floor = 0;
+  std::size_t least = 0;
   int count = 0;
   for (int round = 0; round < 3; ++round) {
     for (const std::string& move : moves) {
@@ -349,6 +498,7 @@ void report_cursor_moves(console::testing::Session& session, const char* name, c
       const console::Frame frame = session.run("ZEM", zem::run, keys).screen.frame();
       const std::size_t sent = terminal.show(frame);
       floor += glyph_bytes(frame, &shown);
+      least += LeastBytes(shown, frame)();
       shown = frame;
       most = std::max(most, sent);
       total += sent;
@@ -362,7 +512,7 @@ void report_cursor_moves(console::testing::Session& session, const char* name, c
                 "at most 300 bytes%s, within 1.2x of the glyphs%s",
                 count, days, static_cast<double>(total) / count, static_cast<double>(floor) / count,
                 ratio, verdict(most <= 300), verdict(ratio <= 1.2));
-  report(name, static_cast<double>(most), "bytes", moved);
+  report(name, static_cast<double>(most), "bytes", moved + least_bytes_note(least, floor, count));
 }
 
 // The calendar on the full desk: launch to the first complete screen, the most memory resident,

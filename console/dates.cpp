@@ -2,6 +2,7 @@
 // zemconv.
 #include "console/dates.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -55,8 +56,26 @@ int full_year(int two_digits, int clock_year) {
   return earliest + offset;
 }
 
+namespace {
+
+// Six digits with a month and a day that every year has: the common field, a real date with no
+// further check.
+std::optional<Date> read_six_digits(std::string_view field, int clock_year) {
+  if (!std::all_of(field.begin(), field.begin() + 6, is_digit)) return std::nullopt;
+  const auto two_digits = [field](std::size_t at) {
+    return (field[at] - '0') * 10 + (field[at + 1] - '0');
+  };
+  const int month = two_digits(0);
+  const int day = two_digits(2);
+  if (month < 1 || month > 12 || day < 1 || day > 28) return std::nullopt;
+  return Date{full_year(two_digits(4), clock_year), month, day};
+}
+
+}  // namespace
+
 std::optional<Date> read_mmddyy(std::string_view field, int clock_year) {
   if (field.size() < 6) return std::nullopt;
+  if (const std::optional<Date> common = read_six_digits(field, clock_year)) return common;
   const std::optional<int> month = part_value(field, 0);
   const std::optional<int> day = part_value(field, 2);
   const std::optional<int> year = part_value(field, 4);

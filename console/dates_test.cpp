@@ -38,6 +38,8 @@ TEST(ReadMmddyy, ReadsEachPartByItsNumericValue) {
       {"022900", Date{2000, 2, 29}},   // unless it divides by 400
       {"0315-1", std::nullopt},        // a negative year
       {"03159", std::nullopt},         // too short
+      {"022823", Date{2023, 2, 28}},   // the last day every month has
+      {"043191", std::nullopt},        // a day past the end of a month of 30
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read_mmddyy(c.field, c.clock_year), c.expected)

@@ -217,8 +217,12 @@ int FrameWriter::erasable_blanks(int line, int column, const Look* row) const {
   const Look& look = row[column];
   if (!codes_.erase || look.glyph != U' ' || look.reverse || look.blink) return 0;
   if (!codes_.erases_in_colour && look.background >= 0) return 0;
+  // The erase ends at the last changed blank of the run: the unchanged blanks after it need
+  // neither erasing nor writing.
   int end = column + 1;
-  while (end < width_ && row[end] == look) ++end;
+  for (int next = end; next < width_ && row[next] == look; ++next) {
+    if (shown_[line * width_ + next] != look) end = next + 1;
+  }
   const std::size_t past = end < window_columns_ ? move(line, end).size() : 0;
   return codes_.erase(end - column).size() + past < static_cast<std::size_t>(end - column)
              ? end - column

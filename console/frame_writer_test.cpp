@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/window_view.h"
@@ -286,6 +288,73 @@ TEST(FrameWriter, SmallChangesSendOnlyWhatChanged) {
   background.cells[5 * 80 + 10].attr = 0x1E;
   EXPECT_EQ(writer.update(background, view, 25, 80), "\x1b[6;11H \x1b[1;61H")
       << "its background does, and the rendition in force, with its foreground, serves it";
+}
+
+// Changes where a cheaper choice of bytes could leave a wrong cell: each frame is shown after a
+// base frame, and the window must then show it.
+TEST(FrameWriter, CheapChoicesLeaveNoWrongCell) {
+  auto put = [](Frame& frame, int row, int column, std::string_view glyphs, std::uint8_t attr) {
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      frame.cells[(row - 1) * screen_columns + column - 1 + static_cast<int>(i)] =
+          Cell{static_cast<std::uint8_t>(glyphs[i]), attr};
+    }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Frame&)> base;
+    std::function<void(Frame&)> change;
+  };
+  const Case cases[] = {
+      {"a gap bridged in the next change's colour",
+       [&](Frame& f) { put(f, 5, 10, "A", 0x07), put(f, 5, 11, "#$%B", 0x4E); },
+       [&](Frame& f) { put(f, 5, 10, "X", 0x07), put(f, 5, 14, "Y", 0x4E); }},
+      {"a gap of a cp437 glyph",
+       [&](Frame& f) {
+         put(f, 7, 20,
+             "a\xC4"
+             "b",
+             0x1F);
+       },
+       [&](Frame& f) { put(f, 7, 20, "c", 0x1F), put(f, 7, 22, "d", 0x1F); }},
+      {"a blank gap of the next change's background",
+       [&](Frame& f) { put(f, 9, 30, "m", 0x07), put(f, 9, 31, "  n", 0x4E); },
+       [&](Frame& f) { put(f, 9, 30, "o", 0x07), put(f, 9, 33, "p", 0x4F); }},
+      {"a blank gap of other unseen foregrounds",
+       [&](Frame& f) {
+         put(f, 11, 30, "m", 0x07), put(f, 11, 31, " ", 0x0E), put(f, 11, 32, " n", 0x0B);
+       },
+       [&](Frame& f) { put(f, 11, 30, "o", 0x07), put(f, 11, 33, "p", 0x07); }},
+      {"column 80, then the start of the next line",
+       [&](Frame& f) { put(f, 3, 79, "ab", 0x07), put(f, 4, 1, "c", 0x07); },
+       [&](Frame& f) { put(f, 3, 80, "z", 0x0F), put(f, 4, 1, "y", 0x0F); }},
+      {"column 80, then the next line further on", [&](Frame& f) { put(f, 3, 80, "a", 0x07); },
+       [&](Frame& f) { put(f, 3, 80, "b", 0x07), put(f, 4, 3, "c", 0x07); }},
+      {"the bottom-right cell", [&](Frame& f) { put(f, 25, 78, "abc", 0x07); },
+       [&](Frame& f) { put(f, 25, 80, "\xDB", 0x4F), f.cursor_row = 1, f.cursor_column = 1; }},
+  };
+  const WindowView view = window_view(25, 80, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrameWriter writer(ansi_codes(true), Palette::sixteen);
+    ReferenceWindow window(25, 80);
+    Frame frame;
+    c.base(frame);
+    window.play(writer.update(frame, view, 25, 80));
+    c.change(frame);
+    window.play(writer.update(frame, view, 25, 80));
+    expect_window_shows(window, frame, view, Palette::sixteen);
+  }
+}
+
+TEST(FrameWriter, ErasesNoUnchangedBlanks) {
+  const WindowView view = window_view(25, 80, 1);
+  FrameWriter writer(ansi_codes(true), Palette::sixteen);
+  Frame frame;
+  frame.cells[10 * 80 + 40] = Cell{'X', 0x07};
+  writer.update(frame, view, 25, 80);
+  frame.cells[10 * 80 + 40] = Cell{' ', 0x07};
+  EXPECT_EQ(writer.update(frame, view, 25, 80), "\x1b[11;41H \r\x1b[1d")
+      << "one blank written, not the whole run of blanks erased";
 }
 
 TEST(FrameWriter, NeverWritesTheBottomRightCellWhereThatScrolls) {

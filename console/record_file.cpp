@@ -570,26 +570,37 @@ void read_record(int file, std::int64_t record) {
   copy_from_window(entry_of_file, offset);
 }
 
-std::string read_records(int file, std::int64_t first_record, std::int64_t count) {
+void read_records_into(int file, std::int64_t first_record, std::int64_t count,
+                       std::string& records) {
   check_for_termination();
   OpenFile& entry_of_file = record_entry(file);
   if (count < 0) raise(ErrorCode::illegal_function_call);
-  if (count == 0) return {};
+  records.clear();
+  if (count == 0) return;
   const std::int64_t offset = record_offset(entry_of_file, first_record);
   record_offset(entry_of_file, first_record + count - 1);
-  std::string records(static_cast<std::size_t>(count) * entry_of_file.record_length, '\0');
+  // Every byte is written below, so a buffer kept from the last block is neither cleared nor
+  // given fresh pages.
+  records.resize(static_cast<std::size_t>(count) * entry_of_file.record_length);
   if (entry_of_file.contents &&
       entry_of_file.contents->copy_out(offset, records.data(), records.size(),
                                        {entry_of_file.fd(), entry_of_file.name})) {
-    return records;
+    return;
   }
   // Not held: read straight from the file (which every write has reached); past its end, zeros.
-  for (std::size_t filled = 0; filled < records.size();) {
+  std::size_t filled = 0;
+  while (filled < records.size()) {
     const std::size_t got = read_at(entry_of_file, offset + static_cast<std::int64_t>(filled),
                                     records.data() + filled, records.size() - filled);
     if (got == 0) break;
     filled += got;
   }
+  std::fill(records.begin() + static_cast<std::ptrdiff_t>(filled), records.end(), '\0');
+}
+
+std::string read_records(int file, std::int64_t first_record, std::int64_t count) {
+  std::string records;
+  read_records_into(file, first_record, count, records);
   return records;
 }
 

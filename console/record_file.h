@@ -88,6 +88,10 @@ void read_record(int file, std::int64_t record);
 // is above 0, as for read_record; a negative count: "Illegal function call". Other errors as for
 // read_record.
 std::string read_records(int file, std::int64_t first_record, std::int64_t count);
+// The same bytes into `records`, replacing what it held: a walk that keeps one buffer for every
+// block reads each block without a fresh allocation. After an error its bytes mean nothing.
+void read_records_into(int file, std::int64_t first_record, std::int64_t count,
+                       std::string& records);
 // Writes the buffer as record r at once (nothing is held back); the file grows as needed. A part of
 // a record at the end of the file is cut off first (cut_partial_record), so that the file holds
 // whole records again. r as for read_record. A short write or a full medium: "Disk full"; another

@@ -36,6 +36,13 @@ ImportedEvent read_one(const std::string& text) {
   return read.events.empty() ? ImportedEvent{} : read.events[0];
 }
 
+// The one event of a calendar whose event has the lines and the summary "Meeting".
+ImportedEvent read_meeting(const std::vector<std::string_view>& lines) {
+  std::string text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n";
+  for (std::string_view line : lines) text.append(line).append("\r\n");
+  return read_one(text + "SUMMARY:Meeting\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+}
+
 // A rule in one line: "20260302 0900 W/2 -M-W--- 0 until 20260601", "----" for a whole day.
 std::string described(const desk::Rule& rule) {
   const auto date = [](const console::Date& day) { return date_value(day); };
@@ -97,11 +104,7 @@ TEST(IcalRules, EachRruleFormIsReadAsARuleOfTheCalendar) {
        "20260720 ---- D/1 ------- 0 until 20260724 Meeting"},
   };
   for (const Case& row : cases) {
-    std::vector<std::string_view> lines = row.lines;
-    lines.push_back("SUMMARY:Meeting");
-    std::string text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n";
-    for (std::string_view line : lines) text.append(line).append("\r\n");
-    const ImportedEvent event = read_one(text + "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    const ImportedEvent event = read_meeting(row.lines);
     const std::string name = ::testing::PrintToString(row.lines);
     ASSERT_TRUE(event.rule) << name;
     EXPECT_EQ(event.rule->not_held, "") << name;
@@ -214,11 +217,7 @@ TEST(IcalRules, ARuleTheCalendarCannotHoldGivesTheOccurrencesOfTwoYears) {
        9},
   };
   for (const Case& row : cases) {
-    std::vector<std::string_view> lines = row.lines;
-    lines.push_back("SUMMARY:Meeting");
-    std::string text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n";
-    for (std::string_view line : lines) text.append(line).append("\r\n");
-    const ImportedEvent event = read_one(text + "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    const ImportedEvent event = read_meeting(row.lines);
     const std::string name = ::testing::PrintToString(row.lines);
     ASSERT_TRUE(event.rule) << name;
     EXPECT_FALSE(event.rule->appointment) << name;

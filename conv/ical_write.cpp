@@ -1,10 +1,9 @@
 // Writing the desk's appointments, tasks and birthdays as one VCALENDAR. Times are floating local
 // times: the calendar keeps wall times without a zone, and a reader shows them as they were typed.
-#include <cstdint>
-#include <cstdio>
 #include <map>
 
 #include "console/dates.h"
+#include "conv/digest.h"
 #include "conv/ical.h"
 #include "conv/ical_events.h"
 #include "conv/ical_repeat.h"
@@ -15,18 +14,6 @@ namespace {
 
 constexpr const char* uid_domain = "@zem-desk";
 
-// FNV-1a: a short, stable digest of an entry's contents for its UID.
-std::string digest(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char byte : bytes) {
-    hash ^= static_cast<unsigned char>(byte);
-    hash *= 1099511628211ull;
-  }
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
 // Makes the UIDs: the kind and a digest of the contents, and for the second and later of equal
 // contents their number among them, so that every UID of the file differs.
 class Uids {
@@ -35,7 +22,7 @@ class Uids {
     const std::string key = std::string(kind) + '\x1f' + contents;
     const int seen = seen_[key]++;
     const std::string number = seen == 0 ? "" : "-" + std::to_string(seen + 1);
-    return std::string(kind) + "-" + digest(key) + number + uid_domain;
+    return std::string(kind) + "-" + digest_of(key) + number + uid_domain;
   }
 
  private:

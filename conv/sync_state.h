@@ -10,12 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "conv/digest.h"
+
 namespace conv {
 
 inline constexpr char sync_state_name[] = "ZEMSYNC.DAT";
-
-// A 16-digit hexadecimal FNV-1a digest of the bytes.
-std::string digest_of(std::string_view bytes);
 
 // The size, modification time (ns) and inode of a vdir file: equal ones mean unchanged bytes.
 struct FileStamp {

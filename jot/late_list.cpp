@@ -31,13 +31,52 @@ constexpr int text_window_rows = console::screen_rows - 1;
 // The records looked at together: one read of 64 KiB where the file is not held.
 constexpr std::int64_t block_records = 512;
 
-// Due today or earlier: the task's date field, read with the suite's two-digit year rule, is a
-// real date not after today. The due number stays as stored but is not consulted: from 2000 on it
-// is negative and would hide every late task.
-bool is_late(std::string_view date_field, const console::Date& today) {
-  const std::optional<console::Date> due = console::read_mmddyy(date_field, today.year);
-  return due && *due <= today;
-}
+// Decides which due date fields are today or earlier: the field, read with the suite's two-digit
+// year rule, is a real date not after today. The due number stays as stored but is not consulted:
+// from 2000 on it is negative and would hide every late task. A field of six digits with a month
+// and a day that every year has (by far the most common) is ordered without being read: the two
+// year digits' place in the hundred years the rule spans, then the month and the day, against
+// today's; any other field is read in full.
+class LateCutoff {
+ public:
+  explicit LateCutoff(const console::Date& today) : today_(today) {
+    const int earliest = today.year - years_before_today;
+    for (int digits = 0; digits < 100; ++digits) {
+      year_place_[static_cast<std::size_t>(digits)] =
+          console::full_year(digits, today.year) - earliest;
+    }
+    today_order_ = order(years_before_today, today.month, today.day);
+  }
+
+  bool is_late(std::string_view field) const {
+    const auto digit = [field](std::size_t at) { return field[at] - '0'; };
+    const bool six_digits =
+        field.size() >= 6 && std::all_of(field.begin(), field.begin() + 6,
+                                         [](char ch) { return ch >= '0' && ch <= '9'; });
+    if (six_digits) {
+      const int month = digit(0) * 10 + digit(1);
+      const int day = digit(2) * 10 + digit(3);
+      if (month >= 1 && month <= 12 && day >= 1 && day <= days_every_month_has) {
+        const int year_place = year_place_[static_cast<std::size_t>(digit(4) * 10 + digit(5))];
+        return order(year_place, month, day) <= today_order_;
+      }
+    }
+    const std::optional<console::Date> due = console::read_mmddyy(field, today_.year);
+    return due && *due <= today_;
+  }
+
+ private:
+  static constexpr int years_before_today = 50;  // today's year is this far into the span
+  static constexpr int days_every_month_has = 28;
+
+  static int order(int year_place, int month, int day) {
+    return (year_place * 100 + month) * 100 + day;
+  }
+
+  console::Date today_;
+  std::array<int, 100> year_place_{};
+  int today_order_ = 0;
+};
 
 // The record numbers of the last late tasks read, as many as the text window has rows, oldest
 // first.
@@ -80,18 +119,20 @@ Next run_late_list(Jot& jot) {
   desk::open_task_file();
   const std::int64_t count = desk::task_count();
   LastLateTasks late;
+  const LateCutoff cutoff(jot.today_date);
   // Writing the last lines after the heading scrolls the heading away exactly as writing every
   // line would; so does an error part way, which ends the program below them.
   try {
+    std::string block;
     for (std::int64_t first = 1; first <= count; first += block_records) {
       const std::int64_t records = std::min(block_records, count - first + 1);
-      const std::string block = console::read_records(desk::task_file_number, first, records);
+      console::read_records_into(desk::task_file_number, first, records, block);
       for (std::int64_t i = 0; i < records; ++i) {
         const std::string_view date_field = std::string_view(block).substr(
             static_cast<std::size_t>(i * desk::task_record_length +
                                      desk::task_layout.offset(desk::date)),
             static_cast<std::size_t>(desk::task_layout.width(desk::date)));
-        if (is_late(date_field, jot.today_date)) late.add(first + i);
+        if (cutoff.is_late(date_field)) late.add(first + i);
       }
     }
   } catch (const console::Error&) {
