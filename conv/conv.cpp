@@ -324,17 +324,20 @@ class Report {
     for (const std::string& note : notes) err_ << "zemconv: " << file_ << ": " << note << '\n';
     changed_ = changed_ || !notes.empty();
   }
-  // What became of the item of the file that starts on the line and is named so.
-  void item(int line, const std::string& name, const Outcome& outcome) {
-    const std::string place = file_ + ":" + std::to_string(line) + ": " + name + ": ";
-    for (const std::string& note : outcome.notes) err_ << place << note << '\n';
+  // What became of the item of the file that starts on the line; `name_of()` names it, asked only
+  // when there is something to say about the item.
+  template <class NameOf>
+  void item(int line, const NameOf& name_of, const Outcome& outcome) {
+    const bool taken = outcome.refusal.empty();
+    ++(taken ? added_ : refused_);
+    if (taken && outcome.notes.empty()) return;
     changed_ = changed_ || !outcome.notes.empty();
-    if (outcome.refusal.empty()) {
-      ++added_;
-    } else {
-      ++refused_;
-      err_ << place << "refused: " << outcome.refusal << '\n';
-    }
+    const std::string name = name_of();
+    const auto place = [&]() -> std::ostream& {
+      return err_ << file_ << ':' << line << ": " << name << ": ";
+    };
+    for (const std::string& note : outcome.notes) place() << note << '\n';
+    if (!taken) place() << "refused: " << outcome.refusal << '\n';
   }
   int finish(std::ostream& out) const {
     out << added_ << " added, " << refused_ << " refused\n";
@@ -370,8 +373,10 @@ int import_events(const std::string& file, const std::string& text, std::ostream
   }
   for (std::size_t k = 0; k < read.events.size(); ++k) {
     const ImportedEvent& event = read.events[k];
-    report.item(event.line, event.summary.empty() ? "(no summary)" : event.summary,
-                plan.outcomes[k]);
+    report.item(
+        event.line,
+        [&] { return event.summary.empty() ? std::string("(no summary)") : event.summary; },
+        plan.outcomes[k]);
   }
   return report.finish(out);
 }
@@ -408,8 +413,9 @@ int run_import(const Args& args, std::ostream& out, std::ostream& err, const con
   BookImport book;
   read([&](Contact&& contact) {
     const Placed placed = place(contact);
-    report.item(placed.person.line, display_name(placed.person),
-                placed.refusal.empty() ? book.add(placed) : Outcome{placed.refusal, {}});
+    report.item(
+        placed.person.line, [&] { return display_name(placed.person); },
+        placed.refusal.empty() ? book.add(placed) : Outcome{placed.refusal, {}});
   });
   // The file is let go before the index is rebuilt, so that the two are not held at once.
   std::string().swap(input.bytes);
