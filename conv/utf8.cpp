@@ -138,7 +138,10 @@ Utf8Text checked(std::string_view file, Folds folds) {
 }  // namespace
 
 bool is_printable_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; });
+  // No branch per byte: the compiler may take many bytes a step.
+  bool printable = true;
+  for (const char ch : text) printable &= static_cast<unsigned char>(ch - 0x20) < 0x5F;
+  return printable;
 }
 
 std::string cp1252_to_utf8(std::string_view bytes) {
