@@ -81,7 +81,12 @@ std::string stored_fields(const Person& person, std::array<std::string, person_f
   if (person[last_name].find_first_not_of(' ') == std::string::npos) return "no last name";
   for (int k = 0; k < person_field_count; ++k) {
     std::string replaced;
-    bytes[k] = cp437_bytes_of(person.values[k], replaced);
+    // Plain ASCII is copied into the room the field had, as most values are.
+    if (is_printable_ascii(person.values[k])) {
+      bytes[k].assign(person.values[k]);
+    } else {
+      bytes[k] = cp437_bytes_of(person.values[k], replaced);
+    }
     if (!replaced.empty()) {
       notes.push_back(std::string(person_fields[k].description) + ": " + replaced +
                       " replaced by \"?\"");
@@ -92,7 +97,7 @@ std::string stored_fields(const Person& person, std::array<std::string, person_f
 
 Outcome BookImport::add(const Placed& placed) {
   Outcome outcome{"", placed.notes};
-  std::array<std::string, person_field_count> bytes;
+  std::array<std::string, person_field_count>& bytes = bytes_;
   outcome.refusal = stored_fields(placed.person, bytes, outcome.notes);
   if (!outcome.refusal.empty()) return outcome;
   if (!additions_) open();

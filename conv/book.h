@@ -52,6 +52,8 @@ class BookImport {
 
   std::optional<desk::Additions> additions_;  // once the files are open
   desk::RecordBlocks blocks_;                 // the people taken, not yet written
+  // The stored bytes of the person being added, kept for the room of their strings.
+  std::array<std::string, person_field_count> bytes_;
   bool reindex_ = false;  // somebody was taken, or a change cut short was repaired
 };
 
