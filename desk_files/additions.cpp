@@ -3,6 +3,8 @@
 #include "desk_files/additions.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "console/record_file.h"
 #include "desk_files/record_walk.h"
@@ -35,6 +37,18 @@ Additions::Additions() {
                  names_.emplace(key_of(last, first, 0), record);
                });
   added_order_ = record_count_;
+}
+
+bool Additions::KeyOrder::operator()(const Key& a, const Key& b) const {
+  static_assert(std::endian::native == std::endian::little);
+  std::size_t at = 0;
+  for (; at + 8 <= a.size(); at += 8) {
+    std::uint64_t word_a, word_b;
+    std::memcpy(&word_a, a.data() + at, 8);
+    std::memcpy(&word_b, b.data() + at, 8);
+    if (word_a != word_b) return __builtin_bswap64(word_a) < __builtin_bswap64(word_b);
+  }
+  return std::lexicographical_compare(a.begin() + at, a.end(), b.begin() + at, b.end());
 }
 
 Additions::Key Additions::key_of(std::string_view last, std::string_view first,

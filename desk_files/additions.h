@@ -55,8 +55,13 @@ class Additions {
 
  private:
   using Key = std::array<unsigned char, name_key_length>;  // a name_key as unsigned bytes
+  // Byte order, as std::less of the keys, told eight bytes at a time.
+  struct KeyOrder {
+    bool operator()(const Key& a, const Key& b) const;
+  };
   static Key key_of(std::string_view last, std::string_view first, unsigned char fill);
-  std::map<Key, std::int64_t> names_;       // each name_key with the order it was first stored in
+  // Each name_key with the order it was first stored in.
+  std::map<Key, std::int64_t, KeyOrder> names_;
   std::vector<std::int64_t> free_records_;  // in record order
   std::size_t next_free_ = 0;
   std::int64_t record_count_ = 0;

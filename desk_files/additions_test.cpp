@@ -127,6 +127,26 @@ TEST_F(AdditionsTest, TheHolderOfANameIsTheFirstFirstNameThenTheFirstStored) {
   EXPECT_FALSE(additions.name_holder("JOE", "SMITH"));
 }
 
+// Byte order holds over the whole name key: for bytes past 0x7F and at the key's last bytes too.
+TEST_F(AdditionsTest, TheHolderIsFoundInByteOrderAtEveryByteOfTheKey) {
+  open_book(a_person("JOHNNY\x82", "LEE").bytes() + a_person("JOHNNYB", "LEE").bytes() +
+            a_person("JOHNNYA", "LEE").bytes() + a_person("\x82VA", "KIM").bytes() +
+            a_person("ZOE", "KIM").bytes());
+  Additions additions;
+  const std::pair<const char*, const char*> cases[][2] = {
+      {{"JOHNNY", "LEE"}, {"JOHNNYA", "LEE"}},
+      {{"JOHNNY\x82", "LEE"}, {"JOHNNY\x82", "LEE"}},
+      {{"", "KIM"}, {"ZOE", "KIM"}},
+      {{"\x82", "KIM"}, {"\x82VA", "KIM"}},
+  };
+  for (const auto& [typed, held] : cases) {
+    const auto holder = additions.name_holder(typed.first, typed.second);
+    ASSERT_TRUE(holder) << typed.first << " " << typed.second;
+    EXPECT_EQ(holder->first_name, testing::padded(held.first, address_layout.width(first_name)));
+    EXPECT_EQ(holder->last_name, testing::padded(held.second, address_layout.width(last_name)));
+  }
+}
+
 TEST_F(AdditionsTest, AddedPeopleTakeTheFreeRecordsThenTheEndAndCountAsNames) {
   open_book(a_person("AL", "ADAMS").bytes() + testing::blank_person() +
             a_person("CY", "COLE").bytes());
