@@ -74,7 +74,8 @@ class CollectionSync {
   void load() {
     const std::string collection(kind_.name());
     const std::string absolute = std::filesystem::absolute(folder_).lexically_normal().string();
-    if (state_.folders[collection] == absolute) entries_ = state_.entries[collection];
+    folder_known_ = state_.folders[collection] == absolute;
+    if (folder_known_) entries_ = state_.entries[collection];
     state_.folders[collection] = absolute;
     for (DeskItem& item : kind_.read_desk(dry_run_)) desk_.emplace(item.key, std::move(item.form));
     for (VdirFile& file : list_collection(folder_, kind_.extension(), !dry_run_)) {
@@ -351,9 +352,14 @@ class CollectionSync {
     if (!dry_run_) write_state();
   }
 
+  // The pairings written, unless the state file holds them already: the same ones for this
+  // folder, or none while it names none for it.
   void write_state() {
-    state_.entries[std::string(kind_.name())] = entries_;
+    std::vector<SyncEntry>& stored = state_.entries[std::string(kind_.name())];
+    if (stored == entries_ && (folder_known_ || entries_.empty())) return;
+    stored = entries_;
     write_sync_state(state_);
+    folder_known_ = true;
   }
 
   void notes_of(const std::string& file, const TakenItem& taken) {
@@ -384,6 +390,7 @@ class CollectionSync {
   std::string folder_;
   SyncState& state_;
   bool dry_run_;
+  bool folder_known_ = false;  // the state file pairs this collection's folder already
   std::ostream& out_;
   std::ostream& err_;
   bool progress_;  // standard error is a terminal
