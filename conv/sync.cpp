@@ -44,10 +44,11 @@ struct Arrival {
 
 class CollectionSync {
  public:
-  CollectionSync(DeskKind& kind, std::string folder, SyncState& state, const SyncRequest& request,
-                 std::ostream& out, std::ostream& err)
+  CollectionSync(DeskKind& kind, std::string folder, VdirReader& reader, SyncState& state,
+                 const SyncRequest& request, std::ostream& out, std::ostream& err)
       : kind_(kind),
         folder_(std::move(folder)),
+        reader_(reader),
         state_(state),
         dry_run_(request.dry_run),
         out_(out),
@@ -92,7 +93,7 @@ class CollectionSync {
   }
 
   const std::string& bytes_of(FileView& view) {
-    if (!view.bytes) view.bytes = read_vdir_file(folder_, view.file.name);
+    if (!view.bytes) view.bytes = reader_.read(view.file);
     return *view.bytes;
   }
   const std::string& hash_of(FileView& view) {
@@ -388,6 +389,7 @@ class CollectionSync {
 
   DeskKind& kind_;
   std::string folder_;
+  VdirReader& reader_;
   SyncState& state_;
   bool dry_run_;
   bool folder_known_ = false;  // the state file pairs this collection's folder already
@@ -451,13 +453,13 @@ int run_sync(const SyncRequest& request, std::ostream& out, std::ostream& err,
       {events_kind(today), request.calendar},
       {rules_kind(today), request.calendar},
       {tasks_kind(today), request.tasks}};
+  std::map<std::string, VdirReader> readers;  // one a folder: the calendar's kinds share theirs
   int status = 0;
   for (const auto& [kind, name] : collections) {
     try {
-      const Counts counts =
-          CollectionSync(*kind, (std::filesystem::path(request.vdir) / name).string(), state,
-                         request, out, err)
-              .run();
+      const std::string folder = (std::filesystem::path(request.vdir) / name).string();
+      VdirReader& reader = readers.try_emplace(folder, folder).first->second;
+      const Counts counts = CollectionSync(*kind, folder, reader, state, request, out, err).run();
       report(out, kind->name(), counts, request.dry_run);
       if (counts.conflicts > 0) status = 1;
     } catch (const SyncRefusal& refusal) {
