@@ -44,10 +44,11 @@ struct Arrival {
 
 class CollectionSync {
  public:
-  CollectionSync(DeskKind& kind, std::string folder, SyncState& state, const SyncRequest& request,
-                 std::ostream& out, std::ostream& err)
+  CollectionSync(DeskKind& kind, std::string folder, VdirReader& reader, SyncState& state,
+                 const SyncRequest& request, std::ostream& out, std::ostream& err)
       : kind_(kind),
         folder_(std::move(folder)),
+        reader_(reader),
         state_(state),
         dry_run_(request.dry_run),
         out_(out),
@@ -74,7 +75,8 @@ class CollectionSync {
   void load() {
     const std::string collection(kind_.name());
     const std::string absolute = std::filesystem::absolute(folder_).lexically_normal().string();
-    if (state_.folders[collection] == absolute) entries_ = state_.entries[collection];
+    folder_known_ = state_.folders[collection] == absolute;
+    if (folder_known_) entries_ = state_.entries[collection];
     state_.folders[collection] = absolute;
     for (DeskItem& item : kind_.read_desk(dry_run_)) desk_.emplace(item.key, std::move(item.form));
     for (VdirFile& file : list_collection(folder_, kind_.extension(), !dry_run_)) {
@@ -91,7 +93,7 @@ class CollectionSync {
   }
 
   const std::string& bytes_of(FileView& view) {
-    if (!view.bytes) view.bytes = read_vdir_file(folder_, view.file.name);
+    if (!view.bytes) view.bytes = reader_.read(view.file);
     return *view.bytes;
   }
   const std::string& hash_of(FileView& view) {
@@ -351,9 +353,14 @@ class CollectionSync {
     if (!dry_run_) write_state();
   }
 
+  // The pairings written, unless the state file holds them already: the same ones for this
+  // folder, or none while it names none for it.
   void write_state() {
-    state_.entries[std::string(kind_.name())] = entries_;
+    std::vector<SyncEntry>& stored = state_.entries[std::string(kind_.name())];
+    if (stored == entries_ && (folder_known_ || entries_.empty())) return;
+    stored = entries_;
     write_sync_state(state_);
+    folder_known_ = true;
   }
 
   void notes_of(const std::string& file, const TakenItem& taken) {
@@ -382,8 +389,10 @@ class CollectionSync {
 
   DeskKind& kind_;
   std::string folder_;
+  VdirReader& reader_;
   SyncState& state_;
   bool dry_run_;
+  bool folder_known_ = false;  // the state file pairs this collection's folder already
   std::ostream& out_;
   std::ostream& err_;
   bool progress_;  // standard error is a terminal
@@ -444,13 +453,13 @@ int run_sync(const SyncRequest& request, std::ostream& out, std::ostream& err,
       {events_kind(today), request.calendar},
       {rules_kind(today), request.calendar},
       {tasks_kind(today), request.tasks}};
+  std::map<std::string, VdirReader> readers;  // one a folder: the calendar's kinds share theirs
   int status = 0;
   for (const auto& [kind, name] : collections) {
     try {
-      const Counts counts =
-          CollectionSync(*kind, (std::filesystem::path(request.vdir) / name).string(), state,
-                         request, out, err)
-              .run();
+      const std::string folder = (std::filesystem::path(request.vdir) / name).string();
+      VdirReader& reader = readers.try_emplace(folder, folder).first->second;
+      const Counts counts = CollectionSync(*kind, folder, reader, state, request, out, err).run();
       report(out, kind->name(), counts, request.dry_run);
       if (counts.conflicts > 0) status = 1;
     } catch (const SyncRefusal& refusal) {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <initializer_list>
 
 #include "console/error.h"
 #include "console/fault_injection.h"
@@ -81,6 +81,15 @@ void write_durably(const std::string& text) {
   console::sync_directory(".");
 }
 
+// A line of the fields split by tabs.
+void append_fields(std::string& text, std::initializer_list<std::string_view> fields) {
+  for (const std::string_view field : fields) {
+    text += field;
+    text += '\t';
+  }
+  text.back() = '\n';
+}
+
 }  // namespace
 
 SyncState read_sync_state(std::string& damage) {
@@ -105,20 +114,20 @@ SyncState read_sync_state(std::string& damage) {
 }
 
 void write_sync_state(const SyncState& state) {
-  std::ostringstream out;
-  out << first_line << '\n';
+  std::string text(first_line);
+  text += '\n';
   for (const auto& [collection, folder] : state.folders) {
-    out << "folder\t" << collection << '\t' << folder << '\n';
+    append_fields(text, {"folder", collection, folder});
   }
   for (const auto& [collection, entries] : state.entries) {
     for (const SyncEntry& e : entries) {
-      out << "item\t" << collection << '\t' << e.key << '\t' << e.desk_hash << '\t' << e.uid << '\t'
-          << e.file << '\t' << e.file_hash << '\t' << e.stamp.size << '\t' << e.stamp.mtime << '\t'
-          << e.stamp.inode << '\n';
+      append_fields(text, {"item", collection, e.key, e.desk_hash, e.uid, e.file, e.file_hash,
+                           std::to_string(e.stamp.size), std::to_string(e.stamp.mtime),
+                           std::to_string(e.stamp.inode)});
     }
   }
-  out << "END\n";
-  write_durably(out.str());
+  text += "END\n";
+  write_durably(text);
 }
 
 }  // namespace conv

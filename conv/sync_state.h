@@ -31,6 +31,7 @@ struct SyncEntry {
   std::string file;       // the file's name in its collection
   std::string file_hash;  // digest of the file's bytes at the last sync
   FileStamp stamp;
+  friend bool operator==(const SyncEntry&, const SyncEntry&) = default;
 };
 
 // Each collection ("contacts", "calendar", "tasks") with the absolute path of its folder and its

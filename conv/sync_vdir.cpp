@@ -77,24 +77,41 @@ std::vector<VdirFile> list_collection(const std::string& folder, std::string_vie
   return files;
 }
 
-std::string read_vdir_file(const std::string& folder, const std::string& name) {
-  const std::string path = path_of(folder, name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0) fail("cannot read", path, errno);
-  std::string bytes;
-  char block[64 * 1024];
+VdirReader::VdirReader(std::string folder) : folder_(std::move(folder)) {}
+
+VdirReader::~VdirReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string VdirReader::read(const VdirFile& file) {
+  auto [known, added] = read_.try_emplace(file.name);
+  if (!added && known->second.first == file.stamp) return known->second.second;
+  known->second = {file.stamp, read_afresh(file)};
+  return known->second.second;
+}
+
+std::string VdirReader::read_afresh(const VdirFile& file) {
+  if (fd_ < 0) fd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) fail("cannot read the collection", folder_, errno);
+  const int fd = ::openat(fd_, file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) fail("cannot read", path_of(folder_, file.name), errno);
+  // Room for the size the listing saw and a byte more, so that a file grown since is seen to be.
+  std::string bytes(static_cast<std::size_t>(std::max<std::int64_t>(file.stamp.size, 0)) + 1, '\0');
+  std::size_t done = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
+    if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;
       ::close(fd);
-      fail("cannot read", path, error);
+      fail("cannot read", path_of(folder_, file.name), error);
     }
     if (n == 0) break;
-    bytes.append(block, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  bytes.resize(done);
   return bytes;
 }
 

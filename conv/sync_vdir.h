@@ -3,8 +3,10 @@
 // that a reader never sees half an item.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conv/sync_state.h"
@@ -25,7 +27,28 @@ bool is_plain_text(std::string_view text);
 // unless `create` is false (then it lists nothing). Failures: std::filesystem::filesystem_error.
 std::vector<VdirFile> list_collection(const std::string& folder, std::string_view extension,
                                       bool create);
-std::string read_vdir_file(const std::string& folder, const std::string& name);
+
+// Reads the files of a collection, each opened by its name in the folder held open. The kinds
+// that share a collection share its reader: a file whose stamp is the one it was read with is
+// not read again.
+class VdirReader {
+ public:
+  explicit VdirReader(std::string folder);
+  ~VdirReader();
+  VdirReader(const VdirReader&) = delete;
+  VdirReader& operator=(const VdirReader&) = delete;
+
+  // The file's bytes, read in one go into room for the size its listing saw.
+  std::string read(const VdirFile& file);
+
+ private:
+  std::string read_afresh(const VdirFile& file);
+
+  std::string folder_;
+  int fd_ = -1;  // the folder, opened at the first read
+  std::map<std::string, std::pair<FileStamp, std::string>> read_;  // name to stamp and bytes
+};
+
 // Writes the file (replacing one of that name) and gives its stamp.
 FileStamp write_vdir_file(const std::string& folder, const std::string& name,
                           std::string_view bytes);
