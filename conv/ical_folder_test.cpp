@@ -165,13 +165,8 @@ TEST_F(IcalFolder, ImportAddsEachNewEventToTheFileOfItsYear) {
                             event("0308", "0800", "Konzert - Dvo?\xA0k 5 EUR");
   EXPECT_EQ(file("ZEMEVT91.FIL"), after);
   EXPECT_EQ(file("ZEMEVT92.FIL"), event("0102", "1000", "Quarterly review with the p"));
-  desk::Rule weekly;
-  weekly.first = {1991, 3, 11};
-  weekly.time = "0800";
-  weekly.text = "Staff meeting";
-  weekly.frequency = desk::Frequency::weekly;
-  weekly.weekdays[1] = true;
-  const std::string rules = desk::rule_record(weekly);
+  const std::string rules =
+      desk::rule_record(desk::testing::weekly_rule({1991, 3, 11}, "0800", "Staff meeting", 1));
   EXPECT_EQ(file("ZEMRPT.FIL"), rules);
 
   const testing::ConvRun again = zemconv({"import", "ical", "in.ics"});

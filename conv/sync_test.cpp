@@ -472,12 +472,7 @@ TEST_F(SyncFolder, ARuleWithOverridesIsWrittenAfreshFromTheDesk) {
 }
 
 TEST_F(SyncFolder, ChangedOccurrencesOfARuleStayWithTheirRule) {
-  desk::Rule rule;
-  rule.first = {1991, 3, 4};
-  rule.time = "0900";
-  rule.text = "TEAM";
-  rule.frequency = desk::Frequency::weekly;
-  rule.weekdays[1] = true;
+  const desk::Rule rule = desk::testing::weekly_rule({1991, 3, 4}, "0900", "TEAM", 1);
   desk::Exception moved{1, {1991, 3, 11}, true, "1000", "TEAM LATER"};
   fs::create_directory("vdir");
   write_file("ZEMRPT.FIL", desk::rule_record(rule) + desk::exception_record(moved));

@@ -14,11 +14,25 @@
 #include "desk_files/address_files.h"
 #include "desk_files/done_file.h"
 #include "desk_files/events.h"
+#include "desk_files/repeats.h"
 #include "desk_files/task_file.h"
 
 namespace desk::testing {
 
 using console::testing::padded;
+
+// A rule of every week on one weekday (0 for Sunday) from its first date, at a time "HHMM" or
+// for the whole day (empty), without an end.
+inline Rule weekly_rule(const console::Date& first, std::string time, std::string text,
+                        int weekday) {
+  Rule rule;
+  rule.first = first;
+  rule.time = std::move(time);
+  rule.text = std::move(text);
+  rule.frequency = Frequency::weekly;
+  rule.weekdays[static_cast<std::size_t>(weekday)] = true;
+  return rule;
+}
 
 // One task record as the scratch pad writes it.
 struct TaskFixture {

@@ -10,6 +10,7 @@
 #include "console/testing/power_cut.h"
 #include "console/testing/session.h"
 #include "conv/conv_testing.h"
+#include "desk_files/desk_testing.h"
 #include "desk_files/repeats.h"
 #include "zem/zem_testing.h"
 
@@ -54,13 +55,7 @@ END:VCALENDAR
 )";
 
 desk::Rule team_rule() {
-  desk::Rule rule;
-  rule.first = {2026, 3, 2};
-  rule.time = "0900";
-  rule.text = "Team";
-  rule.frequency = desk::Frequency::weekly;
-  rule.weekdays[1] = true;
-  return rule;
+  return desk::testing::weekly_rule({2026, 3, 2}, "0900", "Team", 1);
 }
 
 desk::Rule trip_rule() {

@@ -10,6 +10,7 @@
 
 #include "console/dates.h"
 #include "console/keys.h"
+#include "desk_files/desk_testing.h"
 #include "desk_files/repeats.h"
 #include "zem/zem_testing.h"
 
@@ -27,13 +28,7 @@ const std::string repeats = "ZEMRPT.FIL";
 
 // Every Tuesday at 09:00 from 02-05-1991 on (03-05-1991, the tests' today, is a Tuesday).
 desk::Rule staff_meeting() {
-  desk::Rule rule;
-  rule.first = {1991, 2, 5};
-  rule.time = "0900";
-  rule.text = "STAFF MEETING";
-  rule.frequency = desk::Frequency::weekly;
-  rule.weekdays[2] = true;
-  return rule;
+  return desk::testing::weekly_rule({1991, 2, 5}, "0900", "STAFF MEETING", 2);
 }
 
 // What the file holds, record by record (1-based; index 0 unused).
