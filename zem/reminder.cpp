@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -39,18 +40,6 @@ Moment moment_of(const Zem& zem, const desk::Appointment& appointment) {
                                std::stoi(appointment.time.substr(2, 2)));
 }
 
-Moment reminder_moment(const Zem& zem, const desk::Appointment& appointment) {
-  return moment_of(zem, appointment) - std::chrono::minutes(zem.reminders.minutes);
-}
-
-// Not given yet, after the start and not passed at the moment.
-bool is_pending(const Zem& zem, const desk::Appointment& appointment, Moment now) {
-  const Reminders& r = zem.reminders;
-  const Moment at = moment_of(zem, appointment);
-  return at > r.started && at >= now &&
-         std::find(r.given.begin(), r.given.end(), appointment) == r.given.end();
-}
-
 // Today's timed appointments, the occurrences after the one-off ones.
 std::vector<desk::Appointment> todays_timed(const Zem& zem) {
   std::vector<desk::Appointment> timed = zem.reminders.today;
@@ -61,27 +50,42 @@ std::vector<desk::Appointment> todays_timed(const Zem& zem) {
   return timed;
 }
 
-// The appointments whose reminder is due at the moment, marked as given.
-std::vector<desk::Appointment> take_due(Zem& zem, Moment now) {
+// An appointment still to be reminded of, and when.
+struct Pending {
+  desk::Appointment appointment;
+  Moment remind_at;
+};
+
+// Today's appointments not reminded of yet, after the start and not passed at the moment; the
+// local time of each is worked out once.
+std::vector<Pending> pending_reminders(const Zem& zem, Moment now) {
+  const Reminders& r = zem.reminders;
+  std::vector<Pending> pending;
+  for (desk::Appointment& appointment : todays_timed(zem)) {
+    const Moment at = moment_of(zem, appointment);
+    if (at <= r.started || at < now ||
+        std::find(r.given.begin(), r.given.end(), appointment) != r.given.end()) {
+      continue;
+    }
+    pending.push_back({std::move(appointment), at - std::chrono::minutes(r.minutes)});
+  }
+  return pending;
+}
+
+// The appointments whose reminder is due at the moment, marked as given, and the moment of the
+// next reminder after them.
+std::vector<desk::Appointment> take_due(Zem& zem, Moment now, std::optional<Moment>& next) {
   std::vector<desk::Appointment> due;
-  for (const desk::Appointment& appointment : todays_timed(zem)) {
-    if (is_pending(zem, appointment, now) && reminder_moment(zem, appointment) <= now) {
-      due.push_back(appointment);
+  next.reset();
+  for (Pending& pending : pending_reminders(zem, now)) {
+    if (pending.remind_at <= now) {
+      due.push_back(std::move(pending.appointment));
+    } else if (!next || pending.remind_at < *next) {
+      next = pending.remind_at;
     }
   }
   zem.reminders.given.insert(zem.reminders.given.end(), due.begin(), due.end());
   return due;
-}
-
-// The moment of the next reminder after those due now were taken.
-std::optional<Moment> next_reminder(const Zem& zem, Moment now) {
-  std::optional<Moment> next;
-  for (const desk::Appointment& appointment : todays_timed(zem)) {
-    if (!is_pending(zem, appointment, now)) continue;
-    const Moment at = reminder_moment(zem, appointment);
-    if (!next || at < *next) next = at;
-  }
-  return next;
 }
 
 // "REMINDER 09:30 TEAM MEETING", the further ones due at the same time after it.
@@ -132,13 +136,12 @@ std::string wait_key_with_reminders(Zem& zem) {
     if (zem.events_year == zem.today.year) {
       zem.reminders.today = timed_appointments_of(zem.appointments, zem.today);
     }
-    const Moment now = console::clock_now();
-    const std::vector<desk::Appointment> due = take_due(zem, now);
+    std::optional<Moment> next;
+    const std::vector<desk::Appointment> due = take_due(zem, console::clock_now(), next);
     if (!due.empty()) {
       console::beep();
       show_reminder(due);
     }
-    const std::optional<Moment> next = next_reminder(zem, now);
     if (!next) return console::wait_key();
     std::string key = console::wait_key_until(*next);
     if (!key.empty()) return key;
